@@ -1,0 +1,119 @@
+// Base of every behaviour: life-cycle hooks called by the engine in a fixed order, frame routines
+// and timed invokes that end with their host.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ComponentType.h"
+#include "platform/core/Ref.h"
+#include "platform/routine/Routine.h"
+
+namespace eng {
+
+class Node;
+class World;
+
+class Component {
+ public:
+  Component();
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  [[nodiscard]] Node& node() const { return *node_; }
+  [[nodiscard]] World& world() const;
+
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  // Disabling calls the disable hook but keeps routines and invokes running.
+  void set_enabled(bool enabled);
+  [[nodiscard]] bool is_active_and_enabled() const;
+
+  // Runs the routine at once up to its first wait, then once per frame after each wait. Does
+  // nothing (and returns an empty id) when this component's node is not active.
+  RoutineId start_routine(Routine routine);
+  // Drops every routine of this component; none of them runs another step.
+  void stop_all_routines();
+  [[nodiscard]] std::size_t routine_count() const;
+
+  // Calls the registered method `method` after `delay` game seconds (then every `rate` seconds when
+  // repeating). An unknown method is reported as an error when it comes due.
+  void invoke(std::string_view method, double delay);
+  void invoke_repeating(std::string_view method, double delay, double rate);
+  void cancel_invoke();
+  void cancel_invoke(std::string_view method);
+  [[nodiscard]] bool is_invoking() const;
+
+  // Calls a registered method at once; false when this type has no such method.
+  bool call_method(std::string_view method, const Value& arg = {});
+
+  [[nodiscard]] const ComponentType* type() const { return type_; }
+  [[nodiscard]] std::string_view type_name() const;
+  void set_type(const ComponentType* type) { type_ = type; }
+
+  [[nodiscard]] bool is_destroy_pending() const { return destroy_pending_; }
+  [[nodiscard]] bool awoken() const { return awoken_; }
+  [[nodiscard]] bool started() const { return started_; }
+  [[nodiscard]] const LifeToken& life_token() const { return life_; }
+  template <class T = Component>
+  [[nodiscard]] Ref<T> ref() { return Ref<T>(static_cast<T*>(this)); }
+
+ protected:
+  // Life-cycle hooks; the engine calls them, in this order, through the non-virtual driver.
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixed_update() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+  virtual void on_application_pause(bool /*paused*/) {}
+  virtual void on_application_focus(bool /*focused*/) {}
+
+ private:
+  friend class Node;
+  friend class World;
+  friend struct detail::RoutinePromise;
+
+  struct Slot {
+    detail::RoutineHandle handle;
+    bool running = false;
+    bool dropped = false;
+  };
+  struct Invoke {
+    std::string method;
+    double due = 0;
+    double rate = 0;  // 0: once
+    std::int64_t frame = 0;
+    bool cancelled = false;
+  };
+
+  // Driver, called by Node and World.
+  void drive_awake();
+  void drive_enable();
+  void drive_disable();
+  void drive_start();
+  void drive_destroy();
+  void drop_timers();  // routines and invokes
+  void resume_routines(const detail::RoutineClock& clock);
+  void run_invokes(double now, std::int64_t frame);
+  void resume_slot(std::size_t index);
+  void destroy_slot(Slot& slot);
+  void register_with_timers();
+
+  Node* node_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enable_called_ = false;  // the enable hook ran and the disable hook has not
+  bool started_ = false;
+  bool start_queued_ = false;
+  bool destroy_pending_ = false;
+  bool timer_registered_ = false;
+  std::size_t update_index_ = static_cast<std::size_t>(-1);
+  std::vector<Slot> routines_;
+  std::vector<Invoke> invokes_;
+  LifeToken life_ = std::make_shared<LifeMarker>();
+};
+
+}  // namespace eng

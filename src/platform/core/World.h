@@ -1,0 +1,169 @@
+// The World owns the scene, the clock and every update list, and runs the frame loop:
+// time, fixed steps, starts, updates, routines and invokes, systems (tweens, skeletons), deferred
+// destruction, render. Headless, time advances by exactly 1/60 s per frame, derived from the frame
+// count so that waits end on the frame a person would predict.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Node.h"
+#include "platform/core/Random.h"
+#include "platform/core/Tracer.h"
+
+namespace eng {
+
+// Phases in which engine modules (tweens, skeletons, audio, render, services) run once per frame.
+enum class Phase : std::uint8_t { BeforeUpdate, AfterRoutines, Systems, Render };
+
+struct WorldOptions {
+  double frame_seconds = 1.0 / 60.0;
+  double fixed_seconds = 0.02;
+  std::uint64_t seed = 1;
+  bool headless = true;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- scene ---
+  // Creates an active scene root (or a child of `parent`).
+  Node& create_node(std::string name, Node* parent = nullptr);
+  [[nodiscard]] std::size_t root_count() const { return roots_.size(); }
+  [[nodiscard]] Node* root(std::size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
+  // Finds a node by path from a scene root ("Main/UI/Menu"); the first root with that name wins.
+  [[nodiscard]] Node* find(std::string_view path) const;
+  // First component of type T on an active node of the scene, in tree order.
+  template <class T>
+  [[nodiscard]] T* find_first(bool include_inactive = false) const {
+    for (const auto& r : roots_)
+      if (auto* t = r->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  // Marks a node (and all below it) or one component for destruction at the end of this frame.
+  void destroy(Node& node);
+  void destroy(Component& component);
+  // Destroys every scene root now (outside a frame), as unloading a scene does.
+  void clear_scene();
+  // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
+  void keep_across_scenes(Node& root);
+
+  // --- frame loop ---
+  // Runs one frame. `real_delta` is used only by a windowed driver (headless: the fixed frame time).
+  void step(double real_delta = -1);
+  // Runs frames until game time reaches `seconds` (or stop is requested).
+  void run_until(double seconds);
+  void request_stop() { stop_requested_ = true; }
+  [[nodiscard]] bool stop_requested() const { return stop_requested_; }
+
+  // Application life: pause/resume and focus reach every active, enabled component.
+  void set_application_paused(bool paused);
+  void set_application_focused(bool focused);
+  [[nodiscard]] bool application_paused() const { return app_paused_; }
+
+  // --- time ---
+  [[nodiscard]] double time() const { return time_; }            // game seconds since start
+  [[nodiscard]] double real_time() const { return real_time_; }  // real seconds since start
+  [[nodiscard]] double delta_time() const { return delta_; }
+  [[nodiscard]] double fixed_delta_time() const { return options_.fixed_seconds; }
+  [[nodiscard]] std::int64_t frame_count() const { return frame_; }
+  [[nodiscard]] bool headless() const { return options_.headless; }
+  void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
+  [[nodiscard]] int target_frame_rate() const { return target_frame_rate_; }
+
+  [[nodiscard]] Random& random() { return random_; }
+
+  // --- modules and outside services ---
+  using SystemFn = std::function<void(World&)>;
+  // Adds a per-frame system; returns an id for remove_system.
+  int add_system(Phase phase, SystemFn fn);
+  void remove_system(int id);
+  // Runs `fn` on the main thread at the routine phase of a later frame (at least `frames` ahead).
+  void post(std::function<void()> fn, std::int64_t frames = 1);
+
+  // --- diagnostics ---
+  void set_tracer(Tracer* tracer) { tracer_ = tracer; }
+  [[nodiscard]] Tracer* tracer() const { return tracer_; }
+  void trace(std::string_view kind, Value members) {
+    if (tracer_) tracer_->record(kind, std::move(members));
+  }
+  // An error with its place; traced as kind "error" and counted.
+  void report_error(std::string_view where, std::string_view message);
+  [[nodiscard]] std::size_t error_count() const { return error_count_; }
+  void set_error_listener(std::function<void(std::string_view, std::string_view)> fn) { error_listener_ = std::move(fn); }
+  // The engine log; the game may switch it off for the whole run.
+  void set_log_enabled(bool enabled) { log_enabled_ = enabled; }
+  [[nodiscard]] bool log_enabled() const { return log_enabled_; }
+  void log(std::string_view level, std::string_view text);
+
+  // Services and modules attach their per-world state here by type.
+  template <class T>
+  T& service() {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return t->value;
+    services_.push_back(std::make_unique<Holder<T>>());
+    return static_cast<Holder<T>*>(services_.back().get())->value;
+  }
+
+ private:
+  friend class Node;
+  friend class Component;
+  struct HolderBase { virtual ~HolderBase() = default; };
+  template <class T> struct Holder : HolderBase { T value{}; };
+  struct System { int id; Phase phase; SystemFn fn; };
+  struct Posted { std::int64_t frame; std::function<void()> fn; };
+
+  void queue_start(Component& c);
+  void add_updatable(Component& c);
+  void remove_updatable(Component& c);
+  void add_timer_host(Component& c);
+  void remove_timer_host(Component& c);
+  void run_phase(Phase phase);
+  void run_starts();
+  void run_updates(bool fixed);
+  void run_timers();
+  void flush_destroyed();
+  void destroy_now(Node& node);
+  void destroy_component_now(Component& c);
+  void broadcast(const std::function<void(Component&)>& fn);
+
+  WorldOptions options_;
+  std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<Node*> kept_roots_;
+  std::vector<Component*> start_queue_;
+  std::vector<Component*> updatables_;
+  bool updatables_dirty_ = false;
+  std::vector<Component*> timer_hosts_;
+  bool timer_hosts_dirty_ = false;
+  std::vector<Ref<Node>> destroy_nodes_;
+  std::vector<Ref<Component>> destroy_components_;
+  std::vector<System> systems_;
+  int next_system_id_ = 1;
+  std::vector<Posted> posted_;
+  std::vector<std::unique_ptr<HolderBase>> services_;
+  Tracer* tracer_ = nullptr;
+  std::function<void(std::string_view, std::string_view)> error_listener_;
+  std::size_t error_count_ = 0;
+  bool log_enabled_ = true;
+  Random random_;
+  detail::RoutineClock clock_;
+  std::int64_t frame_ = 0;
+  std::int64_t fixed_steps_ = 0;
+  double time_ = 0;
+  double real_time_ = 0;
+  double delta_ = 0;
+  int target_frame_rate_ = -1;
+  bool app_paused_ = false;
+  bool first_frame_done_ = false;
+  bool stop_requested_ = false;
+  bool in_frame_ = false;
+};
+
+}  // namespace eng

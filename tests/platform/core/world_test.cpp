@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace {
+
+using eng::Component;
+using eng::Node;
+using eng::World;
+
+// Records every life-cycle call with its node name, so tests can compare whole sequences.
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  explicit Recorder(std::vector<std::string>* l) : log(l) {}
+  std::string who() const { return node().name(); }
+  void awake() override { log->push_back(who() + ".awake"); }
+  void on_enable() override { log->push_back(who() + ".enable"); }
+  void start() override { log->push_back(who() + ".start"); }
+  void update() override { ++updates; }
+  void on_disable() override { log->push_back(who() + ".disable"); }
+  void on_destroy() override { log->push_back(who() + ".destroy"); }
+  void on_application_pause(bool p) override { log->push_back(who() + (p ? ".pause" : ".resume")); }
+  int updates = 0;
+};
+
+TEST(World, LifecycleOrderOnCreateActivateAndDestroy) {
+  World world;
+  std::vector<std::string> log;
+  Node& root = world.create_node("A");
+  Node& child = root.create_child("B");
+  child.set_active(false);
+  root.add_component<Recorder>(&log);
+  child.add_component<Recorder>(&log);
+  EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "A.enable"}));
+
+  world.step();  // frame 0: the start-up resume report, then the first frame
+  EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "A.enable", "A.resume", "A.start"}));
+  log.clear();
+
+  child.set_active(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"B.awake", "B.enable"}));
+  log.clear();
+  root.set_active(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"A.disable", "B.disable"}));
+  log.clear();
+  root.set_active(true);
+  world.destroy(root);
+  EXPECT_EQ(log, (std::vector<std::string>{"A.enable", "B.enable"}));
+  log.clear();
+  ASSERT_NE(world.find("A/B"), nullptr);  // still there until the end of the frame
+  world.step();
+  EXPECT_EQ(log, (std::vector<std::string>{"B.start", "A.disable", "A.destroy", "B.disable", "B.destroy"}));
+  EXPECT_EQ(world.find("A"), nullptr);
+}
+
+TEST(World, HeadlessClockIsExactAndFixedStepsCatchUp) {
+  World world;
+  struct Fixed : Component {
+    int steps = 0;
+    void fixed_update() override { ++steps; }
+  };
+  auto& f = world.create_node("F").add_component<Fixed>();
+  for (int i = 0; i < 31; ++i) world.step();
+  EXPECT_EQ(world.frame_count(), 30);
+  EXPECT_EQ(world.time(), 0.5);
+  EXPECT_EQ(f.steps, 25);  // 0.02 ... 0.5: the step at time 0 runs before the component has started
+}
+
+eng::Routine WaitThenMark(int* marks, std::vector<std::int64_t>* frames, World* w, double seconds) {
+  co_await eng::WaitSeconds{seconds};
+  ++*marks;
+  frames->push_back(w->frame_count());
+}
+
+TEST(Routine, HalfSecondWaitEndsOnFrame30AndZeroDelayWaitsAFrame) {
+  World world;
+  Node& n = world.create_node("N");
+  auto& host = n.add_component<Component>();
+  int marks = 0;
+  std::vector<std::int64_t> frames;
+  host.start_routine(WaitThenMark(&marks, &frames, &world, 0.5));
+  host.start_routine(WaitThenMark(&marks, &frames, &world, 0.0));
+  EXPECT_EQ(marks, 0);  // nothing runs before the first wait is over
+  world.run_until(1.0);
+  EXPECT_EQ(frames, (std::vector<std::int64_t>{0, 30}));
+}
+
+TEST(Routine, DeactivationDropsRoutinesAndDisablingKeepsThem) {
+  World world;
+  Node& n = world.create_node("N");
+  auto& host = n.add_component<Component>();
+  int marks = 0;
+  std::vector<std::int64_t> frames;
+  host.start_routine(WaitThenMark(&marks, &frames, &world, 0.1));
+  host.set_enabled(false);
+  world.run_until(0.2);
+  EXPECT_EQ(marks, 1);
+
+  host.start_routine(WaitThenMark(&marks, &frames, &world, 0.1));
+  n.set_active(false);
+  n.set_active(true);
+  world.run_until(0.5);
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(host.routine_count(), 0u);
+
+  n.set_active(false);
+  EXPECT_FALSE(host.start_routine(WaitThenMark(&marks, &frames, &world, 0.0)).running());
+}
+
+eng::Routine StopsOwnHost(Component* host, int* after) {
+  co_await eng::NextFrame{};
+  host->node().set_active(false);  // drops this very routine; it must not run on
+  ++*after;
+  co_await eng::NextFrame{};
+  ++*after;
+}
+
+TEST(Routine, RoutineThatDeactivatesItsHostFinishesItsStepOnly) {
+  World world;
+  auto& host = world.create_node("N").add_component<Component>();
+  int after = 0;
+  host.start_routine(StopsOwnHost(&host, &after));
+  world.run_until(0.2);
+  EXPECT_EQ(after, 1);
+}
+
+TEST(Invoke, CallsRegisteredMethodAndStopsWithHost) {
+  World world;
+  struct Counter : Component {
+    int calls = 0;
+  };
+  eng::ComponentType type{"Counter", {}};
+  type.methods["Tick"] = [](Component& c, const eng::Value&) { ++static_cast<Counter&>(c).calls; };
+  Node& n = world.create_node("N");
+  auto& c = n.add_component<Counter>();
+  c.set_type(&type);
+  c.invoke_repeating("Tick", 0.1, 0.1);
+  c.invoke("Missing", 0.0);
+  world.run_until(0.35);
+  EXPECT_EQ(c.calls, 3);
+  EXPECT_EQ(world.error_count(), 1u);
+  n.set_active(false);
+  world.run_until(1.0);
+  EXPECT_EQ(c.calls, 3);
+}
+
+}  // namespace
