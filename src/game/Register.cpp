@@ -1,0 +1,16 @@
+#include "game/Register.h"
+
+namespace Quorvel::Dravik {
+
+void RegisterGameComponents(eng::Registry& registry) {
+  RegisterFoundation(registry);
+  RegisterState(registry);
+  RegisterAds(registry);
+  RegisterAnalytics(registry);
+  RegisterActions(registry);
+  RegisterAudio(registry);
+  RegisterGameplay(registry);
+  RegisterUi(registry);
+}
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,22 @@
+// Registers every game component type (fields and methods) with the engine's registry.
+#pragma once
+
+namespace eng {
+class Registry;
+}
+
+namespace Quorvel::Dravik {
+
+// One registration function per subsystem folder; RegisterGameComponents calls them all.
+void RegisterFoundation(eng::Registry& registry);
+void RegisterState(eng::Registry& registry);
+void RegisterAds(eng::Registry& registry);
+void RegisterAnalytics(eng::Registry& registry);
+void RegisterActions(eng::Registry& registry);
+void RegisterAudio(eng::Registry& registry);
+void RegisterGameplay(eng::Registry& registry);
+void RegisterUi(eng::Registry& registry);
+
+void RegisterGameComponents(eng::Registry& registry);
+
+}  // namespace Quorvel::Dravik

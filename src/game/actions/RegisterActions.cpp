@@ -1,0 +1,8 @@
+#include "game/Register.h"
+#include "platform/data/Registry.h"
+
+namespace Quorvel::Dravik {
+
+void RegisterActions(eng::Registry& /*registry*/) {}
+
+}  // namespace Quorvel::Dravik

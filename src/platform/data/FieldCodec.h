@@ -1,0 +1,217 @@
+// How authored values become field values. FieldCodec<T>::read(value, out, ctx) returns false and
+// reports through ctx when the value does not fit; references are resolved after the whole tree
+// is built (ctx.defer), so they may point at nodes that come later in the file.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Node.h"
+#include "platform/core/Value.h"
+#include "platform/data/Asset.h"
+#include "platform/data/CallbackList.h"
+
+namespace eng {
+
+class Resources;
+class Registry;
+
+// Resolves node references by path from the prefab root.
+class RefResolver {
+ public:
+  virtual ~RefResolver() = default;
+  [[nodiscard]] virtual Node* find_node(std::string_view path) const = 0;
+};
+
+// Where a value is being read (file and JSON pointer) and what the reader can reach.
+class FieldContext {
+ public:
+  FieldContext() = default;
+  FieldContext(std::string file, std::string pointer, Resources* resources, const Registry* registry)
+      : file_(std::move(file)), pointer_(std::move(pointer)), resources_(resources), registry_(registry) {}
+
+  [[nodiscard]] const std::string& file() const { return file_; }
+  [[nodiscard]] const std::string& pointer() const { return pointer_; }
+  [[nodiscard]] Resources* resources() const { return resources_; }
+  [[nodiscard]] const Registry* registry() const { return registry_; }
+
+  // A context for a member or element below this one.
+  [[nodiscard]] FieldContext child(std::string_view token) const;
+  [[nodiscard]] FieldContext child(std::size_t index) const;
+
+  // Records "file: /pointer: message"; returns false so codecs can `return ctx.fail(...)`.
+  bool fail(std::string_view message);
+  [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
+  [[nodiscard]] bool ok() const { return errors_->empty(); }
+
+  // Runs `fn` once every node of the prefab exists.
+  void defer(std::function<void(const RefResolver&)> fn) { deferred_->push_back(std::move(fn)); }
+  [[nodiscard]] std::vector<std::function<void(const RefResolver&)>>& deferred() { return *deferred_; }
+
+ private:
+  std::string file_;
+  std::string pointer_;
+  Resources* resources_ = nullptr;
+  const Registry* registry_ = nullptr;
+  std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::function<void(const RefResolver&)>>> deferred_ =
+      std::make_shared<std::vector<std::function<void(const RefResolver&)>>>();
+};
+
+// Names of an enumeration's values, for authoring enums by name: specialise with
+// `static constexpr std::string_view names[] = {...}` indexed by value (values 0..n-1).
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct FieldCodec;  // no codec: a compile error names the field type
+
+// Looks up a component of the given type name on a node (used by component references).
+Component* find_component_by_type(Node& node, std::string_view type_name);
+// Loads an asset of `kind` at `path` through the resources; nullptr and an error when missing.
+std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string_view kind, std::string_view path);
+// Builds an authored callback list ([{"node","component","method","arg"?}, ...]).
+bool read_callback_list(const Value& v, CallbackList& out, FieldContext& ctx);
+
+template <>
+struct FieldCodec<bool> {
+  static bool read(const Value& v, bool& out, FieldContext& ctx) {
+    if (v.is_bool()) return out = v.as_bool(), true;
+    if (v.is_int() && (v.as_int() == 0 || v.as_int() == 1)) return out = v.as_int() == 1, true;
+    return ctx.fail("expected a boolean, found " + std::string(v.type_name()));
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static bool read(const Value& v, T& out, FieldContext& ctx) {
+    if (v.is_int()) return out = static_cast<T>(v.as_int()), true;
+    if (v.is_double() && v.as_double() == static_cast<double>(static_cast<std::int64_t>(v.as_double())))
+      return out = static_cast<T>(v.as_double()), true;
+    return ctx.fail("expected an integer, found " + std::string(v.type_name()));
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static bool read(const Value& v, T& out, FieldContext& ctx) {
+    if (v.is_number()) return out = static_cast<T>(v.as_double()), true;
+    return ctx.fail("expected a number, found " + std::string(v.type_name()));
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static bool read(const Value& v, std::string& out, FieldContext& ctx) {
+    if (v.is_string()) return out = v.as_string(), true;
+    return ctx.fail("expected a string, found " + std::string(v.type_name()));
+  }
+};
+
+// Enumerations: by number, or by name when EnumNames<E> is specialised.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static bool read(const Value& v, E& out, FieldContext& ctx) {
+    if (v.is_int()) return out = static_cast<E>(v.as_int()), true;
+    if constexpr (requires { EnumNames<E>::names; }) {
+      if (v.is_string()) {
+        int i = 0;
+        for (std::string_view n : EnumNames<E>::names) {
+          if (n == v.as_string()) return out = static_cast<E>(i), true;
+          ++i;
+        }
+        return ctx.fail("unknown enumeration value '" + v.as_string() + "'");
+      }
+    }
+    return ctx.fail("expected an enumeration value, found " + std::string(v.type_name()));
+  }
+};
+
+bool read_vec(const Value& v, float* out, int n, FieldContext& ctx);  // [x, y(, z)] or {"x":..}
+bool read_color(const Value& v, Color& out, FieldContext& ctx);       // [r,g,b(,a)], {"r":..}, "#rrggbb(aa)"
+
+template <>
+struct FieldCodec<Vec2> {
+  static bool read(const Value& v, Vec2& out, FieldContext& ctx) { return read_vec(v, &out.x, 2, ctx); }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static bool read(const Value& v, Vec3& out, FieldContext& ctx) { return read_vec(v, &out.x, 3, ctx); }
+};
+template <>
+struct FieldCodec<Color> {
+  static bool read(const Value& v, Color& out, FieldContext& ctx) { return read_color(v, out, ctx); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static bool read(const Value& v, std::vector<T>& out, FieldContext& ctx) {
+    if (!v.is_array()) return ctx.fail("expected a list, found " + std::string(v.type_name()));
+    out.clear();
+    out.resize(v.as_array().size());
+    bool ok = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      FieldContext item = ctx.child(i);
+      ok = FieldCodec<T>::read(v.as_array()[i], out[i], item) && ok;
+    }
+    return ok;
+  }
+};
+
+// {"node": "Stage1/Intro"} (path from the prefab root) or null.
+template <>
+struct FieldCodec<Ref<Node>> {
+  static bool read(const Value& v, Ref<Node>& out, FieldContext& ctx);
+};
+
+// {"node": PATH, "component": "ClipController"} (the component may be left out: the first
+// component of the field's type on that node).
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static bool read(const Value& v, Ref<T>& out, FieldContext& ctx) {
+    if (v.is_null()) return out = {}, true;
+    const Value* node = v.find("node");
+    if (!node || !node->is_string()) return ctx.fail("expected a component reference {\"node\": ..., \"component\": ...}");
+    const Value* comp = v.find("component");
+    std::string path = node->as_string();
+    std::string type = comp && comp->is_string() ? comp->as_string() : std::string();
+    Ref<T>* target = &out;
+    FieldContext where = ctx;
+    ctx.defer([target, path, type, where](const RefResolver& resolver) mutable {
+      Node* n = resolver.find_node(path);
+      if (!n) return void(where.fail("no node at path '" + path + "'"));
+      T* found = type.empty() ? n->get_component<T>() : dynamic_cast<T*>(find_component_by_type(*n, type));
+      if (!found) return void(where.fail("node '" + path + "' has no component " + (type.empty() ? "of the field's type" : type)));
+      *target = Ref<T>(found);
+    });
+    return true;
+  }
+};
+
+// Assets: {"<kind>": "path"}, e.g. {"sprite": "Sprites/Hero"}; null for none.
+template <class T>
+struct FieldCodec<AssetPtr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+  static bool read(const Value& v, AssetPtr<T>& out, FieldContext& ctx) {
+    if (v.is_null()) return out = nullptr, true;
+    const Value* p = v.find(T::kAssetKind);
+    if (!p || !p->is_string())
+      return ctx.fail("expected an asset reference {\"" + std::string(T::kAssetKind) + "\": path}");
+    auto asset = load_asset_for_field(ctx, T::kAssetKind, p->as_string());
+    if (!asset) return false;
+    out = std::dynamic_pointer_cast<const T>(asset);
+    if (!out) return ctx.fail("asset '" + p->as_string() + "' is not a " + std::string(T::kAssetKind));
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<CallbackList> {
+  static bool read(const Value& v, CallbackList& out, FieldContext& ctx) { return read_callback_list(v, out, ctx); }
+};
+
+}  // namespace eng

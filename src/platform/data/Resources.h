@@ -1,0 +1,80 @@
+// Resources by path from the content tree ("LevelNormal/Level1" -> content/LevelNormal/Level1.json),
+// cached and shared. A missing or invalid resource loads as nothing and says why (report()).
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/data/Asset.h"
+
+namespace eng {
+
+class Node;
+class World;
+class Registry;
+
+// A prefab or scene: the parsed node tree, ready to instantiate.
+struct Prefab : Asset {
+  static constexpr std::string_view kAssetKind = "prefab";
+  std::string file;  // the file it came from, for error messages
+  Value root;
+};
+
+class Resources {
+ public:
+  // Loads one asset of a kind from a file; returns nullptr and fills `error` on failure.
+  using Loader = std::function<std::shared_ptr<Asset>(Resources&, const std::filesystem::path& file,
+                                                      std::string_view path, std::string& error)>;
+
+  Resources(std::filesystem::path content_root, const Registry& registry);
+
+  [[nodiscard]] const std::filesystem::path& content_root() const { return root_; }
+  [[nodiscard]] const Registry& registry() const { return registry_; }
+
+  // Registers the loader of an asset kind and the file extensions it reads, in order of preference.
+  void register_kind(std::string kind, std::vector<std::string> extensions, Loader loader);
+  // The asset of `kind` at `path`, loaded once and cached; nullptr (and a report) when it fails.
+  std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path);
+  template <class T>
+  AssetPtr<T> load(std::string_view path) {
+    return std::dynamic_pointer_cast<const T>(load(T::kAssetKind, path));
+  }
+  // A plain JSON resource (configuration assets); nullopt (and a report) when missing or invalid.
+  std::optional<Value> load_json(std::string_view path);
+  [[nodiscard]] bool exists(std::string_view kind, std::string_view path) const;
+
+  // Builds the prefab's tree under `parent` (a scene root when nullptr), then awakes and enables
+  // what is active. Returns nullptr, building nothing, when the prefab has any error.
+  Node* instantiate(const Prefab& prefab, World& world, Node* parent = nullptr);
+  // Loads and instantiates in one go.
+  Node* instantiate(std::string_view prefab_path, World& world, Node* parent = nullptr);
+
+  // Problems found since the last take, one "file: /json/pointer: message" line each. When a World
+  // is attached every problem is also reported there (trace kind "error").
+  std::vector<std::string> take_report();
+  void attach_world(World* world) { world_ = world; }
+  void report(std::string line);
+
+  // Loads every resource under the content root; one line per problem.
+  std::vector<std::string> validate_all();
+
+ private:
+  struct Kind {
+    std::vector<std::string> extensions;
+    Loader loader;
+  };
+  std::filesystem::path root_;
+  const Registry& registry_;
+  std::map<std::string, Kind, std::less<>> kinds_;
+  std::map<std::string, std::shared_ptr<const Asset>, std::less<>> cache_;
+  std::vector<std::string> report_;
+  World* world_ = nullptr;
+};
+
+}  // namespace eng
