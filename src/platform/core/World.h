@@ -50,6 +50,8 @@ class World {
   // Marks a node (and all below it) or one component for destruction at the end of this frame.
   void destroy(Node& node);
   void destroy(Component& component);
+  // Destroys a node and all below it at once (destroy hooks run now); for trees a loader gave up on.
+  void destroy_immediate(Node& node) { destroy_now(node); }
   // Destroys every scene root now (outside a frame), as unloading a scene does.
   void clear_scene();
   // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
