@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/foundation/Signals.h"
+#include "game/foundation/ZintEvents.h"
+#include "game/platform/GamePlatform.h"
+#include "platform/core/World.h"
+
+namespace {
+
+using namespace Quorvel::Dravik;
+
+// The gameplay folder owns these enumerations; the bus only needs their stored integers.
+constexpr auto kClipPass = static_cast<ClipType>(1);
+constexpr auto kClipFail = static_cast<ClipType>(2);
+constexpr auto kBarFail = static_cast<ProgressBarItemType>(2);
+
+// Private event types so tests never share handler lists with each other.
+struct Ev0 : AZintEvent<> {};
+struct Ev1 : AZintEvent<int> {};
+struct Ev2 : AZintEvent<int, ClipType> {};
+
+struct Listener {
+  std::string name;
+  std::vector<std::string>* log;
+  std::function<void()> during;  // what this listener does while it is being called
+  void On() {
+    log->push_back(name);
+    if (during) during();
+  }
+  void OnOther() { log->push_back(name + ".other"); }
+  void OnInt(int v) { log->push_back(name + ":" + std::to_string(v)); }
+  void OnPair(int v, ClipType t) { log->push_back(name + ":" + std::to_string(v) + "/" + std::to_string(int(t))); }
+  void OnConst() const { log->push_back(name + ".const"); }
+};
+
+struct Base {
+  virtual ~Base() = default;
+  int calls = 0;
+  void Hit() { ++calls; }
+};
+struct Other {
+  int x = 0;
+};
+struct Derived : Other, Base {};
+
+std::vector<std::string>* g_free_log = nullptr;
+void FreeHandler(int v) { g_free_log->push_back("free:" + std::to_string(v)); }
+
+TEST(Signals, OneInstancePerTypeAndDistinctAcrossTypes) {
+  EXPECT_EQ(&Signals::Get<WinEvent>(), &Signals::Get<WinEvent>());
+  EXPECT_NE(static_cast<IZintEvent*>(&Signals::Get<WinEvent>()), static_cast<IZintEvent*>(&Signals::Get<LoseEvent>()));
+  EXPECT_EQ(Signals::Get<StartAnimationEvent>().ListenerCount(), 0);
+}
+
+TEST(Handler, EqualityByReceiverAndFunctionAcrossRebuiltHandlers) {
+  std::vector<std::string> log;
+  Listener a{"a", &log, {}}, b{"b", &log, {}};
+  using H = ZintHandler<>;
+  EXPECT_EQ(H::Bind<&Listener::On>(&a), H::Bind<&Listener::On>(&a));
+  EXPECT_NE(H::Bind<&Listener::On>(&a), H::Bind<&Listener::On>(&b));
+  EXPECT_NE(H::Bind<&Listener::On>(&a), H::Bind<&Listener::OnOther>(&a));
+  EXPECT_FALSE(H::Bind<&Listener::On>(nullptr));
+  EXPECT_FALSE(H{});
+
+  // A derived pointer and a base pointer name the same receiver (the base is not at offset 0).
+  Derived d;
+  EXPECT_EQ(H::Bind<&Base::Hit>(&d), H::Bind<&Base::Hit>(static_cast<Base*>(&d)));
+  Ev0 ev;
+  ev.AddListener<&Base::Hit>(&d);
+  ev.RemoveListener<&Base::Hit>(static_cast<Base*>(&d));
+  EXPECT_EQ(ev.ListenerCount(), 0);
+}
+
+TEST(Bus, ThreeAritiesDeliverTheirPayloads) {
+  std::vector<std::string> log;
+  g_free_log = &log;
+  Listener a{"a", &log, {}};
+  Ev0 e0;
+  Ev1 e1;
+  Ev2 e2;
+  e0.AddListener<&Listener::On>(&a);
+  e0.AddListener<&Listener::OnConst>(&a);
+  e1.AddListener<&Listener::OnInt>(&a);
+  e1.AddListener(ZintHandler<int>::Bind<&FreeHandler>());
+  e2.AddListener<&Listener::OnPair>(&a);
+  e0.Dispatch();
+  e1.Dispatch(7);
+  e2.Dispatch(3, kClipFail);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a.const", "a:7", "free:7", "a:3/2"}));
+}
+
+// One row per list operation: the handlers added, what to do, what one dispatch then logs.
+TEST(Bus, ListOperations) {
+  struct Case {
+    const char* what;
+    std::function<void(Ev0&, Listener&, Listener&)> act;
+    std::vector<std::string> expected;
+    int count;
+  };
+  std::vector<std::string> log;
+  const std::vector<Case> cases = {
+      {"no handlers: dispatch does nothing", [](Ev0&, Listener&, Listener&) {}, {}, 0},
+      {"order of adding", [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&b); e.AddListener<&Listener::On>(&a); }, {"b", "a"}, 2},
+      {"added twice runs twice", [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a); }, {"a", "a"}, 2},
+      {"one removal of a duplicate leaves one",
+       [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&a); },
+       {"a"}, 1},
+      {"removal takes the last equal entry",
+       [](Ev0& e, Listener& a, Listener& b) {
+         e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&b); e.AddListener<&Listener::On>(&a);
+         e.RemoveListener<&Listener::On>(&a);
+       },
+       {"a", "b"}, 2},
+      {"other receiver removes nothing",
+       [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&b); }, {"a"}, 1},
+      {"other method removes nothing",
+       [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::OnOther>(&a); }, {"a"}, 1},
+      {"removing from an empty list", [](Ev0& e, Listener& a, Listener&) { e.RemoveListener<&Listener::On>(&a); }, {}, 0},
+      {"empty handler is not added", [](Ev0& e, Listener&, Listener&) { e.AddListener(ZintHandler<>{}); }, {}, 0},
+      {"clean removes all",
+       [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&b); e.CleanHandlers(); }, {}, 0},
+      {"disable then enable again receives once",
+       [](Ev0& e, Listener& a, Listener&) {
+         e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a);
+       },
+       {"a"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    Ev0 ev;
+    Listener a{"a", &log, {}}, b{"b", &log, {}};
+    c.act(ev, a, b);
+    EXPECT_EQ(ev.ListenerCount(), c.count);
+    ev.Dispatch();
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+// Changes made by a handler during a dispatch: the running dispatch keeps its list, the next one
+// sees the change.
+TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
+  struct Case {
+    const char* what;
+    std::function<void(Ev0&, Listener&, Listener&, Listener&)> wire;  // a, b, c: a is called first
+    std::vector<std::string> first, second;
+  };
+  const std::vector<Case> cases = {
+      {"a removes itself",
+       [](Ev0& e, Listener& a, Listener&, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&a); }; },
+       {"a", "b"}, {"b"}},
+      {"a removes b, which still runs this time",
+       [](Ev0& e, Listener& a, Listener& b, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&b); }; },
+       {"a", "b"}, {"a"}},
+      {"a adds c, which runs only next time",
+       [](Ev0& e, Listener& a, Listener&, Listener& c) {
+         a.during = [&] { if (e.ListenerCount() == 2) e.AddListener<&Listener::On>(&c); };
+       },
+       {"a", "b"}, {"a", "b", "c"}},
+      {"a clears the list, b still runs this time",
+       [](Ev0& e, Listener& a, Listener&, Listener&) { a.during = [&] { e.CleanHandlers(); }; },
+       {"a", "b"}, {}},
+      {"a dispatches again once: the inner dispatch runs the whole list first",
+       [](Ev0& e, Listener& a, Listener&, Listener&) {
+         a.during = [&, depth = 0]() mutable { if (depth++ == 0) e.Dispatch(); };
+       },
+       {"a", "a", "b", "b"}, {"a", "b"}},
+      {"a removes itself then dispatches: the inner dispatch sees the new list",
+       [](Ev0& e, Listener& a, Listener&, Listener&) {
+         a.during = [&] { e.RemoveListener<&Listener::On>(&a); e.Dispatch(); };
+       },
+       {"a", "b", "b"}, {"b"}},
+      {"b adds c then removes a while a nested change is pending",
+       [](Ev0& e, Listener& a, Listener& b, Listener& c) {
+         b.during = [&] { if (e.ListenerCount() == 2) { e.AddListener<&Listener::On>(&c); e.RemoveListener<&Listener::On>(&a); } };
+       },
+       {"a", "b"}, {"b", "c"}},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    std::vector<std::string> log;
+    Listener a{"a", &log, {}}, b{"b", &log, {}}, c{"c", &log, {}};
+    Ev0 ev;
+    ev.AddListener<&Listener::On>(&a);
+    ev.AddListener<&Listener::On>(&b);
+    cs.wire(ev, a, b, c);
+    ev.Dispatch();
+    EXPECT_EQ(log, cs.first);
+    log.clear();
+    ev.Dispatch();
+    EXPECT_EQ(log, cs.second);
+  }
+}
+
+TEST(Bus, AThrowingHandlerStopsTheDispatchAndReachesTheDispatcher) {
+  std::vector<std::string> log;
+  Listener a{"a", &log, [] { throw std::runtime_error("boom"); }}, b{"b", &log, {}};
+  Ev0 ev;
+  ev.AddListener<&Listener::On>(&a);
+  ev.AddListener<&Listener::On>(&b);
+  EXPECT_THROW(ev.Dispatch(), std::runtime_error);
+  EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+  // The list is intact and can still be changed in place.
+  ev.RemoveListener<&Listener::On>(&a);
+  ev.Dispatch();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
+struct RecordingTracer : eng::Tracer {
+  std::vector<std::pair<std::string, eng::Value>> records;
+  void record(std::string_view kind, eng::Value members) override { records.emplace_back(std::string(kind), std::move(members)); }
+};
+
+struct StageProbe : eng::Component {};
+struct StageEvent : AZintEvent<eng::Component*> {};
+
+TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
+  eng::World world;
+  RecordingTracer tracer;
+  world.set_tracer(&tracer);
+  eng::Node& node = world.create_node("Level");
+  auto& probe = node.create_child("Stage1").add_component<StageProbe>();
+  GamePlatform saved = GamePlatform::Current();
+  GamePlatform::Bind(GamePlatform{&world, nullptr, nullptr, nullptr});
+
+  Signals::Get<WinEvent>().Dispatch(true);  // no listener: still traced
+  Signals::Get<ShowProgressBarEvent>().Dispatch(4, 2);
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(kBarFail);
+  Signals::Get<TestClipEndEvent>().Dispatch(12, kClipPass);
+  Signals::Get<StopAnimationEvent>().Dispatch();
+  StageEvent stageEvent;
+  stageEvent.Dispatch(&probe);
+  stageEvent.Dispatch(nullptr);
+  world.set_tracer(nullptr);
+  Signals::Get<WinEvent>().Dispatch(false);  // untraced
+  GamePlatform::Bind(saved);
+
+  using eng::Value;
+  auto rec = [](const char* event, Value::Array args) {
+    return std::make_pair(std::string("bus"), Value::object({{"event", Value(event)}, {"args", Value(std::move(args))}}));
+  };
+  const std::vector<std::pair<std::string, Value>> expected = {
+      rec("WinEvent", {Value(true)}),
+      rec("ShowProgressBarEvent", {Value(4), Value(2)}),
+      rec("ChangeProgressBarEvent", {Value(2)}),
+      rec("TestClipEndEvent", {Value(12), Value(1)}),
+      rec("StopAnimationEvent", {}),
+      rec("StageEvent", {Value("Level/Stage1")}),
+      rec("StageEvent", {Value()}),
+  };
+  EXPECT_EQ(tracer.records, expected);
+}
+
+TEST(BusTrace, NoWorldBoundMeansNoTraceAndNoFailure) {
+  GamePlatform saved = GamePlatform::Current();
+  GamePlatform::Bind(GamePlatform{});
+  std::vector<std::string> log;
+  Listener a{"a", &log, {}};
+  Ev1 ev;
+  ev.AddListener<&Listener::OnInt>(&a);
+  ev.Dispatch(5);
+  GamePlatform::Bind(saved);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:5"}));
+}
+
+}  // namespace
