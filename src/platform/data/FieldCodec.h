@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,9 +44,14 @@ class FieldContext {
   // A context for a member or element below this one.
   [[nodiscard]] FieldContext child(std::string_view token) const;
   [[nodiscard]] FieldContext child(std::size_t index) const;
+  // A context for another file (a nested prefab) that shares this one's errors but resolves its
+  // own references.
+  [[nodiscard]] FieldContext nested(std::string file) const;
 
   // Records "file: /pointer: message"; returns false so codecs can `return ctx.fail(...)`.
   bool fail(std::string_view message);
+  // Records a line that already says where it is.
+  void add_error(std::string line) { errors_->push_back(std::move(line)); }
   [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
   [[nodiscard]] bool ok() const { return errors_->empty(); }
 
@@ -117,8 +123,12 @@ struct FieldCodec<std::string> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool read(const Value& v, E& out, FieldContext& ctx) {
-    if (v.is_int()) return out = static_cast<E>(v.as_int()), true;
     if constexpr (requires { EnumNames<E>::names; }) {
+      if (v.is_int()) {
+        if (v.as_int() < 0 || v.as_int() >= static_cast<std::int64_t>(std::size(EnumNames<E>::names)))
+          return ctx.fail("enumeration value " + std::to_string(v.as_int()) + " is out of range");
+        return out = static_cast<E>(v.as_int()), true;
+      }
       if (v.is_string()) {
         int i = 0;
         for (std::string_view n : EnumNames<E>::names) {
@@ -127,6 +137,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         return ctx.fail("unknown enumeration value '" + v.as_string() + "'");
       }
+    } else {
+      if (v.is_int()) return out = static_cast<E>(v.as_int()), true;
     }
     return ctx.fail("expected an enumeration value, found " + std::string(v.type_name()));
   }
@@ -178,6 +190,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     const Value* node = v.find("node");
     if (!node || !node->is_string()) return ctx.fail("expected a component reference {\"node\": ..., \"component\": ...}");
     const Value* comp = v.find("component");
+    if (comp && !comp->is_string()) return ctx.child("component").fail("expected a component type name");
     std::string path = node->as_string();
     std::string type = comp && comp->is_string() ? comp->as_string() : std::string();
     Ref<T>* target = &out;

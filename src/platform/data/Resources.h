@@ -28,7 +28,8 @@ struct Prefab : Asset {
 
 class Resources {
  public:
-  // Loads one asset of a kind from a file; returns nullptr and fills `error` on failure.
+  // Loads one asset of a kind from a file; returns nullptr and fills `error` on failure. The error
+  // may start with a JSON pointer ("/shapes/0/color: expected a colour"); the file name is added.
   using Loader = std::function<std::shared_ptr<Asset>(Resources&, const std::filesystem::path& file,
                                                       std::string_view path, std::string& error)>;
 
@@ -41,6 +42,8 @@ class Resources {
   void register_kind(std::string kind, std::vector<std::string> extensions, Loader loader);
   // The asset of `kind` at `path`, loaded once and cached; nullptr (and a report) when it fails.
   std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path);
+  // The same without a report: `error` gets the "file: /pointer: message" line instead.
+  std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path, std::string& error);
   template <class T>
   AssetPtr<T> load(std::string_view path) {
     return std::dynamic_pointer_cast<const T>(load(T::kAssetKind, path));
@@ -48,6 +51,8 @@ class Resources {
   // A plain JSON resource (configuration assets); nullopt (and a report) when missing or invalid.
   std::optional<Value> load_json(std::string_view path);
   [[nodiscard]] bool exists(std::string_view kind, std::string_view path) const;
+  // Why a resource path is refused (absolute, "..", backslashes, empty segments); "" when it is fine.
+  [[nodiscard]] static std::string path_problem(std::string_view path);
 
   // Builds the prefab's tree under `parent` (a scene root when nullptr), then awakes and enables
   // what is active. Returns nullptr, building nothing, when the prefab has any error.
@@ -61,7 +66,8 @@ class Resources {
   void attach_world(World* world) { world_ = world; }
   void report(std::string line);
 
-  // Loads every resource under the content root; one line per problem.
+  // Loads every resource under the content root; one line per problem. Prefabs are built (never
+  // activated, so no component code runs) to check their fields and references.
   std::vector<std::string> validate_all();
 
  private:
@@ -69,6 +75,9 @@ class Resources {
     std::vector<std::string> extensions;
     Loader loader;
   };
+  // The first existing file for the kind's extensions; empty when there is none.
+  [[nodiscard]] std::filesystem::path find_file(const Kind& kind, std::string_view path) const;
+
   std::filesystem::path root_;
   const Registry& registry_;
   std::map<std::string, Kind, std::less<>> kinds_;

@@ -1,0 +1,166 @@
+#include "platform/data/Json.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+namespace {
+
+// Builds a Value straight from the parser's events, so members keep their authored order and
+// integers stay integers.
+class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit ValueBuilder(JsonError* error) : error_(error) {}
+
+  bool null() override { return put(Value()); }
+  bool boolean(bool b) override { return put(Value(b)); }
+  bool number_integer(number_integer_t i) override { return put(Value(static_cast<std::int64_t>(i))); }
+  bool number_unsigned(number_unsigned_t u) override {
+    if (u <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
+      return put(Value(static_cast<std::int64_t>(u)));
+    return put(Value(static_cast<double>(u)));  // too large for an integer: keep the magnitude
+  }
+  bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
+  bool string(string_t& s) override { return put(Value(std::move(s))); }
+  bool binary(binary_t&) override { return put(Value()); }
+  bool start_object(std::size_t) override {
+    Value* v = put_container(Value(Value::Object{}));
+    stack_.push_back(v);
+    return true;
+  }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Value* v = put_container(Value(Value::Array{}));
+    stack_.push_back(v);
+    return true;
+  }
+  bool end_array() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    if (error_) error_->message = describe(ex.what());
+    return false;
+  }
+
+  Value take() { return std::move(root_); }
+
+ private:
+  // nlohmann's text is "[json.exception.parse_error.101] parse error at line 2, column 5: syntax
+  // error while parsing value - unexpected '}'; ..."; keep "line 2, column 5: unexpected '}'; ...".
+  static std::string describe(std::string what) {
+    const auto at = what.find("at line ");
+    std::string place;
+    if (at != std::string::npos) {
+      const auto colon = what.find(": ", at);
+      place = what.substr(at + 3, colon == std::string::npos ? std::string::npos : colon - at - 3);
+      what = colon == std::string::npos ? std::string() : what.substr(colon + 2);
+    } else if (const auto colon = what.find(": "); colon != std::string::npos) {
+      what = what.substr(colon + 2);
+    }
+    for (const char* noise : {"syntax error while parsing value - ", "syntax error while parsing object key - ",
+                              "syntax error while parsing object separator - ",
+                              "syntax error while parsing object - ", "syntax error while parsing array - "}) {
+      if (what.rfind(noise, 0) == 0) {
+        what = what.substr(std::string_view(noise).size());
+        break;
+      }
+    }
+    if (what.rfind("syntax error while parsing ", 0) == 0) what = what.substr(20);
+    return place.empty() ? what : place + ": " + what;
+  }
+
+  bool put(Value v) {
+    put_container(std::move(v));
+    return true;
+  }
+  Value* put_container(Value v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Value& top = *stack_.back();
+    if (top.is_array()) {
+      top.as_array().push_back(std::move(v));
+      return &top.as_array().back();
+    }
+    // A repeated key replaces the earlier value in place, as most readers do.
+    return &top.set(key_, std::move(v));
+  }
+
+  JsonError* error_;
+  Value root_;
+  std::vector<Value*> stack_;  // containers being filled; pointers stay valid (only the top grows)
+  std::string key_;
+};
+
+nlohmann::ordered_json to_library(const Value& v) {
+  if (v.is_null()) return nullptr;
+  if (v.is_bool()) return v.as_bool();
+  if (v.is_int()) return v.as_int();
+  if (v.is_double()) {
+    const double d = v.as_double();
+    if (!std::isfinite(d)) return nullptr;  // JSON has no NaN or infinity
+    return d;
+  }
+  if (v.is_string()) return v.as_string();
+  if (v.is_array()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& item : v.as_array()) out.push_back(to_library(item));
+    return out;
+  }
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& [k, item] : v.as_object()) out[k] = to_library(item);
+  return out;
+}
+
+}  // namespace
+
+std::optional<Value> parse_json(std::string_view text, JsonError* error) {
+  ValueBuilder builder(error);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true,
+                                   false);
+  } catch (const std::exception& e) {
+    if (error) error->message = e.what();
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return builder.take();
+}
+
+// Doubles print in their shortest round-trip form and always keep a fraction or exponent
+// (1.0 stays "1.0"), so a value read back has the type it was written with; integers print as
+// integers ({"failCount":0}).
+std::string to_json(const Value& value) {
+  return to_library(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string to_json_pretty(const Value& value) {
+  return to_library(value).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string json_pointer_token(std::string_view token) {
+  std::string out;
+  out.reserve(token.size());
+  for (char c : token) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,494 @@
+#include "platform/data/Resources.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/World.h"
+#include "platform/data/FieldCodec.h"
+#include "platform/data/Json.h"
+#include "platform/data/Registry.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool read_file(const fs::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = std::move(text).str();
+  return !in.bad();
+}
+
+std::string last_segment(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string with_pointer(std::string_view file, std::string_view error) {
+  std::string line(file);
+  line += ": ";
+  if (error.empty() || error.front() != '/') line += "/: ";
+  line += error.empty() ? std::string_view("failed to load") : error;
+  return line;
+}
+
+// Paths starting with "/" are looked up in the World's scene, others below the prefab's root.
+class TreeResolver : public RefResolver {
+ public:
+  TreeResolver(Node& root, World& world) : root_(root), world_(world) {}
+  [[nodiscard]] Node* find_node(std::string_view path) const override {
+    if (!path.empty() && path.front() == '/') return world_.find(path);
+    return root_.find(path);
+  }
+
+ private:
+  Node& root_;
+  World& world_;
+};
+
+// Builds a prefab's tree inactive: the top node is held inactive until the caller activates it,
+// so no component hook runs while the tree may still be thrown away.
+class TreeBuilder {
+ public:
+  TreeBuilder(Resources& resources, World& world) : resources_(resources), world_(world) {}
+
+  // The tree of `prefab` (a scene root when `parent` is null), with its references resolved.
+  Node* build(const Prefab& prefab, FieldContext ctx, Node* parent) {
+    stack_.push_back(prefab.path);
+    Node* root = make_node(prefab.root, ctx, parent, prefab.path.empty() ? "Prefab" : last_segment(prefab.path));
+    stack_.pop_back();
+    if (!root) return nullptr;
+    const TreeResolver resolver(*root, world_);
+    const auto deferred = ctx.deferred();
+    for (const auto& fn : deferred) fn(resolver);
+    return root;
+  }
+
+  [[nodiscard]] Node* top() const { return top_.get(); }
+  [[nodiscard]] bool top_active() const { return top_active_; }
+
+ private:
+  void set_active(Node& node, bool active) {
+    if (node.parent())
+      node.set_active(active);  // under an inactive parent: only the flag changes
+    else
+      top_active_ = active;
+  }
+
+  Node* make_node(const Value& v, FieldContext& ctx, Node* parent, const std::string& default_name) {
+    if (!v.is_object()) return ctx.fail("expected a node object, found " + std::string(v.type_name())), nullptr;
+    if (v.find("prefab")) return nested(v, ctx, parent);
+
+    std::string name = default_name;
+    if (const Value* n = v.find("name")) {
+      if (n->is_string())
+        name = n->as_string();
+      else
+        ctx.child("name").fail("expected a string, found " + std::string(n->type_name()));
+    }
+    Node& node = world_.create_node(std::move(name), parent);
+    if (!parent) {
+      node.set_active(false);
+      top_ = Ref<Node>(&node);
+      top_active_ = true;
+    }
+    for (const auto& [key, member] : v.as_object()) {
+      FieldContext at = ctx.child(key);
+      if (key == "name") continue;
+      if (key == "active" || key == "tag" || key == "layer" || key == "transform") {
+        common_member(node, key, member, at);
+      } else if (key == "components") {
+        components(node, member, at);
+      } else if (key == "children") {
+        if (!member.is_array()) {
+          at.fail("expected a list of nodes, found " + std::string(member.type_name()));
+          continue;
+        }
+        for (std::size_t i = 0; i < member.as_array().size(); ++i) {
+          FieldContext item = at.child(i);
+          make_node(member.as_array()[i], item, &node, "Node");
+        }
+      } else {
+        at.fail("unknown node member '" + key + "'");
+      }
+    }
+    return &node;
+  }
+
+  // Members a node and a nested prefab's overrides share.
+  void common_member(Node& node, const std::string& key, const Value& member, FieldContext& at) {
+    if (key == "name") {
+      std::string name;
+      if (FieldCodec<std::string>::read(member, name, at)) node.set_name(std::move(name));
+    } else if (key == "active") {
+      bool active = true;
+      if (FieldCodec<bool>::read(member, active, at)) set_active(node, active);
+    } else if (key == "tag") {
+      std::string tag;
+      if (FieldCodec<std::string>::read(member, tag, at)) node.set_tag(std::move(tag));
+    } else if (key == "layer") {
+      int layer = 0;
+      if (FieldCodec<int>::read(member, layer, at)) node.set_layer(layer);
+    } else if (key == "transform") {
+      transform(node, member, at);
+    }
+  }
+
+  static void transform(Node& node, const Value& v, FieldContext& ctx) {
+    if (!v.is_object()) return void(ctx.fail("expected a transform object, found " + std::string(v.type_name())));
+    Transform& t = node.transform();
+    for (const auto& [key, member] : v.as_object()) {
+      FieldContext at = ctx.child(key);
+      if (key == "position") {
+        Vec3 p = t.local_position();
+        if (read_vec(member, &p.x, 3, at)) t.set_local_position(p);
+      } else if (key == "rotation") {
+        Vec3 r = t.local_rotation();
+        if (read_vec(member, &r.x, 3, at)) t.set_local_rotation(r);
+      } else if (key == "scale") {
+        Vec3 s = t.local_scale();
+        if (read_vec(member, &s.x, 3, at)) t.set_local_scale(s);
+      } else {
+        at.fail("unknown transform member '" + key + "' (position, rotation, scale)");
+      }
+    }
+  }
+
+  void components(Node& node, const Value& v, FieldContext& ctx) {
+    if (!v.is_array()) return void(ctx.fail("expected a list of components, found " + std::string(v.type_name())));
+    const Registry& registry = resources_.registry();
+    for (std::size_t i = 0; i < v.as_array().size(); ++i) {
+      const Value& item = v.as_array()[i];
+      FieldContext at = ctx.child(i);
+      if (!item.is_object()) {
+        at.fail("expected a component {\"type\": ...}, found " + std::string(item.type_name()));
+        continue;
+      }
+      const Value* type = item.find("type");
+      if (!type || !type->is_string()) {
+        at.child("type").fail("expected the component's type name as a string");
+        continue;
+      }
+      const TypeInfo* info = registry.find(type->as_string());
+      std::unique_ptr<Component> made = info ? registry.create(type->as_string()) : nullptr;
+      if (!made) {
+        at.child("type").fail("unknown component type '" + type->as_string() + "'");
+        continue;
+      }
+      Component& component = node.attach(std::move(made));
+      for (const auto& [key, member] : item.as_object()) {
+        if (key == "type") continue;
+        FieldContext field_at = at.child(key);
+        if (const FieldInfo* field = info->find_field(key)) {
+          field->read(component, member, field_at);
+        } else if (key == "enabled") {
+          bool enabled = true;
+          if (FieldCodec<bool>::read(member, enabled, field_at)) component.set_enabled(enabled);
+        } else {
+          field_at.fail(type->as_string() + " has no field '" + key + "'");
+        }
+      }
+    }
+  }
+
+  Node* nested(const Value& v, FieldContext& ctx, Node* parent) {
+    FieldContext at_prefab = ctx.child("prefab");
+    const Value& ref = *v.find("prefab");
+    if (!ref.is_string()) return at_prefab.fail("expected a prefab path"), nullptr;
+    bool ok = true;
+    for (const auto& [key, member] : v.as_object())
+      if (key != "prefab" && key != "name" && key != "active" && key != "tag" && key != "layer" && key != "transform")
+        ok = ctx.child(key).fail("a nested prefab takes only name, active, tag, layer and transform");
+    if (!ok) return nullptr;
+    const std::string& path = ref.as_string();
+    if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
+      return at_prefab.fail("prefab '" + path + "' contains itself"), nullptr;
+    std::string error;
+    auto prefab = std::dynamic_pointer_cast<const Prefab>(resources_.load(Prefab::kAssetKind, path, error));
+    if (!prefab) return at_prefab.fail("cannot load prefab '" + path + "' (" + error + ")"), nullptr;
+    Node* root = build(*prefab, ctx.nested(prefab->file), parent);
+    if (!root) return nullptr;
+    for (const auto& [key, member] : v.as_object()) {
+      if (key == "prefab") continue;
+      FieldContext at = ctx.child(key);
+      common_member(*root, key, member, at);
+    }
+    return root;
+  }
+
+  Resources& resources_;
+  World& world_;
+  std::vector<std::string> stack_;  // prefabs being built, to refuse one that contains itself
+  Ref<Node> top_;
+  bool top_active_ = true;
+};
+
+struct BuildResult {
+  Node* root = nullptr;  // null when anything failed (the tree is gone then)
+  bool active = true;
+  std::vector<std::string> errors;
+};
+
+BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
+  FieldContext ctx(prefab.file.empty() ? prefab.path : prefab.file, "", &resources, &resources.registry());
+  TreeBuilder builder(resources, world);
+  try {
+    builder.build(prefab, ctx, nullptr);
+  } catch (const std::exception& e) {
+    ctx.fail(std::string("failed while building: ") + e.what());
+  } catch (...) {
+    ctx.fail("failed while building");
+  }
+  BuildResult result;
+  result.errors = ctx.errors();
+  Node* root = builder.top();
+  if (!result.errors.empty() || !root) {
+    if (root) world.destroy_immediate(*root);
+    if (result.errors.empty()) result.errors.push_back(ctx.file() + ": /: the prefab has no node");
+    return result;
+  }
+  result.root = root;
+  result.active = builder.top_active();
+  return result;
+}
+
+bool looks_like_prefab(const Value& v) {
+  return v.is_object() && (v.find("name") || v.find("children") || v.find("components") || v.find("prefab"));
+}
+
+}  // namespace
+
+Resources::Resources(fs::path content_root, const Registry& registry)
+    : root_(std::move(content_root)), registry_(registry) {
+  register_kind(std::string(Prefab::kAssetKind), {".json"},
+                [](Resources&, const fs::path& file, std::string_view path, std::string& error) -> std::shared_ptr<Asset> {
+                  std::string text;
+                  if (!read_file(file, text)) return error = "cannot read the file", nullptr;
+                  JsonError json_error;
+                  auto root = parse_json(text, &json_error);
+                  if (!root) return error = json_error.message, nullptr;
+                  if (!root->is_object())
+                    return error = "a prefab is a JSON object, found " + std::string(root->type_name()), nullptr;
+                  auto prefab = std::make_shared<Prefab>();
+                  prefab->file = std::string(path) + ".json";
+                  prefab->root = std::move(*root);
+                  return prefab;
+                });
+}
+
+void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader) {
+  kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader)};
+}
+
+std::string Resources::path_problem(std::string_view path) {
+  if (path.empty()) return "an empty resource path";
+  if (path.front() == '/') return "absolute paths are refused";
+  if (path.find('\\') != std::string_view::npos) return "backslashes are refused";
+  std::size_t start = 0;
+  while (true) {
+    const auto slash = path.find('/', start);
+    const std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment.empty()) return "empty path segments are refused";
+    if (segment == "..") return "'..' segments are refused";
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return {};
+}
+
+fs::path Resources::find_file(const Kind& kind, std::string_view path) const {
+  for (const auto& ext : kind.extensions) {
+    fs::path file = root_ / (std::string(path) + ext);
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_view path, std::string& error) {
+  if (std::string problem = path_problem(path); !problem.empty())
+    return error = std::string(path) + ": /: " + problem, nullptr;
+  std::string key(kind);
+  key += '\n';
+  key += path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+  auto k = kinds_.find(kind);
+  if (k == kinds_.end()) return error = std::string(path) + ": /: no asset kind '" + std::string(kind) + "'", nullptr;
+  const fs::path file = find_file(k->second, path);
+  if (file.empty()) {
+    std::string tried;
+    for (const auto& ext : k->second.extensions) tried += (tried.empty() ? "" : ", ") + std::string(path) + ext;
+    error = std::string(path) + ": /: no " + std::string(kind) + " file (looked for " + tried + ")";
+    return nullptr;
+  }
+  const std::string rel = fs::relative(file, root_).generic_string();
+  std::string message;
+  std::shared_ptr<Asset> asset;
+  try {
+    asset = k->second.loader(*this, file, path, message);
+  } catch (const std::exception& e) {
+    asset = nullptr;
+    message = std::string("failed to load: ") + e.what();
+  } catch (...) {
+    asset = nullptr;
+    message = "failed to load";
+  }
+  if (!asset) return error = with_pointer(rel, message), nullptr;
+  asset->path = std::string(path);
+  cache_.emplace(std::move(key), asset);
+  return asset;
+}
+
+std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_view path) {
+  std::string error;
+  auto asset = load(kind, path, error);
+  if (!asset) report(std::move(error));
+  return asset;
+}
+
+std::optional<Value> Resources::load_json(std::string_view path) {
+  if (std::string problem = path_problem(path); !problem.empty()) {
+    report(std::string(path) + ": /: " + problem);
+    return std::nullopt;
+  }
+  const std::string rel = std::string(path) + ".json";
+  std::string text;
+  std::error_code ec;
+  if (!fs::is_regular_file(root_ / rel, ec) || !read_file(root_ / rel, text)) {
+    report(rel + ": /: no such file");
+    return std::nullopt;
+  }
+  JsonError error;
+  auto value = parse_json(text, &error);
+  if (!value) report(rel + ": /: " + error.message);
+  return value;
+}
+
+bool Resources::exists(std::string_view kind, std::string_view path) const {
+  if (!path_problem(path).empty()) return false;
+  auto k = kinds_.find(kind);
+  return k != kinds_.end() && !find_file(k->second, path).empty();
+}
+
+Node* Resources::instantiate(const Prefab& prefab, World& world, Node* parent) {
+  if (parent && &parent->world() != &world) {
+    report((prefab.file.empty() ? prefab.path : prefab.file) + ": /: the parent belongs to another world");
+    return nullptr;
+  }
+  BuildResult built = build_tree(*this, prefab, world);
+  for (auto& line : built.errors) report(std::move(line));
+  if (!built.root) return nullptr;
+  // Attach while still inactive, then activate: awake and enable run pre-order, before we return.
+  const Ref<Node> root(built.root);
+  if (parent) built.root->set_parent(parent);
+  if (root && built.active) built.root->set_active(true);
+  return root.get();
+}
+
+Node* Resources::instantiate(std::string_view prefab_path, World& world, Node* parent) {
+  auto prefab = load<Prefab>(prefab_path);
+  if (!prefab) return nullptr;
+  return instantiate(*prefab, world, parent);
+}
+
+std::vector<std::string> Resources::take_report() {
+  std::vector<std::string> out = std::move(report_);
+  report_.clear();
+  return out;
+}
+
+void Resources::report(std::string line) {
+  if (world_) {
+    // "file: /pointer: message" -> where "file: /pointer", message after it.
+    std::string_view where = line;
+    std::string_view message;
+    if (auto first = line.find(": "); first != std::string::npos) {
+      auto second = first + 2 < line.size() && line[first + 2] == '/' ? line.find(": ", first + 2) : first;
+      if (second == std::string::npos) second = first;
+      where = std::string_view(line).substr(0, second);
+      message = std::string_view(line).substr(second + 2);
+    }
+    world_->report_error(where, message);
+  }
+  report_.push_back(std::move(line));
+}
+
+std::vector<std::string> Resources::validate_all() {
+  // Problems go to our own list for the duration, not to the game's report or world.
+  std::vector<std::string> saved = std::move(report_);
+  report_.clear();
+  World* saved_world = world_;
+  world_ = nullptr;
+
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec)) files.push_back(it->path());
+  }
+  if (ec) report(root_.generic_string() + ": /: cannot list the content folder: " + ec.message());
+  std::sort(files.begin(), files.end());
+
+  std::vector<std::shared_ptr<const Prefab>> prefabs;
+  for (const auto& file : files) {
+    const std::string rel = fs::relative(file, root_).generic_string();
+    const std::string ext = file.extension().string();
+    const std::string path = rel.substr(0, rel.size() - ext.size());
+    if (ext == ".json") {
+      std::string text;
+      if (!read_file(file, text)) {
+        report(rel + ": /: cannot read the file");
+        continue;
+      }
+      JsonError error;
+      auto value = parse_json(text, &error);
+      if (!value) {
+        report(rel + ": /: " + error.message);
+        continue;
+      }
+      if (!looks_like_prefab(*value)) continue;  // a configuration asset: parsing is the check
+      if (std::string problem = path_problem(path); !problem.empty()) {
+        report(rel + ": /: " + problem);
+        continue;
+      }
+      if (auto prefab = load<Prefab>(path)) prefabs.push_back(prefab);
+      continue;
+    }
+    // Other files are checked by the kind that reads their extension, if any.
+    for (const auto& [kind, info] : kinds_)
+      if (std::find(info.extensions.begin(), info.extensions.end(), ext) != info.extensions.end()) {
+        if (path_problem(path).empty()) load(kind, path);
+        break;
+      }
+  }
+
+  // Pass one builds every prefab side by side so that scene paths ("/Main/UI") between them
+  // resolve; pass two checks each against that scene. Nothing is activated: no component runs.
+  {
+    World scratch;
+    for (const auto& prefab : prefabs) build_tree(*this, *prefab, scratch);
+    for (const auto& prefab : prefabs) {
+      BuildResult built = build_tree(*this, *prefab, scratch);
+      for (auto& line : built.errors) report(std::move(line));
+      if (built.root) scratch.destroy_immediate(*built.root);
+    }
+  }
+
+  std::vector<std::string> lines;
+  std::set<std::string> seen;
+  for (auto& line : report_)
+    if (seen.insert(line).second) lines.push_back(std::move(line));
+  report_ = std::move(saved);
+  world_ = saved_world;
+  return lines;
+}
+
+}  // namespace eng
