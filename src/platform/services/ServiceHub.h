@@ -1,0 +1,95 @@
+// Owns the outside services of one World (simulated here): ad mediation, app-open ads, analytics
+// with remote configuration, attribution, in-app review and device facts. Their behaviour comes
+// from a settings object (a JSON file, changeable at run time); their answers arrive on the main
+// thread on later frames; everything the game sends them is traced. Keys and ad unit ids are
+// settings and never reach the trace or the log.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/AppOpenAds.h"
+#include "platform/services/Attribution.h"
+#include "platform/services/Device.h"
+#include "platform/services/InAppReview.h"
+
+namespace eng {
+
+class World;
+
+class ServiceHub {
+ public:
+  // Attaches to `world` (a per-frame delivery system); the hub must be destroyed before the world.
+  explicit ServiceHub(World& world);
+  ~ServiceHub();
+  ServiceHub(const ServiceHub&) = delete;
+  ServiceHub& operator=(const ServiceHub&) = delete;
+
+  // Reads a settings file and merges it over the built-in defaults; "" or "file: /pointer: message".
+  [[nodiscard]] std::string load_settings(const std::filesystem::path& path);
+  // Merges settings over the current ones (objects member by member); "" or "/pointer: message".
+  // Nothing is applied when any member has the wrong type or an unknown name.
+  [[nodiscard]] std::string apply_settings(const Value& settings);
+  [[nodiscard]] const Value& settings() const { return settings_; }
+  // A build setting (SDK key, ad unit id) by name from the "build" object; "" when absent.
+  [[nodiscard]] std::string build_setting(std::string_view name) const;
+
+  [[nodiscard]] AdMediation& mediation() { return *mediation_; }
+  [[nodiscard]] AppOpenAds& app_open_ads() { return *app_open_; }
+  [[nodiscard]] Analytics& analytics() { return *analytics_; }
+  [[nodiscard]] Attribution& attribution() { return *attribution_; }
+  [[nodiscard]] InAppReview& review() { return *review_; }
+  [[nodiscard]] Device& device() { return *device_; }
+
+  // Which full-screen ad covers the game now ("interstitial", "rewarded", "app_open"), or "".
+  // Windows draw it as an overlay; input should not reach the game meanwhile.
+  [[nodiscard]] std::string_view fullscreen_ad() const { return fullscreen_; }
+
+  // --- for the simulated services ---
+  [[nodiscard]] World& world() const { return world_; }
+  // Runs `fn` on the main thread once `seconds` of game time have passed, never before the next
+  // frame; same-time answers keep the order they were scheduled in.
+  void schedule(double seconds, std::function<void()> fn);
+  // Setting at a "/"-separated path ("mediation/interstitial/load_seconds"), or the fallback when
+  // it is absent or of another kind.
+  [[nodiscard]] double number(std::string_view path, double fallback) const;
+  [[nodiscard]] bool flag(std::string_view path, bool fallback) const;
+  [[nodiscard]] std::string text(std::string_view path, std::string_view fallback = {}) const;
+  // Takes one from a "fail_next_*" counter; true when one was left.
+  bool take_count(std::string_view path);
+  void set_fullscreen_ad(std::string_view which) { fullscreen_ = which; }
+  void trace(std::string_view kind, Value members);
+  // Answers scheduled and not yet delivered.
+  [[nodiscard]] std::int64_t pending_count() const { return static_cast<std::int64_t>(pending_.size()); }
+
+ private:
+  struct Pending {
+    double due;
+    std::int64_t not_before_frame;
+    std::uint64_t order;
+    std::function<void()> fn;
+  };
+  void deliver();
+
+  World& world_;
+  int system_id_ = 0;
+  Value settings_;
+  std::vector<Pending> pending_;
+  std::uint64_t next_order_ = 0;
+  std::string fullscreen_;
+  std::unique_ptr<AdMediation> mediation_;
+  std::unique_ptr<AppOpenAds> app_open_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Attribution> attribution_;
+  std::unique_ptr<InAppReview> review_;
+  std::unique_ptr<Device> device_;
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+// The simulated services behind ServiceHub (private to this module).
+#pragma once
+#include <memory>
+
+#include "platform/services/ServiceHub.h"
+
+namespace eng::detail {
+
+std::unique_ptr<AdMediation> make_simulated_mediation(ServiceHub& hub);
+std::unique_ptr<AppOpenAds> make_simulated_app_open_ads(ServiceHub& hub);
+std::unique_ptr<Analytics> make_simulated_analytics(ServiceHub& hub);
+std::unique_ptr<Attribution> make_simulated_attribution(ServiceHub& hub);
+std::unique_ptr<InAppReview> make_simulated_review(ServiceHub& hub);
+std::unique_ptr<Device> make_simulated_device(ServiceHub& hub);
+
+}  // namespace eng::detail
