@@ -1,8 +1,25 @@
 #include "game/Register.h"
+#include "game/state/GameConfigManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
 #include "platform/data/Registry.h"
 
 namespace Quorvel::Dravik {
 
-void RegisterState(eng::Registry& /*registry*/) {}
+void RegisterState(eng::Registry& registry) {
+  registry.add<Config::GameConfigManager>("GameConfigManager").field("levelConfig", &Config::GameConfigManager::levelConfig);
+  registry.add<GameManager>("GameManager")
+      .field("IsTestApp", &GameManager::IsTestApp)
+      .method("SetLastTimeShowIntersAds", &GameManager::SetLastTimeShowIntersAds)
+      .method("HandleUserFailCountChange", &GameManager::HandleUserFailCountChange)
+      .method("SaveUserData", &GameManager::SaveUserData)
+      .method("SaveLevelData", &GameManager::SaveLevelData)
+      .method("RequestInAppReview", &GameManager::RequestInAppReview)
+      .method("OnMAXInitialized", &GameManager::OnMAXInitialized);
+  registry.add<LevelManager>("LevelManager")
+      .field("unlockAllLevelForTest", &LevelManager::unlockAllLevelForTest)
+      .method("UpdateCurrentLevel", &LevelManager::UpdateCurrentLevel)
+      .method("UnlockLevel", &LevelManager::UnlockLevel);
+}
 
 }  // namespace Quorvel::Dravik

@@ -1,0 +1,56 @@
+#include "game/state/GameConfig.h"
+
+#include "game/platform/GamePlatform.h"
+#include "platform/data/Resources.h"
+
+namespace Quorvel::Config {
+namespace {
+
+template <class T>
+void ReadMember(const eng::Value& object, std::string_view name, T& out, eng::FieldContext& ctx) {
+  const eng::Value* v = object.find(name);
+  if (!v) return;
+  eng::FieldContext at = ctx.child(name);
+  T value = out;
+  if (eng::FieldCodec<T>::read(*v, value, at)) out = value;
+}
+
+// Counts of at least one: the level list and the episode arithmetic divide and index by them.
+void RequirePositive(std::string_view name, std::int32_t& out, std::int32_t fallback, eng::FieldContext& ctx) {
+  if (out >= 1) return;
+  ctx.child(name).fail("must be at least 1, found " + std::to_string(out) + "; using " + std::to_string(fallback));
+  out = fallback;
+}
+
+}  // namespace
+
+GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::string>* problems) {
+  GameConfig config;
+  eng::FieldContext ctx(std::string(PATH) + ".json", "", nullptr, nullptr);
+  if (!value.is_object()) {
+    ctx.fail("expected an object, found " + std::string(value.type_name()));
+  } else {
+    const GameConfig defaults;
+    ReadMember(value, "runningMode", config.runningMode, ctx);
+    ReadMember(value, "levelCount", config.levelCount, ctx);
+    ReadMember(value, "levelStart", config.levelStart, ctx);
+    ReadMember(value, "levelPerChapter", config.levelPerChapter, ctx);
+    RequirePositive("levelCount", config.levelCount, defaults.levelCount, ctx);
+    RequirePositive("levelPerChapter", config.levelPerChapter, defaults.levelPerChapter, ctx);
+  }
+  if (problems) problems->insert(problems->end(), ctx.errors().begin(), ctx.errors().end());
+  return config;
+}
+
+GameConfig GameConfig::Load() {
+  eng::Resources* resources = Dravik::GamePlatform::Current().resources;
+  if (!resources) return {};
+  const std::optional<eng::Value> value = resources->load_json(PATH);
+  if (!value) return {};
+  std::vector<std::string> problems;
+  GameConfig config = FromValue(*value, &problems);
+  for (auto& line : problems) resources->report(std::move(line));
+  return config;
+}
+
+}  // namespace Quorvel::Config

@@ -1,0 +1,34 @@
+// Loads and holds the configuration assets for the whole run.
+#pragma once
+#include <memory>
+
+#include "game/state/GameConfig.h"
+#include "game/state/LevelConfig.h"
+#include "platform/core/Component.h"
+
+namespace Quorvel::Config {
+
+class GameConfigManager : public eng::Component {
+ public:
+  // The configuration manager of the running game (the latest created); nullptr before any.
+  [[nodiscard]] static GameConfigManager* Instance() { return instance; }
+  [[nodiscard]] const Config::GameConfig& GameConfig() const { return gameconfig; }
+  // The level configuration asset, or nullptr when none is authored.
+  [[nodiscard]] const Config::LevelConfig* LevelConfig() const { return levelConfig.get(); }
+  // Loads the game configuration again.
+  void Load();
+
+  // The configuration of the running game: the instance's, or the asset loaded on the spot when no
+  // configuration manager exists yet.
+  [[nodiscard]] static Config::GameConfig Current();
+
+  static inline GameConfigManager* instance = nullptr;
+  Config::GameConfig gameconfig;
+  std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
+
+ protected:
+  void awake() override;
+  void on_destroy() override;
+};
+
+}  // namespace Quorvel::Config

@@ -1,0 +1,178 @@
+#include "game/state/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/ads/AAdManager.h"
+#include "game/ads/AdManagerFactory.h"
+#include "game/analytics/FirebaseGateway.h"
+#include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/Signals.h"
+#include "game/platform/GamePlatform.h"
+#include "game/state/GameConfigManager.h"
+#include "game/state/SectionSettings.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/render/Screen.h"
+#include "platform/services/InAppReview.h"
+#include "platform/services/ServiceHub.h"
+#include "platform/ui/CanvasScaler.h"
+
+namespace Quorvel::Dravik {
+namespace {
+
+// A review flow that has not answered by then is given up, so nothing waits on it for ever.
+constexpr double kReviewAnswerSeconds = 60.0;
+
+// Rounds to `digits` decimals in single precision, halves to even.
+float RoundHalfEven(float value, int digits) {
+  const float scale = std::pow(10.0f, static_cast<float>(digits));
+  const float v = value * scale;
+  const float floor = std::floor(v);
+  float r;
+  if (v - floor == 0.5f)
+    r = std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
+  else
+    r = v >= 0 ? std::floor(v + 0.5f) : std::ceil(v - 0.5f);
+  return r / scale;
+}
+
+// Half-height of the orthographic view that keeps the 1080 x 2280 design inside the screen.
+float OrthographicSize(float screenAspect, float ppu) {
+  return std::min(1080.0f / (2.0f * ppu * screenAspect), 2280.0f / (2.0f * ppu));
+}
+
+}  // namespace
+
+void GameManager::awake() {
+  eng::World& w = world();
+  w.set_log_enabled(false);
+  w.set_target_frame_rate(60);
+
+  if (instance && instance != this) {
+    // A second manager (a reloaded scene) goes at the end of the frame; it starts nothing and
+    // loads nothing, so it can neither start the services twice nor save stale records.
+    w.destroy(node());
+    return;
+  }
+  instance = this;
+  isPrimary = true;
+  w.keep_across_scenes(node());
+
+  SetCurrentState(GameState::SessionStart);
+
+  const Config::GameConfig config = Config::GameConfigManager::Current();
+  const bool isProductionMode = config.runningMode == Config::RunningMode::Production;
+  Analytics::FirebaseGateway::InitializeFirebase(isProductionMode);
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) ads->Init(isProductionMode);
+
+  userData = UserData{};
+  if (!SectionSettings::HasUserData())
+    SectionSettings::SaveUserData(userData);
+  else
+    SectionSettings::LoadUserData(userData);
+
+  levelData = LevelData{};
+  if (!SectionSettings::HasLevelData()) {
+    levelData.Count = config.levelCount;
+    SectionSettings::SaveLevelData(levelData);
+  } else {
+    SectionSettings::LoadLevelData(levelData);
+  }
+
+  lastTimeShowInters = -1.0;
+}
+
+void GameManager::on_enable() {
+  if (!isPrimary) return;
+  intersShowCompletedEvent = &Signals::Get<IntersShowCompletedEvent>();
+  maxInitializedEvent = &Signals::Get<MAXInitializedEvent>();
+  intersShowCompletedEvent->AddListener<&GameManager::SetLastTimeShowIntersAds>(this);
+  maxInitializedEvent->AddListener<&GameManager::OnMAXInitialized>(this);
+}
+
+void GameManager::on_disable() {
+  if (intersShowCompletedEvent) intersShowCompletedEvent->RemoveListener<&GameManager::SetLastTimeShowIntersAds>(this);
+  if (maxInitializedEvent) maxInitializedEvent->RemoveListener<&GameManager::OnMAXInitialized>(this);
+}
+
+void GameManager::start() {
+  if (!isPrimary) return;
+  // The UI canvas's reference pixels per unit; the design default when the scene has no scaler.
+  const auto* scaler = world().find_first<eng::CanvasScaler>(true);
+  const float ppu = scaler && scaler->reference_pixels_per_unit() > 0 ? scaler->reference_pixels_per_unit() : 100.0f;
+  const float aspect = RoundHalfEven(world().service<eng::Screen>().aspect(), 2);
+  mainCameraOthorSize = RoundHalfEven(OrthographicSize(aspect, ppu), 1);
+
+  eng::ServiceHub* services = GamePlatform::Current().services;
+  reviewClient = services ? &services->review() : nullptr;
+}
+
+void GameManager::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::on_application_pause(bool paused) {
+  if (paused || !isPrimary) return;
+  userData.appOpenCount += 1;
+  SaveUserData();
+}
+
+void GameManager::SetCurrentState(GameState state) {
+  if (state == currentState && stateTraced) return;
+  currentState = state;
+  stateTraced = true;
+  world().trace("state", eng::Value::object({{"state", eng::Value(GameStateName(state))}}));
+}
+
+void GameManager::SetLastTimeShowIntersAds() { lastTimeShowInters = world().time(); }
+
+void GameManager::HandleUserFailCountChange() {
+  userData.failCount += 1;
+  SaveUserData();
+}
+
+void GameManager::SaveUserData() { SectionSettings::SaveUserData(userData); }
+void GameManager::SaveLevelData() { SectionSettings::SaveLevelData(levelData); }
+
+bool GameManager::HasWatchedStoryIntroOfLevel(int levelId) const { return SectionSettings::HasWatchedStory(levelId); }
+void GameManager::SetWatchedStoryIntroOfLevel(int levelId) { SectionSettings::SetWatchedStory(levelId); }
+
+int GameManager::GetTimeStartShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStartInters(); }
+int GameManager::GetTimeStepShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStepInters(); }
+int GameManager::GetAOAStart() const { return Config::RemoteConfigsManager::GetAndroidAOAStart(); }
+
+void GameManager::RequestInAppReview() {
+  if (!reviewClient) return;
+  start_routine(ReviewRoutine());
+}
+
+eng::Routine GameManager::ReviewRoutine() {
+  eng::InAppReview* client = reviewClient;
+  // Answers may come after this routine is gone; they write into shared state only.
+  struct Answer {
+    bool done = false;
+    std::optional<eng::ReviewInfo> info;
+    bool failed = false;
+  };
+  auto request = std::make_shared<Answer>();
+  client->request_review_flow([request](std::optional<eng::ReviewInfo> info, const std::string& error) {
+    request->done = true;
+    request->failed = !error.empty() || !info;
+    request->info = info;
+  });
+  double deadline = world().time() + kReviewAnswerSeconds;
+  co_await eng::WaitUntil{[this, request, deadline] { return request->done || world().time() >= deadline; }};
+  if (!request->done || request->failed) co_return;
+
+  auto launch = std::make_shared<Answer>();
+  client->launch_review_flow(*request->info, [launch](bool) { launch->done = true; });
+  deadline = world().time() + kReviewAnswerSeconds;
+  co_await eng::WaitUntil{[this, launch, deadline] { return launch->done || world().time() >= deadline; }};
+  request->info.reset();
+}
+
+}  // namespace Quorvel::Dravik
