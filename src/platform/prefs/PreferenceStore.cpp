@@ -22,8 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Map = std::map<std::string, PrefValue, std::less<>>;
-// A pending change per key: a value, or nullopt for a deletion.
-using Changes = std::map<std::string, std::optional<PrefValue>, std::less<>>;
+// The hand-over slot per key: its latest value (nullopt: deleted) and whether the writer has yet to
+// take it. Entries stay between saves so that a save reuses their buffers instead of allocating.
+struct Pending {
+  std::optional<PrefValue> value;
+  bool dirty = false;
+};
+using Changes = std::map<std::string, Pending, std::less<>>;
 
 constexpr const char* kFileName = "prefs.json";
 
@@ -258,19 +263,25 @@ struct PreferenceStore::Impl {
 
   std::thread writer;
 
-  void submit(std::string_view key, std::optional<PrefValue> value) {
+  // Hands one change to the writer; `value` nullptr for a deletion.
+  void submit(std::string_view key, const PrefValue* value) {
     {
       std::lock_guard lock(mutex);
       auto it = pending.find(key);
-      if (it == pending.end()) pending.emplace(std::string(key), std::move(value));
-      else it->second = std::move(value);
+      if (it == pending.end()) it = pending.emplace(std::string(key), Pending{}).first;
+      auto& slot = it->second;
+      if (!value) slot.value.reset();
+      else if (slot.value) *slot.value = *value;
+      else slot.value.emplace(*value);
+      slot.dirty = true;
       ++submitted;
     }
     wake.notify_one();
   }
 
-  void notify(std::string_view key, const std::optional<PrefValue>& value) const {
-    if (listener) listener(key, value);
+  // The listener's optional is built only when there is a listener (it copies the value).
+  void notify(std::string_view key, const PrefValue* value) const {
+    if (listener) listener(key, value ? std::optional<PrefValue>(*value) : std::nullopt);
   }
 
   void open();
@@ -364,18 +375,27 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
   for (;;) {
     wake.wait(lock, [&] { return stop || written < submitted; });
     if (written == submitted) break;  // stopping with nothing left
-    Changes changes;
-    changes.swap(pending);
-    bool clear = pending_clear;
+    // Taking the changes copies only what changed, under the lock; the file work runs without it.
+    if (pending_clear) mirror.clear();
     pending_clear = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      auto& [key, slot] = *it;
+      if (slot.dirty) {
+        slot.dirty = false;
+        if (!slot.value) {
+          mirror.erase(key);
+          it = pending.erase(it);
+          continue;
+        }
+        auto m = mirror.find(key);
+        if (m == mirror.end()) mirror.emplace(key, *slot.value);
+        else m->second = *slot.value;
+      }
+      ++it;
+    }
     std::uint64_t batch = submitted;
     lock.unlock();
 
-    if (clear) mirror.clear();
-    for (auto& [k, v] : changes) {
-      if (v) mirror.insert_or_assign(k, std::move(*v));
-      else mirror.erase(k);
-    }
     std::string error;
     bool ok = true;
     if (persistent) ok = write_store(serialize(mirror), error);
@@ -442,16 +462,16 @@ void PreferenceStore::set_int(std::string_view key, std::int32_t value) {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) it = impl_->values.emplace(std::string(key), value).first;
   else it->second = value;
-  impl_->submit(key, it->second);
-  impl_->notify(key, it->second);
+  impl_->submit(key, &it->second);
+  impl_->notify(key, &it->second);
 }
 
 void PreferenceStore::set_float(std::string_view key, float value) {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) it = impl_->values.emplace(std::string(key), value).first;
   else it->second = value;
-  impl_->submit(key, it->second);
-  impl_->notify(key, it->second);
+  impl_->submit(key, &it->second);
+  impl_->notify(key, &it->second);
 }
 
 void PreferenceStore::set_string(std::string_view key, std::string_view value) {
@@ -463,16 +483,16 @@ void PreferenceStore::set_string(std::string_view key, std::string_view value) {
   } else {
     it->second = std::string(value);
   }
-  impl_->submit(key, it->second);
-  impl_->notify(key, it->second);
+  impl_->submit(key, &it->second);
+  impl_->notify(key, &it->second);
 }
 
 void PreferenceStore::delete_key(std::string_view key) {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return;
   impl_->values.erase(it);
-  impl_->submit(key, std::nullopt);
-  impl_->notify(key, std::nullopt);
+  impl_->submit(key, nullptr);
+  impl_->notify(key, nullptr);
 }
 
 void PreferenceStore::delete_all() {
@@ -485,7 +505,7 @@ void PreferenceStore::delete_all() {
     ++impl_->submitted;
   }
   impl_->wake.notify_one();
-  for (const auto& [k, v] : old) impl_->notify(k, std::nullopt);
+  for (const auto& [k, v] : old) impl_->notify(k, nullptr);
 }
 
 std::vector<std::pair<std::string, PrefValue>> PreferenceStore::entries() const {
