@@ -12,8 +12,7 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
 }
 
 World::~World() {
-  kept_roots_.clear();
-  clear_scene();
+  destroy_all();
   posted_.clear();
   systems_.clear();
 }

@@ -54,6 +54,11 @@ class World {
   void destroy_immediate(Node& node) { destroy_now(node); }
   // Destroys every scene root now (outside a frame), as unloading a scene does.
   void clear_scene();
+  // Destroys every root now, kept ones too, as quitting does.
+  void destroy_all() {
+    kept_roots_.clear();
+    clear_scene();
+  }
   // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
   void keep_across_scenes(Node& root);
 
