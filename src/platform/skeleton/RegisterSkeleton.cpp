@@ -1,0 +1,44 @@
+#include "platform/skeleton/RegisterSkeleton.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/data/Json.h"
+#include "platform/data/Registry.h"
+#include "platform/data/Resources.h"
+#include "platform/render/RendererFields.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+
+namespace eng {
+
+void register_skeleton(Resources& resources, Registry& registry) {
+  resources.register_kind(
+      std::string(SkeletonData::kAssetKind), {".json"},
+      [](Resources& res, const std::filesystem::path& file, std::string_view, std::string& error) -> std::shared_ptr<Asset> {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return error = "cannot read the file", nullptr;
+        std::stringstream text;
+        text << in.rdbuf();
+        JsonError json_error;
+        auto json = parse_json(text.str(), &json_error);
+        if (!json) return error = "invalid JSON: " + json_error.message, nullptr;
+        SpriteLookup sprites = [&res](std::string_view path, std::string& message) {
+          return std::dynamic_pointer_cast<const Sprite>(res.load(Sprite::kAssetKind, path, message));
+        };
+        std::vector<std::string> warnings;
+        auto data = read_skeleton_json(*json, sprites, error, &warnings);
+        // A missing part sprite leaves the skeleton usable; it is still a content problem.
+        const std::string rel = std::filesystem::relative(file, res.content_root()).generic_string();
+        for (auto& w : warnings) res.report(rel + ": " + w);
+        return data;
+      });
+  auto type = registry.add<SkeletonAnimation>("SkeletonAnimation");
+  type.field("skeletonData", &SkeletonAnimation::skeleton_data_)
+      .field("initialSkinName", &SkeletonAnimation::initial_skin_name_)
+      .field("animationName", &SkeletonAnimation::animation_name_)
+      .field("loop", &SkeletonAnimation::loop_)
+      .field("timeScale", &SkeletonAnimation::time_scale_);
+  add_renderer_fields(type);
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+// A skeleton in the scene: built from skeleton data when it awakes, advanced by the world every
+// frame (Phase::AfterRoutines) through its animation state, drawn as one quad per visible slot.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/data/Asset.h"
+#include "platform/render/Renderer.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonData.h"
+
+namespace eng {
+
+class World;
+
+class SkeletonAnimation : public Renderer {
+ public:
+  SkeletonAnimation();
+  ~SkeletonAnimation() override;
+
+  // Builds the skeleton and animation state from skeleton_data_ (done on awake; again to reset).
+  // Afterwards valid() says whether there is a skeleton.
+  void initialize();
+  [[nodiscard]] bool valid() const { return skeleton_ != nullptr; }
+
+  // nullptr until initialised with data.
+  [[nodiscard]] Skeleton* skeleton() const { return skeleton_.get(); }
+  [[nodiscard]] AnimationState* state() const { return state_.get(); }
+  [[nodiscard]] const SkeletonData* skeleton_data() const { return skeleton_data_.get(); }
+  // The data's animation of that name, or nullptr.
+  [[nodiscard]] const Animation* find_animation(std::string_view name) const;
+
+  [[nodiscard]] float time_scale() const { return time_scale_; }
+  void set_time_scale(float scale) { time_scale_ = scale; }
+  // The skin by name; false (keeping the current one) when the data has none of that name.
+  bool set_skin(std::string_view name);
+  void set_slots_to_setup_pose();
+  // Poses the skeleton from the state now, without advancing time.
+  void apply();
+  // Colour alpha of the whole skeleton (1 when there is none).
+  [[nodiscard]] float alpha() const { return skeleton_ ? skeleton_->alpha() : 1.0f; }
+  void set_alpha(float alpha);
+
+  // Advances by `delta` game seconds times time_scale_, then poses the skeleton; the world calls
+  // this once a frame for every enabled skeleton.
+  void tick(float delta);
+
+  void emit(DrawEmitter& out) const override;
+
+  AssetPtr<SkeletonData> skeleton_data_;
+  std::string initial_skin_name_;
+  std::string animation_name_;  // played looping_ on track 0 from the start, when set
+  bool loop_ = false;
+  float time_scale_ = 1.0f;
+
+ protected:
+  void on_awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+ private:
+  std::unique_ptr<Skeleton> skeleton_;
+  std::unique_ptr<AnimationState> state_;
+  bool registered_ = false;
+};
+
+// Attaches the skeleton system to the world (once; skeletons do it themselves when they awake).
+void attach_skeletons(World& world);
+
+}  // namespace eng
