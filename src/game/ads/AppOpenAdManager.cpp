@@ -1,0 +1,108 @@
+#include "game/ads/AppOpenAdManager.h"
+
+#include <memory>
+
+#include "game/analytics/GameLink.h"
+#include "game/analytics/RemoteConfigsManager.h"
+#include "platform/services/ServiceHub.h"
+
+namespace Quorvel::Ads {
+
+namespace {
+std::unique_ptr<AppOpenAdManager>& Slot() {
+  static std::unique_ptr<AppOpenAdManager> instance;
+  return instance;
+}
+constexpr double kMaxAgeHours = 4.0;
+}  // namespace
+
+AppOpenAdManager& AppOpenAdManager::Instance() {
+  auto& slot = Slot();
+  if (!slot) slot.reset(new AppOpenAdManager());
+  return *slot;
+}
+
+void AppOpenAdManager::ResetForTests() {
+  Slot().reset();
+  ResumeFromAds = false;
+}
+
+double AppOpenAdManager::Now() {
+  eng::ServiceHub* hub = Analytics::detail::Services();
+  return hub ? hub->device().clock_seconds() : 0.0;
+}
+
+bool AppOpenAdManager::IsAdAvailable() const {
+  return ad.has_value() && (Now() - loadTime) / 3600.0 < kMaxAgeHours;
+}
+
+void AppOpenAdManager::LoadAd() {
+  if (Analytics::detail::IsTestApp()) return;
+  LoadAOA();
+}
+
+void AppOpenAdManager::LoadAOA() {
+  eng::ServiceHub* hub = Analytics::detail::Services();
+  if (!hub) return;
+  const char* name = tierIndex == 2 ? "ID_TIER_2" : tierIndex == 3 ? "ID_TIER_3" : "ID_TIER_1";
+  hub->app_open_ads().load(hub->build_setting(name), eng::ScreenOrientation::Portrait,
+                           [this](std::optional<eng::AppOpenAd> loaded, const std::string&) { OnLoaded(loaded); });
+}
+
+void AppOpenAdManager::OnLoaded(std::optional<eng::AppOpenAd> loaded) {
+  if (loaded) {
+    tierIndex = 1;
+    ad = loaded;
+    loadTime = Now();
+    if (ShouldShowAdWhileOpen()) {
+      ShowAdIfAvailable();
+      showFirstOpen = true;
+    }
+    return;
+  }
+  // One cycle tries each tier once, then stops until something starts a new one.
+  ++tierIndex;
+  if (tierIndex < 4) {
+    LoadAOA();
+  } else {
+    tierIndex = 1;
+  }
+}
+
+bool AppOpenAdManager::ShouldShowAdAfterResume() const {
+  return ConfigResumeApp && !ResumeFromAds &&
+         Config::RemoteConfigsManager::GetAndroidAOAStart() <= Analytics::detail::AppOpenCount();
+}
+
+bool AppOpenAdManager::ShouldShowAdWhileOpen() const {
+  return !showFirstOpen && ConfigOpenApp && !Analytics::detail::IsLoadingFinished() &&
+         Config::RemoteConfigsManager::GetAndroidAOAStart() <= Analytics::detail::AppOpenCount();
+}
+
+void AppOpenAdManager::ShowAdIfAvailable() {
+  if (!IsAdAvailable() || isShowingAd) return;
+  eng::ServiceHub* hub = Analytics::detail::Services();
+  if (!hub) return;
+  eng::AppOpenAdHandlers handlers;
+  handlers.closed = [this] { HandleAdDidDismissFullScreenContent(); };
+  handlers.failed_to_present = [this](const std::string&) { HandleAdFailedToPresentFullScreenContent(); };
+  handlers.presented = [this] { HandleAdDidPresentFullScreenContent(); };
+  handlers.impression_recorded = [this] { HandleAdDidRecordImpression(); };
+  handlers.paid = [this](double revenue) { HandlePaidEvent(revenue); };
+  hub->app_open_ads().show(*ad, std::move(handlers));
+}
+
+void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
+  isShowingAd = false;
+  ad.reset();
+  LoadAd();
+}
+
+void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent() {
+  ad.reset();
+  LoadAd();
+}
+
+void AppOpenAdManager::HandleAdDidPresentFullScreenContent() { isShowingAd = true; }
+
+}  // namespace Quorvel::Ads

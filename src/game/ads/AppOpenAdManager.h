@@ -1,0 +1,52 @@
+// Loads, keeps and shows one app-open ad: at a cold start while the loading screen is up, and when
+// the player comes back to the game; never in test builds.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/services/AppOpenAds.h"
+
+namespace Quorvel::Ads {
+
+class AppOpenAdManager {
+ public:
+  // The single instance, created on first access with tierIndex 1.
+  static AppOpenAdManager& Instance();
+  // Drops the instance so a test can start from a fresh one; never called by the game.
+  static void ResetForTests();
+
+  // An ad is held and was loaded less than 4 hours ago.
+  [[nodiscard]] bool IsAdAvailable() const;
+  // Starts a loading cycle, except in test builds.
+  void LoadAd();
+  // Loads for the current tier (2 and 3 their own units, anything else tier 1).
+  void LoadAOA();
+  [[nodiscard]] bool ShouldShowAdAfterResume() const;
+  // Shows the held ad when it is available and none is on screen.
+  void ShowAdIfAvailable();
+
+  void HandleAdDidDismissFullScreenContent();
+  void HandleAdFailedToPresentFullScreenContent();
+  void HandleAdDidPresentFullScreenContent();
+  void HandleAdDidRecordImpression() {}
+  void HandlePaidEvent(double /*revenue*/) {}  // app-open revenue is not reported
+
+  static inline bool ConfigOpenApp = true;
+  static inline bool ConfigResumeApp = true;
+  // Set by the ad manager while one of its fullscreen ads is shown; suppresses the resume showing.
+  static inline bool ResumeFromAds = false;
+
+  std::optional<eng::AppOpenAd> ad;
+  double loadTime = 0;  // device clock seconds when `ad` was loaded
+  bool isShowingAd = false;
+  bool showFirstOpen = false;
+  int tierIndex = 1;
+
+ private:
+  AppOpenAdManager() = default;
+  [[nodiscard]] bool ShouldShowAdWhileOpen() const;
+  void OnLoaded(std::optional<eng::AppOpenAd> loaded);
+  [[nodiscard]] static double Now();
+};
+
+}  // namespace Quorvel::Ads

@@ -1,0 +1,31 @@
+// Reports paid ad impressions to the analytics service: one event each, and an aggregate event per
+// format once enough revenue or enough days have accumulated (kept in the preference store).
+#pragma once
+#include <string>
+
+#include "game/analytics/ImpressionData.h"
+
+namespace Quorvel::Analytics {
+
+class AnalyticsRevenueAds {
+ public:
+  AnalyticsRevenueAds() = delete;
+
+  static inline std::string AppsflyerID;
+  static inline std::string FirebaseID;
+
+  static void SendEvent(const ImpressionData& data, ::AdFormat type);
+  static void SendEventRealtime(const ImpressionData& data, ::AdFormat type);
+  static void SendEventThreshold(const ImpressionData& data, ::AdFormat type);
+  static double GetRevenueCache(::AdFormat type);
+  static void SetRevenueCache(::AdFormat type, double rev);
+  static std::string GetTimeLogin(::AdFormat type);
+  static void SetTimeLogin(::AdFormat type, const std::string& time);
+  // Whether at least `maxDays` days have passed since midnight of the day in the text; true when
+  // the text cannot be read, false when it is empty.
+  static bool CheckConditionDay(const std::string& stringTimeCheck, int maxDays);
+  // The device's local date and time as stored ("MM/dd/yyyy HH:mm:ss").
+  static std::string NowText();
+};
+
+}  // namespace Quorvel::Analytics

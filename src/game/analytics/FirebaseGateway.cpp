@@ -1,0 +1,44 @@
+#include "game/analytics/FirebaseGateway.h"
+
+#include "game/analytics/GameLink.h"
+#include "game/analytics/RemoteConfigsManager.h"
+#include "platform/services/ServiceHub.h"
+
+namespace Quorvel::Analytics {
+
+const std::string& FirebaseGateway::deviceUniqueIdentifier() {
+  static const std::string id = [] {
+    eng::ServiceHub* hub = detail::Services();
+    return hub ? hub->device().unique_identifier() : std::string();
+  }();
+  return id;
+}
+
+void FirebaseGateway::InitializeFirebase(bool isProductionMode) {
+  eng::ServiceHub* hub = detail::Services();
+  if (!hub) {
+    detail::SetFirebaseAppIsReady(false);
+    return;
+  }
+  eng::Analytics& analytics = hub->analytics();
+  analytics.set_log_level(isProductionMode ? 4 : 1);
+  analytics.check_dependencies([&analytics](eng::DependencyStatus status) {
+    if (status != eng::DependencyStatus::Available) {
+      detail::SetFirebaseAppIsReady(false);
+      return;
+    }
+    analytics.start_app();
+    InitAnalyticsParams();
+    Config::RemoteConfigsManager::InitDefaultConfigs();
+    detail::SetFirebaseAppIsReady(true);
+  });
+}
+
+void FirebaseGateway::InitAnalyticsParams() {
+  eng::ServiceHub* hub = detail::Services();
+  if (!hub) return;
+  hub->analytics().set_collection_enabled(true);
+  hub->analytics().set_user_id(deviceUniqueIdentifier());
+}
+
+}  // namespace Quorvel::Analytics

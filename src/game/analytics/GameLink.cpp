@@ -1,0 +1,20 @@
+#include "game/analytics/GameLink.h"
+
+#include "game/platform/GamePlatform.h"
+
+namespace Quorvel::Analytics::detail {
+
+namespace {
+// Used until the game manager is wired in.
+bool firebaseReady = false;
+}  // namespace
+
+eng::ServiceHub* Services() { return Dravik::GamePlatform::Current().services; }
+bool FirebaseAppIsReady() { return firebaseReady; }
+void SetFirebaseAppIsReady(bool ready) { firebaseReady = ready; }
+int CurrentLevelId() { return 1; }
+bool IsTestApp() { return false; }
+int AppOpenCount() { return 0; }
+bool IsLoadingFinished() { return true; }
+
+}  // namespace Quorvel::Analytics::detail
