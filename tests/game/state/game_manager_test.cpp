@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "StateFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/state/GameConfig.h"
+#include "platform/render/Screen.h"
+
+namespace {
+
+using Quorvel::Dravik::GameManager;
+using Quorvel::Dravik::GameState;
+using Quorvel::Dravik::IntersShowCompletedEvent;
+using Quorvel::Dravik::Signals;
+using state_test::StateFixture;
+
+using GameManagerTest = StateFixture;
+
+constexpr const char* kFreshLevel =
+    R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})";
+
+TEST_F(GameManagerTest, FirstRunWritesBothRecordsAtCreation) {
+  BuildMain(false);
+  // Written during creation, before any frame (and so before any other component reads them).
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":0})");
+  EXPECT_EQ(prefs().get_string("DataLevelNormal"), kFreshLevel);
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_EQ(GameManager::instance->GetCurrentLevelId(), 1);
+  EXPECT_EQ(GameManager::instance->lastTimeShowInters, -1.0);
+  EXPECT_FALSE(world().log_enabled());
+  EXPECT_EQ(world().target_frame_rate(), 60);
+
+  world().step();  // the engine reports "not paused" once on the first frame
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":1})");
+}
+
+TEST_F(GameManagerTest, AppOpensCountAtStartAndOnEveryResume) {
+  BuildMain(false);
+  world().step();
+  world().step();
+  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 1);
+
+  world().set_application_paused(true);  // going to the background counts nothing
+  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 1);
+  world().set_application_paused(false);
+  world().step();
+  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 2);
+  world().set_application_paused(true);
+  world().set_application_paused(false);
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":3})");
+
+  GameManager::instance->HandleUserFailCountChange();
+  Restart();  // a new run reads the saved counters and counts its own start
+  BuildMain(false);
+  world().step();
+  EXPECT_EQ(GameManager::instance->userData.failCount, 1);
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":1,"appOpenCount":4})");
+}
+
+TEST_F(GameManagerTest, SecondManagerIsDestroyedAndTouchesNothing) {
+  BuildMain(false);
+  world().step();
+  GameManager* first = GameManager::instance;
+  first->levelData.LastProcessing = 5;  // changed in memory, not saved yet
+
+  eng::Node& extra = world().create_node("Reloaded");
+  extra.add_component<GameManager>();
+  EXPECT_EQ(GameManager::instance, first);
+  world().set_application_paused(true);
+  world().set_application_paused(false);  // a resume before the extra one is gone
+  world().step();
+  EXPECT_EQ(world().find("Reloaded"), nullptr);
+  EXPECT_EQ(GameManager::instance, first);
+  EXPECT_EQ(first->GetAppOpenCount(), 2);  // counted once, by the first manager only
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":2})");
+  EXPECT_EQ(prefs().get_string("DataLevelNormal"), kFreshLevel);
+}
+
+TEST_F(GameManagerTest, EveryStateChangeIsTraced) {
+  BuildMain(false);
+  GameManager& gm = *GameManager::instance;
+  EXPECT_EQ(gm.CurrentState(), GameState::SessionStart);
+  gm.SetCurrentState(GameState::LevelIntro);
+  gm.SetCurrentState(GameState::LevelIntro);  // no change, no record
+  gm.SetCurrentState(GameState::GamePlay);
+  const auto states = tracer_.of("state");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0], eng::Value::object({{"state", "SessionStart"}}));
+  EXPECT_EQ(states[1], eng::Value::object({{"state", "LevelIntro"}}));
+  EXPECT_EQ(states[2], eng::Value::object({{"state", "GamePlay"}}));
+}
+
+TEST_F(GameManagerTest, DismissedInterstitialRestartsThePacingClock) {
+  BuildMain(false);
+  world().run_until(1.5);
+  EXPECT_EQ(GameManager::instance->lastTimeShowInters, -1.0);
+  Signals::Get<IntersShowCompletedEvent>().Dispatch();
+  EXPECT_DOUBLE_EQ(GameManager::instance->lastTimeShowInters, world().time());
+
+  // Unsubscribed when the manager goes: a later dispatch reaches nothing.
+  world().destroy(*world().find("Main"));
+  world().step();
+  EXPECT_EQ(GameManager::instance, nullptr);
+  EXPECT_EQ(Signals::Get<IntersShowCompletedEvent>().ListenerCount(), 0);
+}
+
+TEST_F(GameManagerTest, CameraSizeFitsTheDesignToTheScreen) {
+  struct Case { int width, height; float size; };
+  for (const Case c : {Case{1080, 2280, 11.4f}, Case{1080, 1920, 9.6f}, Case{1440, 2560, 9.6f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Restart();
+    world().service<eng::Screen>() = eng::Screen{c.width, c.height};
+    BuildMain(false);
+    world().step();
+    EXPECT_FLOAT_EQ(GameManager::instance->GetMainCameraOrthoSize(), c.size);
+  }
+}
+
+TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
+  prefs().set_string("Data", R"({"failCount":4,"appOpenCount":)");
+  prefs().set_string("DataLevelNormal", R"({"LastProcessing":9,"Current":8,"LastWin":"8","Count":40})");
+  BuildMain();
+  world().step();
+  world().step();
+  GameManager& gm = *GameManager::instance;
+  EXPECT_EQ(gm.userData.failCount, 4);
+  EXPECT_EQ(gm.userData.appOpenCount, 1);
+  EXPECT_EQ(gm.levelData.LastProcessing, 9);
+  EXPECT_EQ(gm.levelData.Current, 8);
+  EXPECT_EQ(gm.levelData.LastWin, -1);  // unreadable: the default, and the text kept aside
+  EXPECT_EQ(prefs().get_string("Data.unreadable"), R"({"failCount":4,"appOpenCount":)");
+  EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable"), R"({"LastProcessing":9,"Current":8,"LastWin":"8","Count":40})");
+  EXPECT_EQ(tracer_.of("error").size(), 2u);
+  ASSERT_NE(Quorvel::Dravik::LevelManager::Instance(), nullptr);
+  EXPECT_TRUE(Quorvel::Dravik::LevelManager::Instance()->Levels()[9].unlocked);
+}
+
+TEST(GameConfigTest, MembersThatDoNotFitKeepTheirDefaults) {
+  std::vector<std::string> problems;
+  auto parsed = Quorvel::Config::GameConfig::FromValue(
+      eng::Value::object({{"runningMode", 1}, {"levelCount", "many"}, {"levelPerChapter", 0}}), &problems);
+  EXPECT_EQ(parsed.runningMode, Quorvel::Config::RunningMode::StageBuilding);
+  EXPECT_EQ(parsed.levelCount, 40);
+  EXPECT_EQ(parsed.levelStart, 1);
+  EXPECT_EQ(parsed.levelPerChapter, 5);  // 0 would divide by zero in the episode arithmetic
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].rfind("0GameConfig/GameConfig.json: /levelCount: ", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[1].rfind("0GameConfig/GameConfig.json: /levelPerChapter: ", 0), 0u) << problems[1];
+}
+
+TEST(GameConfigTest, ShippedAssetGivesEveryMember) {
+  std::ifstream in(std::string(DRAVIK_CONTENT_DIR) + "/0GameConfig/GameConfig.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\"runningMode\":0,\"levelCount\":40,\"levelStart\":1,\"levelPerChapter\":5}\n");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Probe.h"
+#include "platform/core/World.h"
+#include "platform/data/Json.h"
+#include "platform/data/Registry.h"
+#include "platform/data/Resources.h"
+
+namespace {
+
+using probe::g_log;
+using probe::Probe;
+using Lines = std::vector<std::string>;
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  ResourcesTest() {
+    probe::register_probe(registry);
+    g_log.clear();
+  }
+  Probe& probe_at(const char* path) {
+    eng::Node* n = world.find(path);
+    EXPECT_NE(n, nullptr) << path;
+    return *n->get_component<Probe>();
+  }
+
+  eng::Registry registry;
+  eng::Resources resources{DRAVIK_FIXTURE_DIR "/data", registry};
+  eng::World world;
+};
+
+TEST_F(ResourcesTest, InstantiateBuildsTheTreeThenAwakesAndEnablesPreOrderBeforeReturning) {
+  eng::Node& level = world.create_node("Level");
+  eng::Node* root = resources.instantiate("good/Three", world, &level);
+  ASSERT_NE(root, nullptr) << ::testing::PrintToString(resources.take_report());
+  // Every reference is resolved before the first awake, backwards and forwards alike; A1's probe
+  // is disabled (awoken, not enabled) and B is inactive (nothing).
+  EXPECT_EQ(g_log, (Lines{"root.awake target=A1 peer=b", "root.enable", "a.awake target=Root", "a.enable", "a1.awake"}));
+  g_log.clear();
+  world.step();
+  EXPECT_EQ(g_log, (Lines{"root.start", "a.start"}));  // first frame comes after instantiation
+
+  EXPECT_EQ(root->parent(), &level);
+  EXPECT_EQ(root->path(), "Level/Root");
+  eng::Node* a = root->find("A");
+  EXPECT_EQ(a->tag(), "Player");
+  EXPECT_EQ(a->layer(), 3);
+  EXPECT_EQ(a->transform().local_position(), (eng::Vec3{1, 2, 3}));
+  EXPECT_EQ(a->transform().local_rotation(), (eng::Vec3{0, 0, 90}));
+  EXPECT_EQ(a->transform().local_scale(), (eng::Vec3{2, 2, 1}));
+  EXPECT_FALSE(root->find("B")->active_self());
+  EXPECT_EQ(probe_at("Level/Root").mood, probe::Mood::Angry);
+  EXPECT_EQ(probe_at("Level/Root/A/A1").speed, 7);
+  EXPECT_FALSE(probe_at("Level/Root/A/A1").enabled());
+  EXPECT_EQ(probe_at("Level/Root/A").ratio, 0.5f);  // omitted fields keep their defaults
+  EXPECT_TRUE(resources.take_report().empty());
+
+  // The authored callback list calls, in order, the components its entries name.
+  Probe& b = probe_at("Level/Root/B");
+  g_log.clear();
+  b.onDone.invoke();
+  EXPECT_EQ(g_log, (Lines{"a.Hit", "root.Add(5)", "a1.Hit"}));
+  world.destroy(*root->find("A/A1"));
+  world.step();
+  g_log.clear();
+  b.onDone.invoke();
+  EXPECT_EQ(g_log, (Lines{"a.Hit", "root.Add(5)"}));
+}
+
+TEST_F(ResourcesTest, InstancesAreSeparateAndThePrefabIsLoadedOnce) {
+  auto first = resources.load<eng::Prefab>("good/Three");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->file, "good/Three.json");
+  EXPECT_EQ(resources.load<eng::Prefab>("good/Three"), first);
+  eng::Node* x = resources.instantiate(*first, world);
+  eng::Node* y = resources.instantiate(*first, world);
+  ASSERT_TRUE(x && y);
+  EXPECT_NE(x, y);
+  EXPECT_EQ(x->get_component<Probe>()->peer.get(), x->find("B")->get_component<Probe>());
+  EXPECT_EQ(y->get_component<Probe>()->peer.get(), y->find("B")->get_component<Probe>());
+}
+
+TEST_F(ResourcesTest, UnderAnInactiveParentNothingWakesUntilItIsActivated) {
+  eng::Node& holder = world.create_node("Holder");
+  holder.set_active(false);
+  ASSERT_NE(resources.instantiate("good/Popup", world, &holder), nullptr);
+  EXPECT_TRUE(g_log.empty());
+  holder.set_active(true);
+  EXPECT_EQ(g_log, (Lines{"popup.awake target=Button", "popup.enable", "button.awake", "button.enable"}));
+}
+
+TEST_F(ResourcesTest, NestedPrefabsResolveAgainstTheirOwnRootAndTakeOverrides) {
+  eng::Node* screen = resources.instantiate("good/Screen", world);
+  ASSERT_NE(screen, nullptr) << ::testing::PrintToString(resources.take_report());
+  eng::Node* popup = screen->find("WinPopup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->active_self());
+  EXPECT_EQ(popup->transform().local_position(), (eng::Vec3{0, 5, 0}));
+  EXPECT_EQ(popup->get_component<Probe>()->target.get(), screen->find("WinPopup/Button"));
+  EXPECT_EQ(probe_at("Screen/Other").target.get(), screen->find("WinPopup/Button"));
+  EXPECT_EQ(g_log, (Lines{"other.awake target=Button", "other.enable"}));
+}
+
+TEST_F(ResourcesTest, PathsStartingWithASlashAreLookedUpInTheScene) {
+  ASSERT_NE(resources.instantiate("good/Main", world), nullptr);
+  eng::Node* hud = resources.instantiate("good/Hud", world);
+  ASSERT_NE(hud, nullptr) << ::testing::PrintToString(resources.take_report());
+  EXPECT_EQ(hud->get_component<Probe>()->target.get(), world.find("Main/UI"));
+  EXPECT_EQ(hud->get_component<Probe>()->peer.get(), &probe_at("Main/UI"));
+
+  eng::World empty;
+  EXPECT_EQ(resources.instantiate("good/Hud", empty), nullptr);
+  EXPECT_EQ(resources.take_report(), (Lines{
+                                         "good/Hud.json: /components/0/target/node: no node at path '/Main/UI'",
+                                         "good/Hud.json: /components/0/peer: no node at path '/Main/UI'",
+                                     }));
+}
+
+// Each bad input: exactly one line naming the file and the JSON pointer, nothing left in the
+// world, no component hook run, and the same line traced when a world is attached.
+TEST_F(ResourcesTest, EveryBadInputGivesOneLineAndLoadsNothing) {
+  struct Case {
+    const char* path;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"bad/Malformed", "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal"},
+      {"bad/UnknownType", "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope'"},
+      {"bad/UnknownField", "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'"},
+      {"bad/UnknownMethod", "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'"},
+      {"bad/MissingNode", "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'"},
+      {"bad/MissingComponent", "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type"},
+      {"bad/WrongType", "bad/WrongType.json: /components/1/speed: expected an integer, found string"},
+      {"bad/SelfNest", "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself"},
+      {"good/Nope", "good/Nope: /: no prefab file (looked for good/Nope.json)"},
+      {"../data/good/Three", "../data/good/Three: /: '..' segments are refused"},
+      {"/etc/passwd", "/etc/passwd: /: absolute paths are refused"},
+      {"good\\Three", "good\\Three: /: backslashes are refused"},
+      {"good//Three", "good//Three: /: empty path segments are refused"},
+      {"good/Three/", "good/Three/: /: empty path segments are refused"},
+      {"", ": /: an empty resource path"},
+  };
+  resources.attach_world(&world);
+  std::vector<std::string> traced;
+  world.set_error_listener([&](std::string_view where, std::string_view message) {
+    traced.push_back(std::string(where) + ": " + std::string(message));
+  });
+  for (const auto& c : cases) {
+    g_log.clear();
+    traced.clear();
+    EXPECT_EQ(resources.instantiate(c.path, world), nullptr) << c.path;
+    EXPECT_EQ(resources.take_report(), (Lines{c.line})) << c.path;
+    EXPECT_EQ(traced, (Lines{c.line})) << c.path;
+    EXPECT_EQ(world.root_count(), 0u) << c.path;
+    EXPECT_TRUE(g_log.empty()) << c.path << ": " << ::testing::PrintToString(g_log);
+  }
+}
+
+TEST_F(ResourcesTest, MalformedNodesInAuthoredData) {
+  struct Case {
+    const char* json;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"name": "X", "colour": 1})", "t.json: /colour: unknown node member 'colour'"},
+      {R"({"name": "X", "components": [{"speed": 1}]})", "t.json: /components/0/type: expected the component's type name as a string"},
+      {R"({"name": "X", "children": [3]})", "t.json: /children/0: expected a node object, found integer"},
+      {R"({"name": "X", "transform": {"pos": [1, 2]}})", "t.json: /transform/pos: unknown transform member 'pos' (position, rotation, scale)"},
+      {R"({"name": "X", "active": "yes"})", "t.json: /active: expected a boolean, found string"},
+      {R"({"name": "X", "children": [{"prefab": "good/Popup", "children": []}]})",
+       "t.json: /children/0/children: a nested prefab takes only name, active, tag, layer and transform"},
+      {R"({"name": "X", "children": [{"prefab": "good/Missing"}]})",
+       "t.json: /children/0/prefab: cannot load prefab 'good/Missing' (good/Missing: /: no prefab file (looked for good/Missing.json))"},
+      {R"({"name": "X", "children": [{"prefab": "bad/UnknownField"}]})",
+       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'"},
+      {R"({"name": "X", "components": [{"type": "Probe", "tint": {"sprite": "a"}}]})",
+       "t.json: /components/0/tint/sprite: unknown colour component 'sprite'"},
+  };
+  for (const auto& c : cases) {
+    eng::Prefab prefab;
+    prefab.file = "t.json";
+    prefab.root = *eng::parse_json(c.json);
+    EXPECT_EQ(resources.instantiate(prefab, world), nullptr) << c.json;
+    EXPECT_EQ(resources.take_report(), (Lines{c.line})) << c.json;
+    EXPECT_EQ(world.root_count(), 0u);
+    EXPECT_TRUE(g_log.empty()) << c.json;
+  }
+}
+
+TEST_F(ResourcesTest, ConfigurationAssetsAndExistence) {
+  auto config = resources.load_json("good/Config");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(eng::to_json(*config), R"({"runningMode":0,"levelCount":40,"levelStart":1,"levelPerChapter":5})");
+  EXPECT_FALSE(resources.load_json("good/Nope"));
+  EXPECT_FALSE(resources.load_json("../etc/passwd"));
+  EXPECT_FALSE(resources.load_json("bad/Malformed"));
+  EXPECT_EQ(resources.take_report(), (Lines{
+                                         "good/Nope.json: /: no such file",
+                                         "../etc/passwd: /: '..' segments are refused",
+                                         "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
+                                     }));
+  EXPECT_TRUE(resources.exists("prefab", "good/Three"));
+  EXPECT_FALSE(resources.exists("prefab", "good/Nope"));
+  EXPECT_FALSE(resources.exists("prefab", "good/../good/Three"));
+  EXPECT_FALSE(resources.exists("sprite", "good/Three"));  // no such kind
+}
+
+TEST_F(ResourcesTest, ValidateAllListsEveryProblemOnceAndRunsNoComponent) {
+  const Lines lines = resources.validate_all();
+  EXPECT_EQ(lines, (Lines{
+                       "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
+                       "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type",
+                       "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'",
+                       "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself",
+                       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'",
+                       "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'",
+                       "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope'",
+                       "bad/WrongType.json: /components/1/speed: expected an integer, found string",
+                   }));
+  EXPECT_TRUE(g_log.empty()) << ::testing::PrintToString(g_log);  // good/Hud found /Main/UI in good/Main
+  EXPECT_TRUE(resources.take_report().empty());
+}
+
+}  // namespace
