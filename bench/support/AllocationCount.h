@@ -1,0 +1,10 @@
+#pragma once
+// Heap allocations made by this executable so far. The bench executable replaces the global operator
+// new to count them, so a benchmark can report allocations per operation.
+#include <cstdint>
+
+namespace bench {
+
+std::uint64_t allocation_count();
+
+}  // namespace bench
