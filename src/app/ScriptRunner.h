@@ -1,0 +1,65 @@
+// Applies an automation script (JSON Lines, one step a line) to a World: each step at the first
+// frame whose game time is at or after its "at". Every step is traced as kind "script" with "ok"
+// or "error"; a step that cannot be applied does not stop the run.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Value.h"
+
+namespace eng {
+class World;
+class Registry;
+}  // namespace eng
+
+namespace app {
+
+struct ScriptStep {
+  int line = 0;      // 1-based line in the script file
+  double at = 0;     // game seconds
+  eng::Value step;   // the whole step object; null when the line could not be read
+  std::string error; // why the line could not be read
+};
+
+// Reads a script; a line that is not a step object becomes a step carrying its error, so the
+// problem shows in the trace at its place. Blank lines and lines starting with "//" are skipped.
+std::vector<ScriptStep> parse_script(std::string_view text);
+
+// What the runner asks of the rest of the program. Each returns an error text, empty on success.
+struct ScriptHooks {
+  std::function<std::string(std::string_view op, std::string_view path)> pointer;  // tap, press, release
+  std::function<std::string(eng::Vec2 reference_px)> tap_xy;
+  std::function<std::string(int index)> choose;
+  std::function<std::string(std::string_view what)> app;  // pause, resume, focus, blur
+  std::function<std::string(const eng::Value& settings)> services;
+  std::function<void()> quit;
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(std::vector<ScriptStep> steps, eng::World& world, const eng::Registry& registry, ScriptHooks hooks);
+
+  // Applies every step that is due at the World's current time; call once per frame, early.
+  void apply_due();
+  [[nodiscard]] bool finished() const { return next_ >= steps_.size(); }
+  [[nodiscard]] std::size_t error_count() const { return errors_; }
+  // Game time of the last step (0 for an empty script).
+  [[nodiscard]] double last_step_time() const;
+
+ private:
+  std::string apply(const ScriptStep& step);
+  std::string invoke(const eng::Value& step);
+
+  std::vector<ScriptStep> steps_;
+  eng::World& world_;
+  const eng::Registry& registry_;
+  ScriptHooks hooks_;
+  std::size_t next_ = 0;
+  std::size_t errors_ = 0;
+};
+
+}  // namespace app
