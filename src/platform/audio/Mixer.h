@@ -3,6 +3,7 @@
 // source reads as playing exactly as long as a real output would play it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,13 +32,16 @@ class Mixer {
   [[nodiscard]] virtual bool is_paused(Voice voice) const = 0;
   // Seconds into the clip (wrapped for a looping voice); 0 for an ended or unknown voice.
   [[nodiscard]] virtual double position(Voice voice) const = 0;
-  // Called once per frame with the frame's clock (real seconds); frees ended voices.
+  // Called once per frame, before components update, with the frame's real seconds.
   virtual void advance(double now) = 0;
 };
 
 // Follows playback by the clock it is advanced with; makes no sound.
 class HeadlessMixer final : public Mixer {
  public:
+  // `clock` reads the current real seconds; without one the mixer uses the time last advanced to.
+  explicit HeadlessMixer(std::function<double()> clock = {});
+
   Voice start(AudioClipPtr clip, float volume, bool loop) override;
   void stop(Voice voice) override;
   void pause(Voice voice) override;
@@ -49,8 +53,10 @@ class HeadlessMixer final : public Mixer {
   [[nodiscard]] double position(Voice voice) const override;
   void advance(double now) override;
 
+  // Voices still playing or paused.
   [[nodiscard]] std::size_t voice_count() const;
-  [[nodiscard]] double now() const { return now_; }
+  [[nodiscard]] float volume(Voice voice) const;
+  [[nodiscard]] double now() const;
 
  private:
   struct Entry {
@@ -65,9 +71,11 @@ class HeadlessMixer final : public Mixer {
   Entry* find(Voice voice);
   [[nodiscard]] const Entry* find(Voice voice) const;
   [[nodiscard]] bool ended(const Entry& e) const;
+  [[nodiscard]] double elapsed(const Entry& e) const;
 
   std::vector<Entry> voices_;
   Voice next_ = 1;
+  std::function<double()> clock_;
   double now_ = 0;
 };
 
