@@ -1,0 +1,89 @@
+// Plays all music and sound effects: one music source that repeats the clip of the current
+// episode, a pool of effect sources that only grows, the sound and music switches, and the music
+// pause while a fullscreen ad covers the game. Other code plays audio only through `instance`.
+#pragma once
+#include <vector>
+
+#include "game/foundation/ZintEvents.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace Quorvel::Dravik {
+
+class SoundController : public eng::Component {
+ public:
+  using Clip = eng::AudioClipPtr;
+  using Clips = std::vector<eng::AudioClipPtr>;
+
+  static inline SoundController* instance = nullptr;
+  // Effects allowed / music allowed; changed only by TurnSound and TurnMusicBackGround (and read
+  // from the saved switches when the controller first awakes).
+  [[nodiscard]] static bool IsSound() { return isSound; }
+  [[nodiscard]] static bool IsMusic() { return isMusic; }
+
+  // Starts the music of the episode that holds the level (0-based id); the first clip when the
+  // episode has none.
+  void PlayBgCustomEpisode(int levelid);
+  // The 1-based episode of a 0-based level id.
+  [[nodiscard]] int ReturnIndexEpisodeUnlock(int levelid) const;
+  void TurnMusicBackGround(bool on);
+  void TurnSound(bool on);
+
+  // Music: starts repeating `value` at `volume`, or only sets the volume when it already plays.
+  void PlayMusicBg(const Clip& value, float volume);
+  // Music: repeats a random clip of `value` (non-empty) at the source's volume.
+  void PlayMusicBg(const Clips& value);
+
+  // Effects on a free source of the pool.
+  void PlayRandomSfx(const Clip& clip, float volume);
+  void PlayRandomSfx(const Clip& clips);
+  void PlayRandomSfx(const Clips& clips);
+  // Effects by the holder rule: a clip that is already playing is not started again.
+  void PlaySfxIfExist(const Clip& clips, float volume);
+  void PlaySfxIfExist(const Clips& clips);
+  void PlaySfxFromList(const Clip& clip, float volume);
+  // Stops every pooled source holding `clip`, whatever the sound switch says.
+  void StopSFX(const Clip& clip);
+
+  void OnFullscreenAdsShown();
+  void OnFullscreenAdsHidden();
+
+  // Authored fields.
+  eng::Ref<eng::AudioSource> bgSoundSource;
+  Clips Listbg;  // one music clip per episode, episode 1 first
+  Clip Button;
+  Clip LevelSuccess;
+  Clip StageSuccess;
+  Clip StageFail;
+  Clip Ding;
+
+  std::vector<eng::Ref<eng::AudioSource>> audioSources;  // the effect pool; only grows
+  FullscreenAdsShownEvent* adsShownEvent = nullptr;
+  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
+  bool isShowingFullscreenAds = false;
+
+ protected:
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+ private:
+  // The first pooled source that is not playing; a new one when every source plays.
+  eng::AudioSource& GetSfxSource();
+  // Plays `clip` by the holder rule; `volume` < 0 leaves the source's volume.
+  void PlayHeld(const Clip& clip, float volume);
+  // Repeats `clip` every clip length (real seconds) while music is on; `volume` < 0 leaves it.
+  eng::Routine MusicRepeat(Clip clip, float volume);
+  void StartMusicRepeat(const Clip& clip, float volume);
+  [[nodiscard]] const Clip* RandomOf(const Clips& clips);
+  void TraceSfx(const Clip& clip, float volume) const;
+  void TraceMusic(const Clip& clip, float volume) const;
+
+  static inline bool isSound = true;
+  static inline bool isMusic = true;
+};
+
+}  // namespace Quorvel::Dravik

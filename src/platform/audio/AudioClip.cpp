@@ -1,0 +1,195 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <sstream>
+
+#include "platform/data/Json.h"
+
+namespace eng {
+
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr int kMaxChannels = 8;
+constexpr int kSynthRate = 22050;
+constexpr double kMaxSynthSeconds = 300.0;
+
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t u32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+bool tag_is(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+std::string tag_text(const std::uint8_t* p) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += (p[i] >= 32 && p[i] < 127) ? static_cast<char>(p[i]) : '?';
+  return s;
+}
+
+std::int16_t to_int16(const std::uint8_t* p, int bits, bool is_float) {
+  if (is_float) {
+    float f;
+    std::uint32_t raw = u32(p);
+    std::memcpy(&f, &raw, sizeof f);
+    if (!std::isfinite(f)) f = 0;
+    return static_cast<std::int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+  }
+  switch (bits) {
+    case 8: return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
+    case 16: return static_cast<std::int16_t>(u16(p));
+    case 24: return static_cast<std::int16_t>(u16(p + 1));
+    default: return static_cast<std::int16_t>(u16(p + 2));  // 32-bit: the top half
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const std::uint8_t* b = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n < 12) return error = "not a WAV file: only " + std::to_string(n) + " bytes", nullptr;
+  if (!tag_is(b, "RIFF")) return error = "not a WAV file: no RIFF header", nullptr;
+  if (!tag_is(b + 8, "WAVE")) return error = "not a WAV file: RIFF form is '" + tag_text(b + 8) + "', not 'WAVE'", nullptr;
+
+  const std::uint8_t* fmt = nullptr;
+  std::uint32_t fmt_size = 0;
+  const std::uint8_t* data = nullptr;
+  std::uint32_t data_size = 0;
+  std::size_t at = 12;
+  while (at + 8 <= n) {
+    const std::uint8_t* chunk = b + at;
+    const std::uint32_t size = u32(chunk + 4);
+    if (size > n - at - 8)
+      return error = "chunk '" + tag_text(chunk) + "' at byte " + std::to_string(at) + " runs past the end of the file (" +
+                     std::to_string(size) + " bytes declared, " + std::to_string(n - at - 8) + " present)",
+             nullptr;
+    if (tag_is(chunk, "fmt ") && !fmt) fmt = chunk + 8, fmt_size = size;
+    if (tag_is(chunk, "data") && !data) data = chunk + 8, data_size = size;
+    at += 8 + static_cast<std::size_t>(size) + (size & 1u);  // chunks are padded to even sizes
+  }
+  if (!fmt) return error = "no 'fmt ' chunk", nullptr;
+  if (fmt_size < 16) return error = "'fmt ' chunk is " + std::to_string(fmt_size) + " bytes, expected at least 16", nullptr;
+  if (!data) return error = "no 'data' chunk", nullptr;
+
+  std::uint16_t format = u16(fmt);
+  const int channels = u16(fmt + 2);
+  const std::uint32_t rate = u32(fmt + 4);
+  const int block_align = u16(fmt + 12);
+  const int bits = u16(fmt + 14);
+  if (format == kFormatExtensible) {
+    if (fmt_size < 26) return error = "extensible 'fmt ' chunk is too short for its sub-format", nullptr;
+    format = u16(fmt + 24);
+  }
+  if (format != kFormatPcm && format != kFormatFloat)
+    return error = "unsupported sample format " + std::to_string(format) + " (only PCM and 32-bit float)", nullptr;
+  if (channels < 1 || channels > kMaxChannels)
+    return error = "unsupported channel count " + std::to_string(channels) + " (1 to " + std::to_string(kMaxChannels) + ")", nullptr;
+  if (rate == 0 || rate > 384000) return error = "unsupported sample rate " + std::to_string(rate), nullptr;
+  const bool is_float = format == kFormatFloat;
+  if (is_float ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    return error = "unsupported " + std::to_string(bits) + "-bit " + (is_float ? "float" : "PCM") + " samples", nullptr;
+  const int frame_bytes = channels * (bits / 8);
+  if (block_align != frame_bytes)
+    return error = "block align " + std::to_string(block_align) + " does not match " + std::to_string(channels) +
+                   " channel(s) of " + std::to_string(bits) + " bits",
+           nullptr;
+  if (data_size % static_cast<std::uint32_t>(frame_bytes) != 0)
+    return error = "'data' chunk of " + std::to_string(data_size) + " bytes is not a whole number of " +
+                   std::to_string(frame_bytes) + "-byte frames",
+           nullptr;
+
+  auto clip = std::make_shared<AudioClip>();
+  clip->sample_rate = static_cast<int>(rate);
+  clip->channels = channels;
+  clip->frames = data_size / static_cast<std::uint32_t>(frame_bytes);
+  const std::size_t count = static_cast<std::size_t>(clip->frames) * static_cast<std::size_t>(channels);
+  clip->samples.resize(count);
+  const int sample_bytes = bits / 8;
+  for (std::size_t i = 0; i < count; ++i) clip->samples[i] = to_int16(data + i * sample_bytes, bits, is_float);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error) {
+  if (!json.is_object()) return error = "/: expected a synthesis recipe object, found " + std::string(json.type_name()), nullptr;
+  static constexpr std::string_view known[] = {"synth", "frequency", "seconds", "volume", "sampleRate"};
+  for (const auto& [key, value] : json.as_object())
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+      return error = "/" + json_pointer_token(key) + ": unknown member (expected synth, frequency, seconds, volume, sampleRate)",
+             nullptr;
+  auto number = [&](std::string_view key, double fallback, double low, double high, double& out) {
+    const Value* v = json.find(key);
+    if (!v) return out = fallback, true;
+    if (!v->is_number()) return error = "/" + std::string(key) + ": expected a number, found " + std::string(v->type_name()), false;
+    out = v->as_double();
+    if (!(out >= low && out <= high)) {
+      std::ostringstream s;
+      s << "/" << key << ": " << out << " is outside " << low << " to " << high;
+      return error = s.str(), false;
+    }
+    return true;
+  };
+
+  const Value* synth = json.find("synth");
+  if (!synth) return error = "/synth: missing (\"tone\" or \"noise\")", nullptr;
+  if (!synth->is_string() || (synth->as_string() != "tone" && synth->as_string() != "noise"))
+    return error = "/synth: expected \"tone\" or \"noise\"", nullptr;
+  const bool tone = synth->as_string() == "tone";
+  double seconds = 0, volume = 0, rate = 0, frequency = 0;
+  if (!json.find("seconds")) return error = "/seconds: missing", nullptr;
+  if (!number("seconds", 0, 0.001, kMaxSynthSeconds, seconds)) return nullptr;
+  if (!number("volume", 0.5, 0.0, 1.0, volume)) return nullptr;
+  if (!number("sampleRate", kSynthRate, 8000, 96000, rate)) return nullptr;
+  if (!number("frequency", 440, 1, rate / 2, frequency)) return nullptr;
+  if (!tone && json.find("frequency")) return error = "/frequency: a noise recipe has no frequency", nullptr;
+
+  auto clip = std::make_shared<AudioClip>();
+  clip->sample_rate = static_cast<int>(rate);
+  clip->channels = 1;
+  clip->frames = std::max<std::int64_t>(1, std::llround(seconds * rate));
+  clip->samples.resize(static_cast<std::size_t>(clip->frames));
+  // Short fades at both ends keep the clip from clicking.
+  const double fade = std::min(0.005 * rate, static_cast<double>(clip->frames) / 2.0);
+  std::uint32_t noise = 0x2545F491u;  // fixed seed: the same recipe always gives the same samples
+  for (std::int64_t i = 0; i < clip->frames; ++i) {
+    double s;
+    if (tone) {
+      s = std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
+    } else {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      s = static_cast<double>(noise) / 2147483647.5 - 1.0;
+    }
+    double envelope = 1.0;
+    const auto from_end = static_cast<double>(clip->frames - 1 - i);
+    if (fade > 0) envelope = std::min({1.0, static_cast<double>(i) / fade, from_end / fade});
+    clip->samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(std::clamp(s * volume * envelope, -1.0, 1.0) * 32767.0));
+  }
+  return clip;
+}
+
+std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return error = "cannot open the file", nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::shared_ptr<AudioClip> clip;
+  if (file.extension() == ".json") {
+    JsonError json_error;
+    auto json = parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &json_error);
+    if (!json) return error = "invalid JSON: " + json_error.message, nullptr;
+    clip = read_synth_recipe(*json, error);
+  } else {
+    clip = read_wav(bytes, error);
+  }
+  if (clip) clip->file = file;
+  return clip;
+}
+
+}  // namespace eng

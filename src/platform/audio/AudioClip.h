@@ -1,0 +1,45 @@
+// A sound asset (kind "clip"): PCM samples with a known length, read from a RIFF/WAVE file or
+// synthesised from a small JSON recipe ({"synth": "tone"|"noise", "frequency", "seconds", "volume"}).
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/data/Asset.h"
+
+namespace eng {
+
+struct AudioClip : Asset {
+  static constexpr std::string_view kAssetKind = "clip";
+
+  std::string name;               // the last segment of the resource path ("Sounds/Ding" -> "Ding")
+  int sample_rate = 44100;        // frames per second
+  int channels = 1;               // interleaved in `samples`
+  std::int64_t frames = 0;        // sample frames per channel
+  std::vector<std::int16_t> samples;  // signed 16-bit PCM, converted from the source format
+  std::filesystem::path file;     // the file it came from
+
+  // Length in seconds (frames / sample rate).
+  [[nodiscard]] double length() const {
+    return sample_rate > 0 ? static_cast<double>(frames) / static_cast<double>(sample_rate) : 0.0;
+  }
+};
+
+using AudioClipPtr = AssetPtr<AudioClip>;
+
+// Parses a RIFF/WAVE file held in memory (PCM 8/16/24/32-bit integer or 32-bit float). On failure
+// returns nullptr and sets `error` to what is wrong ("no 'fmt ' chunk", "unsupported format 2").
+std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Builds a clip from a synthesis recipe. On failure returns nullptr and sets `error` to
+// "/json/pointer: what is wrong".
+std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error);
+
+// Loads a clip from a .wav file or a .json recipe; nullptr and `error` (without the file name) on failure.
+std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, std::string& error);
+
+}  // namespace eng

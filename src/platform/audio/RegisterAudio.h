@@ -1,0 +1,12 @@
+// Registers the audio module with the data layer: the "clip" asset kind (.wav files, .json
+// synthesis recipes) and the AudioSource component with its authored fields.
+#pragma once
+
+namespace eng {
+
+class Resources;
+class Registry;
+
+void register_audio(Resources& resources, Registry& registry);
+
+}  // namespace eng
