@@ -87,17 +87,28 @@ struct Updatable {
   virtual ~Updatable() = default;
   virtual void Update() = 0;
 };
+// Two kinds, so the call stays an indirect one as a component list's would (one kind alone lets the
+// optimiser see through the loop).
 struct TrivialUpdatable : Updatable {
   void Update() override { ++g_updates; }
+};
+struct OtherUpdatable : Updatable {
+  void Update() override { g_updates += 2; }
 };
 
 void FrameUpdateBaseline(benchmark::State& state) {
   std::vector<std::unique_ptr<Updatable>> items;
-  for (int i = 0; i < kComponents; ++i) items.push_back(std::make_unique<TrivialUpdatable>());
+  for (int i = 0; i < kComponents; ++i) {
+    if (i % 97 == 0) items.push_back(std::make_unique<OtherUpdatable>());
+    else items.push_back(std::make_unique<TrivialUpdatable>());
+  }
   std::vector<Updatable*> list;
   for (auto& p : items) list.push_back(p.get());
   for (auto _ : state) {
-    for (Updatable* u : list) u->Update();
+    for (Updatable* u : list) {
+      benchmark::DoNotOptimize(u);
+      u->Update();
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kComponents);

@@ -15,6 +15,7 @@
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
+#include "platform/ui/Pointer.h"
 
 namespace app {
 
@@ -134,6 +135,16 @@ int run_play(const PlayOptions& options) {
     }
     return {};
   };
+  hooks.pointer = [&world](std::string_view op, std::string_view path) -> std::string {
+    if (op == "press") return eng::press(world, path).error;
+    if (op == "release") return eng::release(world, path).error;
+    return eng::tap(world, path).error;
+  };
+  hooks.tap_xy = [&world](eng::Vec2 ref_px) -> std::string {
+    // A tap on empty space is a tap too (nothing reacts), as on a device.
+    return eng::tap_at(world, ref_px).error;
+  };
+  hooks.quit = [&world] { world.request_stop(); };
   hooks.services = [&services](const eng::Value& settings) { return services.apply_settings(settings); };
   ScriptRunner runner(std::move(steps), world, registry, hooks);
   world.add_system(eng::Phase::BeforeUpdate, [&runner](eng::World&) { runner.apply_due(); });

@@ -134,9 +134,14 @@ std::size_t Component::routine_count() const {
 
 void Component::resume_routines(const detail::RoutineClock& clock) {
   using detail::WaitKind;
+  std::size_t finished = 0;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     Slot& slot = routines_[i];
-    if (!slot.handle || slot.dropped || slot.running) continue;
+    if (!slot.handle) {
+      ++finished;
+      continue;
+    }
+    if (slot.dropped || slot.running) continue;
     auto& w = slot.handle.promise().wait;
     bool due = false;
     switch (w.kind) {
@@ -148,8 +153,10 @@ void Component::resume_routines(const detail::RoutineClock& clock) {
       case WaitKind::None: due = true; break;
     }
     if (due) resume_slot(i);
+    if (!routines_[i].handle) ++finished;
   }
-  if (std::none_of(routines_.begin(), routines_.end(), [](const Slot& s) { return s.running; }))
+  // Finished slots are swept only when there are some and no routine is mid-resume above us.
+  if (finished > 0 && std::none_of(routines_.begin(), routines_.end(), [](const Slot& s) { return s.running; }))
     std::erase_if(routines_, [](const Slot& s) { return !s.handle; });
 }
 

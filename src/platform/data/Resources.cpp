@@ -282,8 +282,8 @@ Resources::Resources(fs::path content_root, const Registry& registry)
                 });
 }
 
-void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader) {
-  kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader)};
+void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader, std::string folder) {
+  kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader), std::move(folder)};
 }
 
 std::string Resources::path_problem(std::string_view path) {
@@ -442,6 +442,24 @@ std::vector<std::string> Resources::validate_all() {
     const std::string rel = fs::relative(file, root_).generic_string();
     const std::string ext = file.extension().string();
     const std::string path = rel.substr(0, rel.size() - ext.size());
+    // A file in a kind's own folder is of that kind, whatever its extension.
+    const Kind* owner = nullptr;
+    const std::string* owner_name = nullptr;
+    for (const auto& [kind, info] : kinds_)
+      if (!info.folder.empty() && rel.starts_with(info.folder + "/")) {
+        owner = &info;
+        owner_name = &kind;
+        break;
+      }
+    if (owner) {
+      if (std::find(owner->extensions.begin(), owner->extensions.end(), ext) == owner->extensions.end()) continue;
+      if (std::string problem = path_problem(path); !problem.empty()) {
+        report(rel + ": /: " + problem);
+        continue;
+      }
+      load(*owner_name, path);
+      continue;
+    }
     if (ext == ".json") {
       std::string text;
       if (!read_file(file, text)) {

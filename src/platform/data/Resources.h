@@ -39,7 +39,9 @@ class Resources {
   [[nodiscard]] const Registry& registry() const { return registry_; }
 
   // Registers the loader of an asset kind and the file extensions it reads, in order of preference.
-  void register_kind(std::string kind, std::vector<std::string> extensions, Loader loader);
+  // `folder`, when given, is the top content folder whose files are all of this kind, so that
+  // validation checks them too (a .json file elsewhere that is no prefab is a configuration asset).
+  void register_kind(std::string kind, std::vector<std::string> extensions, Loader loader, std::string folder = {});
   // The asset of `kind` at `path`, loaded once and cached; nullptr (and a report) when it fails.
   std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path);
   // The same without a report: `error` gets the "file: /pointer: message" line instead.
@@ -74,6 +76,7 @@ class Resources {
   struct Kind {
     std::vector<std::string> extensions;
     Loader loader;
+    std::string folder;
   };
   // The first existing file for the kind's extensions; empty when there is none.
   [[nodiscard]] std::filesystem::path find_file(const Kind& kind, std::string_view path) const;

@@ -16,7 +16,8 @@ void register_render(Resources& resources, Registry& registry) {
                             auto sprite = load_sprite_file(file, error);
                             if (sprite) sprite->path = std::string(path);
                             return sprite;
-                          });
+                          },
+                          "Sprites");
   auto sprite_renderer = registry.add<SpriteRenderer>("SpriteRenderer");
   sprite_renderer.field("sprite", &SpriteRenderer::sprite_)
       .field("color", &SpriteRenderer::color_)

@@ -77,20 +77,29 @@ struct RoutinePromise {
     void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
   };
+  // Plain waits touch only the scalars: resuming is the hot path, and a wait's leftovers from an
+  // earlier condition or child are cleared only when there are any.
+  void set_plain_wait(WaitKind kind, double until, std::int64_t frame) noexcept {
+    wait.kind = kind;
+    wait.until = until;
+    wait.frame = frame;
+    if (wait.condition) wait.condition = nullptr;
+    if (wait.child_done) wait.child_done.reset();
+  }
   Suspend await_transform(WaitSeconds w) {
-    wait = {WaitKind::GameTime, clock->game_time + w.seconds, clock->frame, {}, {}};
+    set_plain_wait(WaitKind::GameTime, clock->game_time + w.seconds, clock->frame);
     return {};
   }
   Suspend await_transform(WaitRealSeconds w) {
-    wait = {WaitKind::RealTime, clock->real_time + w.seconds, clock->frame, {}, {}};
+    set_plain_wait(WaitKind::RealTime, clock->real_time + w.seconds, clock->frame);
     return {};
   }
   Suspend await_transform(NextFrame) {
-    wait = {WaitKind::Frames, 0, clock->frame + 1, {}, {}};
+    set_plain_wait(WaitKind::Frames, 0, clock->frame + 1);
     return {};
   }
   Suspend await_transform(WaitFrames w) {
-    wait = {WaitKind::Frames, 0, clock->frame + (w.frames < 1 ? 1 : w.frames), {}, {}};
+    set_plain_wait(WaitKind::Frames, 0, clock->frame + (w.frames < 1 ? 1 : w.frames));
     return {};
   }
   Suspend await_transform(WaitUntil w) {

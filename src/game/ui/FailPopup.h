@@ -1,0 +1,74 @@
+// The popup shown when a stage is failed. On the first stage it puts the player back at the stage
+// after 2 s; on later stages it offers a continue after a rewarded ad, with a 5 s countdown that
+// otherwise restarts the level.
+#pragma once
+#include "game/foundation/ZintEvents.h"
+#include "game/ui/Popup.h"
+#include "platform/core/Ref.h"
+#include "platform/tween/Tweens.h"
+
+namespace eng {
+class Button;
+class CanvasGroup;
+class Image;
+class Node;
+class Registry;
+class Text;
+}  // namespace eng
+
+namespace Quorvel::Dravik {
+
+enum class Navigation : std::int32_t;
+
+class FailPopup : public Popup {
+ public:
+  // The restart-only form (first stage of a level).
+  void OnOpen() override;
+  // The continue form; `isSaveHim` chooses "Save him" or "Save her".
+  void OnOpenContinue(bool isSaveHim);
+  void OnClose() override;
+  void OnWatchVideoContinueButtonClick();
+  void OnNoButtonClicked();
+
+  [[nodiscard]] bool ShouldShowContinue() const { return shouldShowContinue; }
+  [[nodiscard]] bool IsTimeCountdown() const { return isTimeCoundown; }
+  [[nodiscard]] float TimeLeft() const { return timeCounterFloat; }
+  [[nodiscard]] Navigation GetNavigation() const { return navigation; }
+
+  eng::Ref<eng::CanvasGroup> canvasGroupParentContinue;
+  eng::Ref<eng::Node> ParentFailLoadAds;
+  eng::Ref<eng::Node> iconLoading;
+  eng::Ref<eng::Node> iconWatchvideo;
+  eng::Ref<eng::Image> ContinueImage;
+  eng::Ref<eng::Text> ContinueText;
+  eng::Ref<eng::Button> continueButton;
+  eng::Ref<eng::Button> noButton;
+  eng::Ref<eng::Text> videoText;
+
+ protected:
+  void on_enable() override;
+  void on_disable() override;
+  void fixed_update() override;
+
+ private:
+  friend void RegisterUi(eng::Registry& registry);
+
+  void OnGameOverAnimCompleted();
+  void AttemptToContinueCurrentStage();
+  void PrepareToContinue();
+  void ShowContinueOffer();
+  void AttemptToRestartLevel();
+  void RestartLevel();
+  void OnFullscreenAdsHidden();
+
+  bool isClickReward = false;
+  int timeCounter = 5;
+  float timeCounterFloat = 5;
+  eng::TweenId buttonTween;
+  bool shouldShowContinue = false;
+  bool isTimeCoundown = false;
+  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
+  Navigation navigation{};
+};
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,142 @@
+// The screen hub: owns the main-menu screen, the in-game UI with its progress bar and skip-intro
+// button, the fade panel, the loading screen, the notice line and every popup. It also runs the
+// start-up flow from the loading screen straight into the last level in progress, places the option
+// row above the banner and answers the main-menu buttons.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/foundation/ZintEvents.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/data/Asset.h"
+#include "platform/tween/Tweens.h"
+
+namespace eng {
+class CanvasScaler;
+class Node;
+struct Prefab;
+class Registry;
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace Quorvel::Dravik {
+
+class ChooseStagePopup;
+class ComingSoonPopup;
+class FailPopup;
+class LevelPopup;
+class Popup;
+class ProgressBarItem;
+class RatingPopup;
+class SettingPopup;
+class UIInfoNotice;
+class UILoading;
+class WinPopup;
+
+class Menu : public eng::Component {
+ public:
+  // Screens.
+  void OnShowGame();
+  void OnShowMain();
+  void HideAllUI();
+  void FadeInPanel(float value);
+  void FadeOutPanel();
+  void SetActiveSkipIntroEpButton(bool value);
+  void OnSkipIntroButtonClick();
+  void DisplayNotice(const std::string& noticeText);
+  void ShowLoadingPanel();
+  void HideLoadingPanel();
+  void OpenWinPopup(int levelId, bool isSaveHim);
+  // Restart or reload the level in play behind the fade panel.
+  void RestartCurrentLevel();
+  void ReloadCurrentLevel();
+
+  // Main menu and start-up.
+  [[nodiscard]] bool IsLoadingFinished() const { return isLoadingFinished; }
+  void ShowBannerAd();
+  void HandleTapToStartLevel();
+  void LoadTheFirstLevel();
+  void OnLevelButtonClick();
+  void OnSettingButtonClick();
+  void OnBannerLoaded();
+  void OnLoadingFinished();
+
+  // Bus handlers of the progress bar.
+  void OnShowProgressBar(int count, int levelId);
+  void OnChangeProgressBar(ProgressBarItemType type);
+
+  [[nodiscard]] bool HasPlayed() const { return hasPlayed; }
+  [[nodiscard]] bool IsPlayingAnimShow() const { return isPlayingAnimShow; }
+  [[nodiscard]] int AvailableLevelId() const { return availableLevelId; }
+  [[nodiscard]] const std::vector<eng::Ref<ProgressBarItem>>& ProgressBarItems() const { return progressBarItems; }
+
+  static inline Menu* instance = nullptr;
+
+  eng::Ref<eng::CanvasScaler> canvasScaler;
+  eng::Ref<eng::Node> UIMenu;
+  eng::Ref<eng::Node> ButtonSettingGO;
+  eng::Ref<eng::Node> ButtonLstLevelGO;
+  eng::Ref<eng::Node> startTextGO;
+  eng::Ref<eng::Node> ContentBuildStage;
+  eng::Ref<eng::Node> LogoGO;
+  eng::Ref<eng::Text> levelText;
+  eng::Ref<eng::Node> UIGamePlay;
+  eng::Ref<FailPopup> failPopup;
+  eng::Ref<WinPopup> winPopup;
+  eng::Ref<ChooseStagePopup> selectStagePopup;
+  eng::Ref<ComingSoonPopup> comingSoonPopup;
+  eng::Ref<RatingPopup> ratingPopup;
+  eng::Ref<SettingPopup> settingPopup;
+  eng::Ref<eng::Node> parentLevelPopup;
+  eng::AssetPtr<eng::Prefab> levelPopupGO;  // template of the level browser
+  eng::Ref<LevelPopup> levelPopup;
+  eng::Ref<eng::Node> panel;
+  eng::Ref<Popup> loadingPanel;
+  eng::Ref<UIInfoNotice> infoNotice;
+  eng::Ref<UILoading> gameLoadingPopup;
+  eng::AssetPtr<eng::Prefab> progressBarItemTemplate;
+  eng::Ref<eng::Node> progressBarParentTransform;
+  eng::Ref<eng::Node> goLastLevel;
+  eng::Ref<eng::Node> goCurrentLevel;
+  eng::Ref<eng::Text> LastLevelText;
+  eng::Ref<eng::Text> CurrentLevelText;
+  eng::Ref<eng::Node> goSkipIntroButton;
+
+ protected:
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void start() override;
+  void update() override;
+  void on_destroy() override;
+
+ private:
+  friend void RegisterUi(eng::Registry& registry);
+
+  void StartUpStep();
+  void LoadLastProcessingLevel();
+  eng::AssetPtr<eng::Prefab> LoadAvailableLevelResource();
+  void NavigateFromLoadingToGame();
+  void StartLoadedLevel();
+  void DisableGameLoadingPopup();
+  [[nodiscard]] bool ShouldShowBanner() const;
+  void SetUIChooseStagePosY();
+  void LoadChooseStagePosY();
+  void KillMenuPulses();
+  void FadeAndRun(void (*levelChange)());
+
+  std::vector<eng::Ref<ProgressBarItem>> progressBarItems;
+  bool hasPlayed = false;
+  bool isPlayingAnimShow = false;
+  BannerLoadedEvent* bannerLoadedEvent = nullptr;
+  FinishLoadingEvent* finishLoadingEvent = nullptr;
+  eng::TweenId tweenerStartText;
+  eng::TweenId tweenerLogo;
+  int availableLevelId = -1;
+  eng::AssetPtr<eng::Prefab> availableLevelResource;
+  bool isLoadingFinished = false;
+};
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,90 @@
+// End-to-end runs of `dravik play --headless`: saved records, app opens, scripts and the trace.
+#include <sys/wait.h>
+
+#include "AppRun.h"
+
+namespace app_test {
+namespace {
+
+using PlayTest = AppRunTest;
+
+TEST_F(PlayTest, FirstRunCreatesTheRecordsAndCountsOneOpen) {
+  ASSERT_EQ(play("--until 3"), 0) << err_;
+  auto data = pref_writes("Data");
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data.back(), R"({"failCount":0,"appOpenCount":1})");
+  auto level = pref_writes("DataLevelNormal");
+  ASSERT_FALSE(level.empty());
+  EXPECT_EQ(level.back(), R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
+
+  // Every record carries time, frame and kind.
+  for (const auto& r : trace()) {
+    EXPECT_TRUE(r.find("t") && r.find("t")->is_number());
+    EXPECT_TRUE(r.find("f") && r.find("f")->is_int());
+    EXPECT_FALSE(text_of(r, "k").empty());
+  }
+}
+
+TEST_F(PlayTest, ReturningFromTheBackgroundCountsAnOpenAndTheCountSurvivesTheProcess) {
+  ASSERT_EQ(play("--until 3"), 0) << err_;
+  write_text(path("s.jsonl"), "{\"at\":1,\"app\":\"pause\"}\n{\"at\":1.5,\"app\":\"resume\"}\n");
+  ASSERT_EQ(play("--until 3 --script \"" + path("s.jsonl").string() + "\""), 0) << err_;
+  EXPECT_EQ(pref_writes("Data").back(), R"({"failCount":0,"appOpenCount":3})");
+  ASSERT_EQ(run("prefs --data-dir \"" + path("data").string() + "\" get Data"), 0) << err_;
+  EXPECT_EQ(out_, "{\"failCount\":0,\"appOpenCount\":3}\n");
+}
+
+TEST_F(PlayTest, SameInputsWriteTheSameTrace) {
+  write_text(path("s.jsonl"), "{\"at\":0.5,\"app\":\"blur\"}\n{\"at\":0.7,\"app\":\"focus\"}\n");
+  const std::string args = "--until 4 --seed 7 --script \"" + path("s.jsonl").string() + "\"";
+  ASSERT_EQ(play(args), 0) << err_;
+  const std::string first = read_text(path("trace.jsonl"));
+  std::filesystem::remove_all(path("data"));
+  ASSERT_EQ(play(args), 0) << err_;
+  EXPECT_EQ(read_text(path("trace.jsonl")), first);
+}
+
+TEST_F(PlayTest, BadScriptStepsAreTracedAndTheRunGoesOn) {
+  write_text(path("s.jsonl"),
+             "{\"at\":0.5,\"tap\":\"Nowhere/At/All\"}\n"
+             "not json\n"
+             "{\"at\":1,\"app\":\"sideways\"}\n"
+             "{\"at\":1.2,\"invoke\":\"NoSuchType.Method\"}\n"
+             "{\"at\":2,\"quit\":true}\n");
+  ASSERT_EQ(play("--script \"" + path("s.jsonl").string() + "\""), 0) << err_;
+  std::vector<int> failed;
+  double last_t = 0;
+  for (const auto& r : trace()) {
+    last_t = r.find("t")->as_double();
+    if (text_of(r, "k") == "script" && r.find("error")) failed.push_back(static_cast<int>(r.find("step")->as_int()));
+  }
+  EXPECT_EQ(failed, (std::vector<int>{2, 1, 3, 4}));  // the unreadable line fails at time 0
+  EXPECT_LE(last_t, 2.0 + 1e-9);                        // quit ends the run at its step
+
+  // --strict turns script errors into a failed run.
+  EXPECT_NE(play("--strict --script \"" + path("s.jsonl").string() + "\""), 0);
+}
+
+TEST_F(PlayTest, ADamagedStoreIsKeptAsideAndTheGameStartsFresh) {
+  std::filesystem::create_directories(path("data"));
+  ASSERT_EQ(play("--until 1"), 0) << err_;
+  // Damage every file the store wrote.
+  for (const auto& entry : std::filesystem::directory_iterator(path("data")))
+    if (entry.is_regular_file()) write_text(entry.path(), "{\"Data\": tru");
+  ASSERT_EQ(play("--until 1"), 0) << err_;
+  ASSERT_FALSE(pref_writes("Data").empty());
+  bool kept_aside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(path("data")))
+    kept_aside |= read_text(entry.path()) == "{\"Data\": tru";
+  EXPECT_TRUE(kept_aside) << "the unreadable file must not be overwritten";
+}
+
+TEST_F(PlayTest, UsageErrorsFailWithAMessage) {
+  EXPECT_NE(play("--script \"" + path("missing.jsonl").string() + "\""), 0);
+  EXPECT_NE(err_.find("missing.jsonl"), std::string::npos) << err_;
+  EXPECT_NE(play("--scene Scenes/NoSuchScene --until 1"), 0);
+  EXPECT_NE(err_.find("Scenes/NoSuchScene"), std::string::npos) << err_;
+}
+
+}  // namespace
+}  // namespace app_test
