@@ -227,6 +227,14 @@ TEST_F(ClipResourcesTest, BrokenClipsAreReportedWithTheirFile) {
   EXPECT_NE(report[2].find("Sounds/Missing"), std::string::npos) << report[2];
 }
 
+// Only audio is registered here, so validation's findings about scenes and prefabs are not ours.
+std::vector<std::string> SoundProblems(const std::vector<std::string>& report) {
+  std::vector<std::string> sounds;
+  for (const auto& line : report)
+    if (line.starts_with("Sounds/")) sounds.push_back(line);
+  return sounds;
+}
+
 TEST(ContentSoundsTest, EveryGameClipLoads) {
   eng::Registry registry;
   eng::Resources resources(DRAVIK_CONTENT_DIR, registry);
@@ -240,6 +248,15 @@ TEST(ContentSoundsTest, EveryGameClipLoads) {
     EXPECT_GT(clip->length(), 0.0) << path;
   }
   EXPECT_TRUE(resources.take_report().empty());
+  // Validation reads every file of the sounds folder as a clip.
+  EXPECT_EQ(SoundProblems(resources.validate_all()), std::vector<std::string>{});
+}
+
+TEST_F(ClipResourcesTest, ValidationReportsEveryBrokenClipOfTheFolder) {
+  const auto report = SoundProblems(resources_.validate_all());
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0].rfind("Sounds/LoudRecipe.json: /volume:", 0), 0u) << report[0];
+  EXPECT_EQ(report[1].rfind("Sounds/Truncated.wav:", 0), 0u) << report[1];
 }
 
 // --- playback timing ---
