@@ -375,6 +375,40 @@ TEST_F(TweenTest, ASequenceRunsAppendJoinIntervalAndCallbackStepsOnTheirFrames) 
   EXPECT_EQ(tw.alive_count(), 0u);
 }
 
+TEST_F(TweenTest, ALoopingSequenceRestartsOrRunsBackAndItsCallbackStepRunsOncePerCycle) {
+  struct Case { LoopType type; float a75, b75, a120, b120; };
+  // [A 0->1, 0.5 s][callback][B 0->1, 0.5 s], two loops; frame 75 is 0.25 s into the second cycle.
+  const std::vector<Case> cases{
+      {LoopType::Restart, 0.5f, 0, 1, 1},
+      {LoopType::Yoyo, 1, 0.5f, 0, 0},  // the second cycle runs back to the start
+  };
+  for (const Case& c : cases) {
+    eng::World w;
+    auto& t = eng::tweens(w);
+    float a = 0, b = 0;
+    int calls = 0, done = 0;
+    auto seq = t.sequence();
+    seq.append(t.from_to(0, 1, [&a](float v) { a = v; }, 0.5f).ease(Ease::Linear))
+        .append_callback([&] { ++calls; })
+        .append(t.from_to(0, 1, [&b](float v) { b = v; }, 0.5f).ease(Ease::Linear))
+        .loops(2, c.type)
+        .on_complete([&] { ++done; });
+    auto run = [&](std::int64_t f) { while (w.frame_count() < f) w.step(); };
+    run(75);
+    EXPECT_NEAR(a, c.a75, 1e-4) << int(c.type);
+    EXPECT_NEAR(b, c.b75, 1e-4) << int(c.type);
+    EXPECT_EQ(calls, 1) << int(c.type);
+    run(119);
+    EXPECT_EQ(done, 0) << int(c.type);
+    run(120);
+    EXPECT_NEAR(a, c.a120, 1e-4) << int(c.type);
+    EXPECT_NEAR(b, c.b120, 1e-4) << int(c.type);
+    EXPECT_EQ(calls, 2) << int(c.type);
+    EXPECT_EQ(done, 1) << int(c.type);
+    EXPECT_FALSE(seq.alive());
+  }
+}
+
 TEST_F(TweenTest, KillingATweenInsideASequenceDetachesItAndTheSequenceKeepsItsTiming) {
   float a = 0;
   int a_done = 0, seq_done = 0;
