@@ -9,6 +9,8 @@
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ItemChooseButton.h"
 #include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
@@ -143,6 +145,17 @@ int run_play(const PlayOptions& options) {
   hooks.tap_xy = [&world](eng::Vec2 ref_px) -> std::string {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world, ref_px).error;
+  };
+  hooks.choose = [&world](int index) -> std::string {
+    // The option buttons of the open popup, as the player sees them: the active ones, in order.
+    auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world, "ChooseStagePopup"));
+    if (!popup) return "no option popup is open";
+    std::vector<eng::Node*> buttons;
+    for (const auto& ref : popup->Items())
+      if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
+    if (static_cast<std::size_t>(index) >= buttons.size())
+      return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
+    return eng::tap(world, *buttons[static_cast<std::size_t>(index)]).error;
   };
   hooks.quit = [&world] { world.request_stop(); };
   hooks.services = [&services](const eng::Value& settings) { return services.apply_settings(settings); };
