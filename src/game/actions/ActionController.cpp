@@ -276,9 +276,9 @@ bool ActionController::OneShotSeconds(float& seconds) {
     seconds = timeAction;
     return false;
   }
-  if (timeScaleAnim <= 0) {
-    world().report_error(node().path(), "ActionController: timeScaleAnim " + std::to_string(timeScaleAnim) +
-                                            " never plays '" + nameAnim + "' through; calling back after timeAction");
+  if (timeScaleAnim == 0) {
+    world().report_error(node().path(), "ActionController: timeScaleAnim 0 never plays '" + nameAnim +
+                                            "' through; calling back after timeAction");
     seconds = timeAction;
     return false;
   }
