@@ -1,6 +1,7 @@
 #include "app/EngineSetup.h"
 
 #include "game/Register.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 #include "platform/render/RegisterRender.h"
@@ -11,6 +12,7 @@ namespace app {
 
 void register_engine(eng::Resources& resources, eng::Registry& registry) {
   eng::register_render(resources, registry);
+  eng::register_audio(resources, registry);
   eng::register_skeleton(resources, registry);
   eng::register_ui(resources, registry);
   Quorvel::Dravik::RegisterGameComponents(registry);

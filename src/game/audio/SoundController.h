@@ -2,6 +2,8 @@
 // episode, a pool of effect sources that only grows, the sound and music switches, and the music
 // pause while a fullscreen ad covers the game. Other code plays audio only through `instance`.
 #pragma once
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "game/foundation/ZintEvents.h"
@@ -73,14 +75,18 @@ class SoundController : public eng::Component {
  private:
   // The first pooled source that is not playing; a new one when every source plays.
   eng::AudioSource& GetSfxSource();
-  // Plays `clip` by the holder rule; `volume` < 0 leaves the source's volume.
-  void PlayHeld(const Clip& clip, float volume);
-  // Repeats `clip` every clip length (real seconds) while music is on; `volume` < 0 leaves it.
-  eng::Routine MusicRepeat(Clip clip, float volume);
-  void StartMusicRepeat(const Clip& clip, float volume);
+  // Plays `clip` on a free source; without a volume the source keeps its own.
+  void PlayFree(const Clip& clip, std::optional<float> volume);
+  // Plays `clip` by the holder rule; without a volume the source keeps its own.
+  void PlayHeld(const Clip& clip, std::optional<float> volume);
+  // Restarts `clip` every clip length (real seconds) while music is on.
+  eng::Routine MusicRepeat(Clip clip, std::optional<float> volume);
+  void StartMusicRepeat(const Clip& clip, std::optional<float> volume);
+  // A uniformly chosen element; nullptr for an empty list.
   [[nodiscard]] const Clip* RandomOf(const Clips& clips);
-  void TraceSfx(const Clip& clip, float volume) const;
-  void TraceMusic(const Clip& clip, float volume) const;
+  void Trace(std::string_view kind, const eng::AudioClip& clip, float volume) const;
+
+  bool isPrimary = false;  // false on a second controller that waits for its destruction
 
   static inline bool isSound = true;
   static inline bool isMusic = true;

@@ -16,9 +16,17 @@ class Registry;
 class Text;
 }  // namespace eng
 
+namespace Quorvel::Ads {
+class AAdManager;
+class AdEventArgs;
+class AdPlacement;
+}  // namespace Quorvel::Ads
+
 namespace Quorvel::Dravik {
 
 enum class Navigation : std::int32_t;
+class NoAdsPopup;
+class ViewAdsButton;
 
 class FailPopup : public Popup {
  public:
@@ -44,6 +52,7 @@ class FailPopup : public Popup {
   eng::Ref<eng::Button> continueButton;
   eng::Ref<eng::Button> noButton;
   eng::Ref<eng::Text> videoText;
+  eng::Ref<NoAdsPopup> noAdsPopup;
 
  protected:
   void on_enable() override;
@@ -60,6 +69,13 @@ class FailPopup : public Popup {
   void AttemptToRestartLevel();
   void RestartLevel();
   void OnFullscreenAdsHidden();
+  void OnShowPopupNoAds();
+  void OnHidePopupNoAds();
+  // Ad-manager events.
+  void OnRewardedAdsContinue(Ads::AAdManager* sender, const Ads::AdPlacement& e);
+  void OnRewardedAdReady(Ads::AAdManager* sender, const Ads::AdEventArgs& e);
+  void OnRewardedAdShowFailed(Ads::AAdManager* sender, const Ads::AdEventArgs& e);
+  void OnRewardedAdDismissed(Ads::AAdManager* sender, const Ads::AdEventArgs& e);
 
   bool isClickReward = false;
   int timeCounter = 5;
@@ -69,6 +85,8 @@ class FailPopup : public Popup {
   bool isTimeCoundown = false;
   FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   Navigation navigation{};
+  eng::Ref<ViewAdsButton> viewAdsButton;
+  Ads::AAdManager* subscribedAds = nullptr;  // the ad manager whose events this popup listens to
 };
 
 }  // namespace Quorvel::Dravik

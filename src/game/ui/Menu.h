@@ -24,6 +24,7 @@ class Transform;
 namespace Quorvel::Dravik {
 
 class ChooseStagePopup;
+class GamePlayController;
 class ComingSoonPopup;
 class FailPopup;
 class LevelPopup;
@@ -125,7 +126,9 @@ class Menu : public eng::Component {
   void SetUIChooseStagePosY();
   void LoadChooseStagePosY();
   void KillMenuPulses();
-  void FadeAndRun(void (*levelChange)());
+  // Covers the screen, changes the level 0.15 s later, then uncovers it.
+  void FadeAndRun(void (GamePlayController::*levelChange)());
+  void StartMenuEntrance();
 
   std::vector<eng::Ref<ProgressBarItem>> progressBarItems;
   bool hasPlayed = false;

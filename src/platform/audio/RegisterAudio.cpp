@@ -17,7 +17,8 @@ void register_audio(Resources& resources, Registry& registry) {
                             const auto slash = path.find_last_of('/');
                             clip->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
                             return clip;
-                          });
+                          },
+                          "Sounds");
   registry.add<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip_)
       .field("volume", &AudioSource::volume_)

@@ -1,5 +1,6 @@
 // Registers the audio module with the data layer: the "clip" asset kind (.wav files, .json
-// synthesis recipes) and the AudioSource component with its authored fields.
+// synthesis recipes; every file under content/Sounds/ is a clip) and the AudioSource component
+// with its authored fields.
 #pragma once
 
 namespace eng {

@@ -1,0 +1,249 @@
+#include "game/ui/FailPopup.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/ads/AAdManager.h"
+#include "game/ads/AdManagerFactory.h"
+#include "game/analytics/GameAnalytics.h"
+#include "game/audio/SoundController.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/state/GameManager.h"
+#include "game/ui/Menu.h"
+#include "game/ui/NoAdsPopup.h"
+#include "game/ui/UiMotion.h"
+#include "game/ui/ViewAdsButton.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace Quorvel::Dravik {
+
+namespace {
+
+template <class C>
+void SetNodeActive(const eng::Ref<C>& component, bool active) {
+  if (component) component->node().set_active(active);
+}
+
+void PlayFailSound() {
+  if (SoundController* sound = SoundController::instance) sound->PlaySfxFromList(sound->StageFail, 1.3f);
+}
+
+}  // namespace
+
+void FailPopup::on_enable() {
+  TaskUtil::Schedule(this, [this] { OnGameOverAnimCompleted(); }, 2.0);
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) {
+    subscribedAds = ads;
+    ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this);
+    ads->RewardedAdReady.Add<&FailPopup::OnRewardedAdReady>(this);
+    ads->RewardedAdShowFailed.Add<&FailPopup::OnRewardedAdShowFailed>(this);
+    ads->RewardedAdDismissed.Add<&FailPopup::OnRewardedAdDismissed>(this);
+  }
+  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
+  adsHiddenEvent->AddListener<&FailPopup::OnFullscreenAdsHidden>(this);
+  viewAdsButton = continueButton ? continueButton->node().get_component<ViewAdsButton>() : nullptr;
+}
+
+void FailPopup::on_disable() {
+  if (Ads::AAdManager* ads = subscribedAds) {
+    ads->RewardedAdsContinue.Remove<&FailPopup::OnRewardedAdsContinue>(this);
+    ads->RewardedAdReady.Remove<&FailPopup::OnRewardedAdReady>(this);
+    ads->RewardedAdShowFailed.Remove<&FailPopup::OnRewardedAdShowFailed>(this);
+    ads->RewardedAdDismissed.Remove<&FailPopup::OnRewardedAdDismissed>(this);
+    subscribedAds = nullptr;
+  }
+  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&FailPopup::OnFullscreenAdsHidden>(this);
+}
+
+void FailPopup::OnOpen() {
+  Popup::OnOpen();
+  shouldShowContinue = false;
+  navigation = Navigation::NoWhere;
+  if (Menu::instance) Menu::instance->HideAllUI();
+  PlayFailSound();
+  SetNodeActive(canvasGroupParentContinue, false);
+  if (ParentFailLoadAds) ParentFailLoadAds->set_active(false);
+  if (iconLoading) iconLoading->set_active(false);
+  if (iconWatchvideo) iconWatchvideo->set_active(true);
+}
+
+void FailPopup::OnOpenContinue(bool isSaveHim) {
+  Popup::OnOpen();
+  shouldShowContinue = true;
+  navigation = Navigation::NoWhere;
+  if (Menu::instance) Menu::instance->HideAllUI();
+  SetNodeActive(canvasGroupParentContinue, false);
+  if (ParentFailLoadAds) ParentFailLoadAds->set_active(false);
+  if (iconLoading) iconLoading->set_active(false);
+  if (iconWatchvideo) iconWatchvideo->set_active(true);
+  SetNodeActive(continueButton, false);
+  SetNodeActive(noButton, false);
+  if (videoText) videoText->set_text(isSaveHim ? "Save him" : "Save her");
+  PlayFailSound();
+  Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer();
+}
+
+void FailPopup::OnGameOverAnimCompleted() {
+  if (shouldShowContinue)
+    ShowContinueOffer();
+  else
+    AttemptToContinueCurrentStage();
+}
+
+void FailPopup::AttemptToContinueCurrentStage() {
+  GamePlayController* gameplay = GamePlayController::instance;
+  if (gameplay && gameplay->IsIntersAdsEligible(navigation)) {
+    navigation = Navigation::ContinueStage;
+    PrepareToContinue();
+    gameplay->ShowInterstitialAds();
+    return;
+  }
+  PrepareToContinue();
+  OnClose();
+}
+
+void FailPopup::PrepareToContinue() {
+  if (Menu::instance) Menu::instance->OnShowGame();
+  Signals::Get<StartAnimationEvent>().Dispatch();
+  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+}
+
+void FailPopup::ShowContinueOffer() {
+  if (viewAdsButton) viewAdsButton->Init(Utils::RewardedAdsAvailable());
+  timeCounter = 5;
+  timeCounterFloat = 5;
+  eng::Tweens& t = eng::tweens(world());
+  if (continueButton) {
+    eng::Node& button = continueButton->node();
+    button.set_active(true);
+    button.transform().set_local_scale(detail::Uniform(0));
+    t.kill(buttonTween);
+    buttonTween = {};
+    t.local_scale(button, detail::Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::OutBack).bind(*this).on_complete([this] {
+      if (!continueButton) return;
+      buttonTween = eng::tweens(world())
+                        .local_scale(continueButton->node(), detail::Uniform(1.1f), 0.8f)
+                        .loops(-1, eng::LoopType::Yoyo)
+                        .ease(eng::Ease::InOutQuad);
+    });
+  }
+  TaskUtil::Schedule(this, [this] { SetNodeActive(noButton, true); }, 3.0);
+  if (canvasGroupParentContinue) {
+    canvasGroupParentContinue->node().set_active(true);
+    canvasGroupParentContinue->set_alpha(0);
+    t.fade(*canvasGroupParentContinue, 1, 0.25f);
+  }
+  if (ContinueImage) ContinueImage->set_fill_amount(1);
+  if (ContinueText) ContinueText->set_text("5");
+  isClickReward = false;
+  isTimeCoundown = true;
+}
+
+void FailPopup::fixed_update() {
+  if (!isTimeCoundown) return;
+  if (timeCounterFloat > 0) {
+    timeCounterFloat -= static_cast<float>(world().fixed_delta_time());
+    if (ContinueText) ContinueText->set_text(std::to_string(static_cast<int>(std::ceil(timeCounterFloat))));
+    if (ContinueImage) ContinueImage->set_fill_amount(timeCounterFloat / static_cast<float>(timeCounter));
+    return;
+  }
+  isTimeCoundown = false;
+  AttemptToRestartLevel();
+}
+
+void FailPopup::AttemptToRestartLevel() {
+  GamePlayController* gameplay = GamePlayController::instance;
+  if (!gameplay || !gameplay->IsIntersAdsEligible(navigation)) {
+    RestartLevel();
+    return;
+  }
+  navigation = Navigation::RestartLevel;
+  gameplay->ShowInterstitialAds();
+  TaskUtil::Schedule(this, [this] { RestartLevel(); }, 1.0);
+}
+
+void FailPopup::RestartLevel() {
+  if (Menu::instance) Menu::instance->RestartCurrentLevel();
+  OnClose();
+}
+
+void FailPopup::OnNoButtonClicked() {
+  isTimeCoundown = false;
+  AttemptToRestartLevel();
+}
+
+void FailPopup::OnWatchVideoContinueButtonClick() {
+  if (isClickReward) return;
+  isTimeCoundown = false;
+  isClickReward = true;
+  if (GameManager::instance && GameManager::instance->IsTestApp) {
+    PrepareToContinue();
+    OnClose();
+    return;
+  }
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  if (Utils::RewardedAdsAvailable() && ads && ads->ShowAdsToContinue()) {
+    Analytics::GameAnalytics::SendRewaredApiCalledToAppsFlyer();
+    return;
+  }
+  OnShowPopupNoAds();
+}
+
+void FailPopup::OnShowPopupNoAds() {
+  eng::tweens(world()).pause(buttonTween);
+  if (!noAdsPopup) {
+    OnHidePopupNoAds();
+    return;
+  }
+  noAdsPopup->node().set_active(true);
+  noAdsPopup->Show([self = ref<FailPopup>()] {
+    if (self) self->OnHidePopupNoAds();
+  });
+}
+
+void FailPopup::OnHidePopupNoAds() {
+  if (timeCounterFloat <= 0) return;
+  isTimeCoundown = true;
+  isClickReward = false;
+  eng::tweens(world()).play(buttonTween);
+}
+
+void FailPopup::OnRewardedAdsContinue(Ads::AAdManager* /*sender*/, const Ads::AdPlacement& /*e*/) {
+  if (GameManager::instance) GameManager::instance->lastTimeShowInters = world().time();
+  PrepareToContinue();
+  OnClose();
+}
+
+void FailPopup::OnRewardedAdReady(Ads::AAdManager* /*sender*/, const Ads::AdEventArgs& /*e*/) {}
+
+void FailPopup::OnRewardedAdShowFailed(Ads::AAdManager* /*sender*/, const Ads::AdEventArgs& /*e*/) {
+  OnShowPopupNoAds();
+}
+
+void FailPopup::OnRewardedAdDismissed(Ads::AAdManager* /*sender*/, const Ads::AdEventArgs& /*e*/) {
+  OnHidePopupNoAds();
+}
+
+void FailPopup::OnFullscreenAdsHidden() {
+  if (navigation == Navigation::ContinueStage)
+    OnClose();
+  else if (navigation == Navigation::RestartLevel)
+    RestartLevel();
+}
+
+void FailPopup::OnClose() {
+  eng::tweens(world()).kill(buttonTween);
+  buttonTween = {};
+  isTimeCoundown = false;
+  Popup::OnClose();
+}
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,448 @@
+#include "game/ui/Menu.h"
+
+#include <string>
+
+#include "game/ads/AAdManager.h"
+#include "game/ads/AdManagerFactory.h"
+#include "game/analytics/GameAnalytics.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ProgressBarItem.h"
+#include "game/platform/GamePlatform.h"
+#include "game/state/GameConfigManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/state/SectionSettings.h"
+#include "game/ui/LevelPopup.h"
+#include "game/ui/Popup.h"
+#include "game/ui/SettingPopup.h"
+#include "game/ui/UIInfoNotice.h"
+#include "game/ui/UILoading.h"
+#include "game/ui/UiMotion.h"
+#include "game/ui/WinPopup.h"
+#include "platform/core/Keyboard.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace Quorvel::Dravik {
+
+namespace {
+
+using detail::Uniform;
+
+void SetActive(const eng::Ref<eng::Node>& node, bool active) {
+  if (node) node->set_active(active);
+}
+
+void ResetHidden(const eng::Ref<eng::Node>& node) {
+  if (!node) return;
+  detail::SetGroupAlpha(*node, 0);
+  node->transform().set_local_scale(Uniform(0));
+}
+
+[[nodiscard]] Config::RunningMode RunningMode() { return Config::GameConfigManager::Current().runningMode; }
+
+}  // namespace
+
+// ---- life cycle -------------------------------------------------------------------------------
+
+void Menu::awake() {
+  instance = this;
+  world().set_target_frame_rate(60);
+  isLoadingFinished = false;
+  hasPlayed = false;
+  availableLevelId = -1;
+  availableLevelResource = nullptr;
+}
+
+void Menu::on_enable() {
+  bannerLoadedEvent = &Signals::Get<BannerLoadedEvent>();
+  finishLoadingEvent = &Signals::Get<FinishLoadingEvent>();
+  bannerLoadedEvent->AddListener<&Menu::OnBannerLoaded>(this);
+  finishLoadingEvent->AddListener<&Menu::OnLoadingFinished>(this);
+  Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this);
+  Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this);
+}
+
+void Menu::on_disable() {
+  if (bannerLoadedEvent) bannerLoadedEvent->RemoveListener<&Menu::OnBannerLoaded>(this);
+  if (finishLoadingEvent) finishLoadingEvent->RemoveListener<&Menu::OnLoadingFinished>(this);
+  Signals::Get<ShowProgressBarEvent>().RemoveListener<&Menu::OnShowProgressBar>(this);
+  Signals::Get<ChangeProgressBarEvent>().RemoveListener<&Menu::OnChangeProgressBar>(this);
+}
+
+void Menu::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Menu::start() {
+  TaskUtil::Schedule(this, [this] { StartUpStep(); }, 0.01);
+  SetActive(ContentBuildStage, RunningMode() == Config::RunningMode::StageBuilding);
+  if (infoNotice) {
+    infoNotice->Init();
+    infoNotice->node().set_active(false);
+  } else {
+    world().report_error(node().path(), "Should assign Info Notice game object!");
+  }
+}
+
+void Menu::update() {
+  // Held, not pressed this frame: holding R reloads on every frame.
+  if (RunningMode() == Config::RunningMode::StageBuilding && world().service<eng::Keyboard>().is_down("R"))
+    ReloadCurrentLevel();
+}
+
+// ---- screens ----------------------------------------------------------------------------------
+
+void Menu::KillMenuPulses() {
+  eng::Tweens& t = eng::tweens(world());
+  t.kill(tweenerStartText);
+  t.kill(tweenerLogo);
+  tweenerStartText = {};
+  tweenerLogo = {};
+}
+
+void Menu::OnShowGame() {
+  hasPlayed = true;
+  KillMenuPulses();
+  SetActive(UIMenu, false);
+  SetActive(UIGamePlay, true);
+  if (selectStagePopup) selectStagePopup->OnClose();
+}
+
+void Menu::HideAllUI() {
+  KillMenuPulses();
+  SetActive(UIMenu, false);
+  SetActive(UIGamePlay, false);
+}
+
+void Menu::OnShowMain() {
+  SetActive(UIGamePlay, false);
+  ResetHidden(ButtonSettingGO);
+  ResetHidden(ButtonLstLevelGO);
+  ResetHidden(startTextGO);
+  if (hasPlayed) {
+    if (levelText) {
+      eng::Node& n = levelText->node();
+      n.set_active(true);
+      const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
+      levelText->set_text("Level " + std::to_string(current + 1));
+      detail::SetGroupAlpha(n, 0);
+      n.transform().set_local_scale(Uniform(0));
+    }
+    SetActive(LogoGO, false);
+  } else {
+    if (LogoGO) {
+      LogoGO->set_active(true);
+      detail::SetGroupAlpha(*LogoGO, 0);
+    }
+    if (levelText) levelText->node().set_active(false);
+  }
+  StartMenuEntrance();
+}
+
+void Menu::StartMenuEntrance() {
+  isPlayingAnimShow = true;
+  if (UIMenu) {
+    UIMenu->set_active(true);
+    detail::SetCanvasOrder(*UIMenu, 1);
+  }
+  eng::Tweens& t = eng::tweens(world());
+  // Pulses started by an earlier entrance are replaced, never left running twice.
+  KillMenuPulses();
+  if (ButtonSettingGO) {
+    t.local_scale(*ButtonSettingGO, Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::OutBack).bind(*this).on_complete([this] {
+      isPlayingAnimShow = false;
+    });
+    detail::FadeGroup(*ButtonSettingGO, 1, 0.5f, *this).delay(0.25f);
+  } else {
+    isPlayingAnimShow = false;
+  }
+  if (ButtonLstLevelGO) {
+    t.local_scale(*ButtonLstLevelGO, Uniform(1), 0.5f).delay(1.0f).ease(eng::Ease::OutBack);
+    detail::FadeGroup(*ButtonLstLevelGO, 1, 0.5f, *this).delay(0.75f);
+  }
+  if (startTextGO) {
+    t.local_scale(*startTextGO, Uniform(1), 0.5f).delay(0.75f).ease(eng::Ease::OutBack).bind(*this).on_complete([this] {
+      if (!startTextGO) return;
+      tweenerStartText = eng::tweens(world())
+                             .local_scale(*startTextGO, Uniform(1.2f), 0.4f)
+                             .loops(-1, eng::LoopType::Yoyo)
+                             .ease(eng::Ease::Linear);
+    });
+    detail::FadeGroup(*startTextGO, 1, 0.5f, *this).delay(0.75f);
+  }
+  if (hasPlayed) {
+    if (levelText) {
+      eng::Node& n = levelText->node();
+      t.local_scale(n, Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::InQuint);
+      detail::FadeGroup(n, 1, 0.5f, *this).delay(0.5f);
+    }
+  } else if (LogoGO) {
+    t.local_scale(*LogoGO, Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::InQuint).bind(*this).on_complete([this] {
+      if (!LogoGO) return;
+      tweenerLogo = eng::tweens(world())
+                        .local_scale(*LogoGO, Uniform(1.1f), 1.2f)
+                        .loops(-1, eng::LoopType::Yoyo)
+                        .ease(eng::Ease::InOutQuad);
+    });
+    detail::FadeGroup(*LogoGO, 1, 0.5f, *this).delay(0.5f);
+  }
+}
+
+// ---- fade panel, restart and reload -----------------------------------------------------------
+
+void Menu::FadeInPanel(float value) {
+  if (!panel) return;
+  panel->set_active(true);
+  if (auto* image = panel->get_component<eng::Image>()) start_routine(TaskUtil::FadeIn(*image, value, 0.25f));
+}
+
+void Menu::FadeOutPanel() {
+  if (!panel) return;
+  auto* image = panel->get_component<eng::Image>();
+  if (!image) {
+    panel->set_active(false);
+    return;
+  }
+  eng::Ref<eng::Node> target = panel;
+  start_routine(TaskUtil::FadeOut(*image, 0.25f, [target] {
+    if (target) target->set_active(false);
+  }));
+}
+
+void Menu::FadeAndRun(void (GamePlayController::*levelChange)()) {
+  FadeInPanel(1);
+  TaskUtil::Schedule(
+      this,
+      [this, levelChange] {
+        if (GamePlayController::instance) (GamePlayController::instance->*levelChange)();
+        FadeOutPanel();
+      },
+      0.15);
+}
+
+void Menu::RestartCurrentLevel() { FadeAndRun(&GamePlayController::RestartCurrentLevel); }
+void Menu::ReloadCurrentLevel() { FadeAndRun(&GamePlayController::ReloadCurrentLevel); }
+
+// ---- progress bar -----------------------------------------------------------------------------
+
+void Menu::OnShowProgressBar(int count, int levelId) {
+  if (progressBarParentTransform) {
+    eng::Node& parent = *progressBarParentTransform;
+    for (std::size_t i = parent.child_count(); i-- > 0;) world().destroy(*parent.child(i));
+  }
+  progressBarItems.clear();
+  eng::Resources* resources = GamePlatform::Current().resources;
+  for (int i = 0; i < count; ++i) {
+    if (!progressBarItemTemplate || !progressBarParentTransform || !resources) break;
+    eng::Node* made = resources->instantiate(*progressBarItemTemplate, world(), progressBarParentTransform.get());
+    ProgressBarItem* item = made ? made->get_component_in_children<ProgressBarItem>(true) : nullptr;
+    if (!item) {
+      world().report_error(node().path(), "progressBarItemTemplate: the template has no ProgressBarItem");
+      break;
+    }
+    item->OnChangeValue(ProgressBarItemType::Normal);
+    item->id = i;
+    progressBarItems.emplace_back(item);
+  }
+  const float x = count == 1 ? 180.0f : count == 2 ? 250.0f : count == 3 ? 320.0f : 340.0f;
+  if (goLastLevel) {
+    goLastLevel->transform().set_local_position({-x, -165, 0});
+    goLastLevel->set_active(true);
+  }
+  if (goCurrentLevel) {
+    goCurrentLevel->transform().set_local_position({x, -165, 0});
+    goCurrentLevel->set_active(true);
+  }
+  if (LastLevelText) LastLevelText->set_text(std::to_string(levelId + 1));
+  if (CurrentLevelText) {
+    const int levelCount = Config::GameConfigManager::Current().levelCount;
+    CurrentLevelText->set_text(levelId + 2 <= levelCount ? std::to_string(levelId + 2) : std::string("-"));
+  }
+}
+
+void Menu::OnChangeProgressBar(ProgressBarItemType type) {
+  GamePlayController* gameplay = GamePlayController::instance;
+  if (!gameplay || !gameplay->currentLevel) return;
+  const int stage = gameplay->currentLevel->currentStage;
+  for (const auto& item : progressBarItems) {
+    if (item && item->id == stage) {
+      item->OnChangeValue(type);
+      return;
+    }
+  }
+}
+
+// ---- skip intro, notices, loading cover, win popup --------------------------------------------
+
+void Menu::SetActiveSkipIntroEpButton(bool value) { SetActive(goSkipIntroButton, value); }
+
+void Menu::OnSkipIntroButtonClick() {
+  Signals::Get<SkipIntroEpEvent>().Dispatch();
+  SetActive(goSkipIntroButton, false);
+}
+
+void Menu::DisplayNotice(const std::string& noticeText) {
+  if (infoNotice) infoNotice->ShowNotice(noticeText);
+}
+
+void Menu::ShowLoadingPanel() {
+  if (loadingPanel) loadingPanel->OnOpen();
+}
+
+void Menu::HideLoadingPanel() {
+  if (loadingPanel) loadingPanel->OnClose();
+}
+
+void Menu::OpenWinPopup(int levelId, bool isSaveHim) {
+  if (!winPopup) return;
+  winPopup->SetLevelData(levelId, isSaveHim);
+  winPopup->OnOpen();
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+void Menu::StartUpStep() {
+  if (canvasScaler)
+    canvasScaler->set_match_width_or_height(Utils::GetCurrentScreenAspect() <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f : 1.0f);
+  if (eng::Camera* camera = detail::MainCamera(world()); camera && GameManager::instance)
+    camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
+  LoadLastProcessingLevel();
+  LoadChooseStagePosY();
+}
+
+eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
+  availableLevelId = GameManager::instance ? GameManager::instance->levelData.LastProcessing : 0;
+  if (auto found = Utils::LoadLevelResource(availableLevelId)) return found;
+  if (auto previous = Utils::LoadLevelResource(availableLevelId - 1)) {
+    --availableLevelId;
+    return previous;
+  }
+  availableLevelId = 0;
+  return Utils::LoadLevelResource(0);
+}
+
+void Menu::LoadLastProcessingLevel() {
+  availableLevelResource = LoadAvailableLevelResource();
+  if (isLoadingFinished) NavigateFromLoadingToGame();
+}
+
+void Menu::OnLoadingFinished() {
+  isLoadingFinished = true;
+  if (availableLevelResource) NavigateFromLoadingToGame();
+}
+
+void Menu::NavigateFromLoadingToGame() {
+  if (GameManager::instance && GameManager::instance->GetAppOpenCount() <= 1) Analytics::GameAnalytics::LogCompleteLevelToAF(0);
+  StartLoadedLevel();
+  DisableGameLoadingPopup();
+  ShowBannerAd();
+}
+
+void Menu::StartLoadedLevel() {
+  if (GamePlayController::instance)
+    GamePlayController::instance->StartLevelWithResource(availableLevelResource, availableLevelId);
+  if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(availableLevelId);
+  availableLevelResource = nullptr;
+}
+
+void Menu::DisableGameLoadingPopup() {
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (gameLoadingPopup) world().destroy(gameLoadingPopup->node());
+        gameLoadingPopup = nullptr;
+      },
+      0.2);
+}
+
+void Menu::LoadChooseStagePosY() {
+  if (selectStagePopup) detail::SetAnchoredPosition(selectStagePopup->node(), {0, SectionSettings::OptionPosY()});
+}
+
+// ---- banner -----------------------------------------------------------------------------------
+
+bool Menu::ShouldShowBanner() const { return !gameLoadingPopup || gameLoadingPopup->node().is_destroy_pending(); }
+
+void Menu::ShowBannerAd() {
+  if (GameManager::instance && GameManager::instance->IsTestApp) return;
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  if (!ads || !ads->IsBannerAvailable()) return;
+  SetUIChooseStagePosY();
+  ads->DisplayBannerAd();
+}
+
+void Menu::OnBannerLoaded() {
+  if (!ShouldShowBanner()) return;
+  SetUIChooseStagePosY();
+  ShowBannerAd();
+}
+
+void Menu::SetUIChooseStagePosY() {
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  if (!ads) return;
+  const eng::Rect rect = ads->GetBannerLayout();
+  if (rect.width <= 0) return;
+  const float screenWidth = static_cast<float>(world().service<eng::Screen>().width);
+  const float y = Utils::GetBannerOptionsGapY() + rect.height * (screenWidth / rect.width);
+  if (y > Utils::CHOOSE_STAGE_OPTION_POS_Y) {
+    if (selectStagePopup) detail::SetAnchoredPosition(selectStagePopup->node(), {0, y});
+    SectionSettings::SetOptionPosY(y);
+  }
+  if (y > Utils::START_TEXT_POS_Y && startTextGO) detail::SetAnchoredPosition(*startTextGO, {0, y});
+}
+
+// ---- main-menu buttons ------------------------------------------------------------------------
+
+void Menu::HandleTapToStartLevel() {
+  if (!GameManager::instance || !GamePlayController::instance) return;
+  switch (GameManager::instance->CurrentState()) {
+    case GameState::StoryIntro: GamePlayController::instance->StartPlayStoryAction(); break;
+    case GameState::LevelIntro: GamePlayController::instance->StartPlayCurrentLevel(); break;
+    default: break;
+  }
+}
+
+void Menu::LoadTheFirstLevel() {
+  if (!GameManager::instance || GameManager::instance->CurrentState() != GameState::GamePlay) return;
+  if (GamePlayController::instance && GamePlayController::instance->SelectLevel(0) && LevelManager::instance)
+    LevelManager::instance->UpdateCurrentLevel(0);
+}
+
+void Menu::OnLevelButtonClick() {
+  if (isPlayingAnimShow) return;
+  if (!levelPopup) {
+    eng::Resources* resources = GamePlatform::Current().resources;
+    if (!levelPopupGO || !resources) {
+      world().report_error(node().path(), "levelPopupGO: no level browser template");
+      return;
+    }
+    eng::Node* made = resources->instantiate(*levelPopupGO, world(), parentLevelPopup.get());
+    levelPopup = made ? made->get_component_in_children<LevelPopup>(true) : nullptr;
+    if (!levelPopup) {
+      world().report_error(node().path(), "levelPopupGO: the template has no LevelPopup");
+      return;
+    }
+  }
+  levelPopup->OnOpen();
+  if (LevelManager::instance) levelPopup->InitData(LevelManager::instance->Levels());
+}
+
+void Menu::OnSettingButtonClick() {
+  if (isPlayingAnimShow) return;
+  if (settingPopup) settingPopup->OnOpen();
+}
+
+}  // namespace Quorvel::Dravik

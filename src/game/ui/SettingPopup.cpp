@@ -1,0 +1,58 @@
+#include "game/ui/SettingPopup.h"
+
+#include "game/audio/SoundController.h"
+#include "game/state/SectionSettings.h"
+#include "game/ui/UiMotion.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+
+namespace Quorvel::Dravik {
+
+void SettingPopup::OnOpen() {
+  eng::Tweens& t = eng::tweens(world());
+  t.kill(closeFade);
+  closeFade = {};
+  Popup::OnOpen();
+  isShow = true;
+  if (content) {
+    content->transform().set_local_scale(detail::Uniform(0.8f));
+    t.local_scale(*content, detail::Uniform(1), 0.25f);
+    detail::SetGroupAlpha(*content, 0);
+    detail::FadeGroup(*content, 1, 0.25f, *this);
+  }
+  if (soundEnableObj) soundEnableObj->set_active(SectionSettings::SoundEnable());
+  if (musicEnableObj) musicEnableObj->set_active(SectionSettings::MusicEnable());
+}
+
+void SettingPopup::OnSoundButtonClick() {
+  const bool on = !SectionSettings::SoundEnable();
+  SectionSettings::SetSoundEnable(on);
+  if (soundEnableObj) soundEnableObj->set_active(on);
+  if (SoundController* sound = SoundController::instance) {
+    sound->TurnSound(on);
+    sound->PlayRandomSfx(sound->Button, 1.3f);
+  }
+}
+
+void SettingPopup::OnMusicButtonClick() {
+  const bool on = !SectionSettings::MusicEnable();
+  SectionSettings::SetMusicEnable(on);
+  if (musicEnableObj) musicEnableObj->set_active(on);
+  if (SoundController::instance) SoundController::instance->TurnMusicBackGround(on);
+}
+
+void SettingPopup::OnClose() {
+  if (content) {
+    eng::tweens(world()).local_scale(*content, {0.8f, 0.8f, 0}, 0.25f);
+    closeFade = detail::FadeGroup(*content, 0, 0.25f, *this).on_complete([this] {
+      isShow = false;
+      closeFade = {};
+      node().set_active(false);
+    });
+  } else {
+    isShow = false;
+  }
+  Popup::OnClose();
+}
+
+}  // namespace Quorvel::Dravik
