@@ -17,6 +17,7 @@
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
 
 namespace app {
@@ -108,6 +109,16 @@ int run_play(const PlayOptions& options) {
   resources.attach_world(&world);
   register_engine(resources, registry);
   attach_engine(world);
+  // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
+  // authored texts in place.
+  {
+    eng::PhraseTable& phrases = eng::phrases(world);
+    phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
+    for (const auto& problem : phrases.problems()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      world.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
+    }
+  }
 
   eng::ServiceHub services(world);
   {

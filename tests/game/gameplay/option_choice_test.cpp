@@ -9,6 +9,7 @@
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Pointer.h"
 
 namespace {
 
@@ -40,11 +41,8 @@ class OptionChoiceTest : public GameplayFixture {
   static void Down(ItemChooseButton& b) { b.on_pointer_down({}); }
   static void Up(ItemChooseButton& b) { b.on_pointer_up({}); }
   static void Click(ItemChooseButton& b) { b.on_pointer_click({}); }
-  static void Tap(ItemChooseButton& b) {
-    Down(b);
-    Up(b);
-    Click(b);
-  }
+  // Down, up and click through the engine's pointer, as a finger or a scripted tap delivers them.
+  void Tap(ItemChooseButton& b) { ASSERT_TRUE(eng::tap(world(), b.node()).clicked); }
 
   ChooseStagePopup* popup_ = nullptr;
   StageController* stage_ = nullptr;

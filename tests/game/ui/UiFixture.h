@@ -1,0 +1,181 @@
+// A headless game for the screen tests: the fixture content (tests/fixtures/ui/content) copied to a
+// temp folder, a world with a recording tracer, preferences, simulated services, the managers, the
+// sound controller, a main camera, the gameplay double and the screen hub prefab "UI/Hub".
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameplayDouble.h"
+#include "game/Register.h"
+#include "game/ads/AdManagerFactory.h"
+#include "game/audio/SoundController.h"
+#include "game/foundation/ObjTag.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ProgressBarItem.h"
+#include "game/platform/GamePlatform.h"
+#include "game/state/GameConfigManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/ui/Menu.h"
+#include "platform/audio/RegisterAudio.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/data/Registry.h"
+#include "platform/data/Resources.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RegisterRender.h"
+#include "platform/services/ServiceHub.h"
+#include "platform/ui/RegisterUi.h"
+
+namespace ui_test {
+
+namespace fs = std::filesystem;
+
+struct RecordingTracer : eng::Tracer {
+  std::vector<std::pair<std::string, eng::Value>> records;
+  void record(std::string_view kind, eng::Value members) override { records.emplace_back(kind, std::move(members)); }
+  [[nodiscard]] std::vector<eng::Value> of(std::string_view kind) const {
+    std::vector<eng::Value> found;
+    for (const auto& [k, v] : records)
+      if (k == kind) found.push_back(v);
+    return found;
+  }
+  // "WinPopup+" for an open, "WinPopup-" for a close, in order.
+  [[nodiscard]] std::vector<std::string> popups() const {
+    std::vector<std::string> found;
+    for (const auto& v : of("popup")) found.push_back(v.find("name")->as_string() + (v.find("open")->as_bool() ? "+" : "-"));
+    return found;
+  }
+  // The clips of the sound effects heard, in order.
+  [[nodiscard]] std::vector<std::string> sfx() const {
+    std::vector<std::string> found;
+    for (const auto& v : of("sfx")) found.push_back(v.find("clip")->as_string());
+    return found;
+  }
+};
+
+struct GameSetup {
+  std::string levelData;  // stored "DataLevelNormal" record; empty for a fresh one
+  std::string userData;   // stored "Data" record; empty for a fresh one
+  bool testApp = false;
+  bool expectCleanReport = true;
+};
+
+class UiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("dravik-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+    fs::copy(fs::path(DRAVIK_FIXTURE_DIR) / "ui" / "content", dir_ / "content", fs::copy_options::recursive);
+    Gameplay().Clear();
+  }
+  void TearDown() override {
+    if (world_) world_->destroy_all();
+    Quorvel::Dravik::GamePlayController::instance = nullptr;
+    Quorvel::Ads::AdManagerFactory::ResetForTests();
+    services_.reset();
+    Quorvel::Dravik::GamePlatform::Bind({});
+    world_.reset();
+    resources_.reset();
+    prefs_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void WriteConfig(int levelCount, int levelStart, int levelPerChapter) const {
+    std::ofstream(dir_ / "content" / "0GameConfig" / "GameConfig.json", std::ios::trunc)
+        << R"({"runningMode":0,"levelCount":)" << levelCount << R"(,"levelStart":)" << levelStart
+        << R"(,"levelPerChapter":)" << levelPerChapter << "}";
+  }
+  void RemoveLevelResource(int number) const { fs::remove(dir_ / "content" / "LevelNormal" / ("Level" + std::to_string(number) + ".json")); }
+
+  // Builds the game and runs its first frame; the hub's start-up step is then 0.01 s away.
+  Quorvel::Dravik::Menu& Start(const GameSetup& setup = {}) {
+    world_ = std::make_unique<eng::World>();
+    world_->set_tracer(&tracer_);
+    prefs_ = std::make_unique<eng::PreferenceStore>(dir_ / "data");
+    resources_ = std::make_unique<eng::Resources>(dir_ / "content", registry_);
+    resources_->attach_world(world_.get());
+    eng::register_render(*resources_, registry_);
+    eng::register_audio(*resources_, registry_);
+    eng::register_ui(*resources_, registry_);
+    Quorvel::Dravik::RegisterGameComponents(registry_);
+    // The gameplay types the fixtures name, until the gameplay module registers them itself.
+    if (!registry_.find("ChooseStagePopup")) registry_.add<Quorvel::Dravik::ChooseStagePopup>("ChooseStagePopup");
+    if (!registry_.find("ProgressBarItem")) registry_.add<Quorvel::Dravik::ProgressBarItem>("ProgressBarItem");
+    services_ = std::make_unique<eng::ServiceHub>(*world_);
+    Quorvel::Dravik::GamePlatform::Bind({world_.get(), prefs_.get(), resources_.get(), services_.get()});
+    if (!setup.levelData.empty()) prefs_->set_string("DataLevelNormal", setup.levelData);
+    if (!setup.userData.empty()) prefs_->set_string("Data", setup.userData);
+
+    eng::Node& main = world_->create_node("Main");
+    main.add_component<Quorvel::Config::GameConfigManager>();
+    main.add_component<Quorvel::Dravik::GameManager>().IsTestApp = setup.testApp;
+    main.create_child("Levels").add_component<Quorvel::Dravik::LevelManager>();
+    eng::Node& camera = main.create_child("Main Camera");
+    camera.set_tag(std::string(Quorvel::Dravik::ObjTag::MainCamera));
+    camera.add_component<eng::Camera>();
+    EXPECT_NE(resources_->instantiate("Sound", *world_, &main), nullptr) << Report();
+#if UI_GAMEPLAY_DOUBLE
+    Quorvel::Dravik::GamePlayController::instance = &main.create_child("GamePlay").add_component<Quorvel::Dravik::GamePlayController>();
+#endif
+    eng::Node* hub = resources_->instantiate("UI/Hub", *world_, &main);
+    EXPECT_NE(hub, nullptr) << Report();
+    world_->step();
+    if (setup.expectCleanReport) {
+      EXPECT_EQ(Report(), "");
+    }
+    return *hub->get_component<Quorvel::Dravik::Menu>();
+  }
+
+  std::string Report() {
+    std::string all;
+    for (const auto& line : resources_->take_report()) all += line + "\n";
+    for (const auto& e : tracer_.of("error")) all += e.find("where")->as_string() + ": " + e.find("message")->as_string() + "\n";
+    return all;
+  }
+
+  // Runs frames for `seconds` of game time.
+  void Run(double seconds) {
+    const double end = world_->time() + seconds - 1e-9;
+    while (world_->time() < end) world_->step();
+  }
+  // Runs frames until the game time reaches `seconds` from the start.
+  void RunTo(double seconds) { Run(seconds - world_->time()); }
+
+  eng::Node& Node(std::string_view path) {
+    eng::Node* n = Quorvel::Dravik::Menu::instance->node().find(path);
+    EXPECT_NE(n, nullptr) << path;
+    return *n;
+  }
+  template <class T>
+  T& Get(std::string_view path) {
+    T* c = Node(path).get_component<T>();
+    EXPECT_NE(c, nullptr) << path;
+    return *c;
+  }
+  Quorvel::Dravik::GameManager& Game() { return *Quorvel::Dravik::GameManager::instance; }
+  eng::World& world() { return *world_; }
+  eng::PreferenceStore& prefs() { return *prefs_; }
+
+  fs::path dir_;
+  RecordingTracer tracer_;
+  eng::Registry registry_;
+  std::unique_ptr<eng::World> world_;
+  std::unique_ptr<eng::PreferenceStore> prefs_;
+  std::unique_ptr<eng::Resources> resources_;
+  std::unique_ptr<eng::ServiceHub> services_;
+};
+
+}  // namespace ui_test
