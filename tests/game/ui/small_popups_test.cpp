@@ -11,6 +11,7 @@
 #include "game/ui/UIInfoNotice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -50,6 +51,7 @@ TEST_F(SmallPopups, OpeningTheRatingPromptMarksItShownForGood) {
   menu.ratingPopup->OnOpen();
   EXPECT_TRUE(SectionSettings::HasRate());
   EXPECT_EQ(prefs().get_int("RateKey"), 1) << "saved at once";
+  EXPECT_EQ(Get<eng::Canvas>("RatingPopup").sorting_order(), 6) << "above the win popup that opens it";
   EXPECT_EQ(LitStars(), 0);
   EXPECT_TRUE(Active("RatingPopup/Stars"));
   EXPECT_FALSE(Active("RatingPopup/Thanks"));
@@ -154,6 +156,7 @@ TEST_F(SmallPopups, SettingsVanishAtOnceAndStayShownForTheirFade) {
   EXPECT_TRUE(settings.IsOpening());
   EXPECT_TRUE(settings.IsShow());
   EXPECT_FLOAT_EQ(Get<eng::CanvasGroup>("SettingPopup/Content").alpha(), 1);
+  EXPECT_EQ(Node("SettingPopup/Content").transform().local_scale(), (eng::Vec3{1, 1, 1}));
 }
 
 TEST_F(SmallPopups, ComingSoonGoesBackToTheFirstLevelOnlyInPlay) {
@@ -165,6 +168,7 @@ TEST_F(SmallPopups, ComingSoonGoesBackToTheFirstLevelOnlyInPlay) {
     Game().SetCurrentState(state);
     soon.OnOpen();
     EXPECT_TRUE(soon.IsOpening());
+    EXPECT_EQ(Get<eng::Canvas>("ComingSoonPopup").sorting_order(), 6);
     Run(0.8);
     EXPECT_FLOAT_EQ(Get<eng::CanvasGroup>("ComingSoonPopup/Content").alpha(), 1);
     soon.OnClose();
