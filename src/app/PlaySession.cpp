@@ -9,12 +9,15 @@
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ItemChooseButton.h"
 #include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
 
 namespace app {
@@ -106,6 +109,16 @@ int run_play(const PlayOptions& options) {
   resources.attach_world(&world);
   register_engine(resources, registry);
   attach_engine(world);
+  // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
+  // authored texts in place.
+  {
+    eng::PhraseTable& phrases = eng::phrases(world);
+    phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
+    for (const auto& problem : phrases.problems()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      world.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
+    }
+  }
 
   eng::ServiceHub services(world);
   {
@@ -143,6 +156,17 @@ int run_play(const PlayOptions& options) {
   hooks.tap_xy = [&world](eng::Vec2 ref_px) -> std::string {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world, ref_px).error;
+  };
+  hooks.choose = [&world](int index) -> std::string {
+    // The option buttons of the open popup, as the player sees them: the active ones, in order.
+    auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world, "ChooseStagePopup"));
+    if (!popup) return "no option popup is open";
+    std::vector<eng::Node*> buttons;
+    for (const auto& ref : popup->Items())
+      if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
+    if (static_cast<std::size_t>(index) >= buttons.size())
+      return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
+    return eng::tap(world, *buttons[static_cast<std::size_t>(index)]).error;
   };
   hooks.quit = [&world] { world.request_stop(); };
   hooks.services = [&services](const eng::Value& settings) { return services.apply_settings(settings); };

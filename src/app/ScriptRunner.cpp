@@ -20,7 +20,8 @@ std::string_view action_of(const eng::Value& step) {
   return {};
 }
 
-// The first component of a registered type on an active node, in scene order.
+}  // namespace
+
 eng::Component* find_active_component(const eng::World& world, std::string_view type_name) {
   std::vector<const eng::Node*> stack;
   for (std::size_t i = world.root_count(); i-- > 0;) stack.push_back(world.root(i));
@@ -34,8 +35,6 @@ eng::Component* find_active_component(const eng::World& world, std::string_view 
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::vector<ScriptStep> parse_script(std::string_view text) {
   std::vector<ScriptStep> steps;

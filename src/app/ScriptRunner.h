@@ -14,6 +14,7 @@
 namespace eng {
 class World;
 class Registry;
+class Component;
 }  // namespace eng
 
 namespace app {
@@ -24,6 +25,9 @@ struct ScriptStep {
   eng::Value step;   // the whole step object; null when the line could not be read
   std::string error; // why the line could not be read
 };
+
+// The first enabled component of a registered type on an active node, in scene order.
+eng::Component* find_active_component(const eng::World& world, std::string_view type_name);
 
 // Reads a script; a line that is not a step object becomes a step carrying its error, so the
 // problem shows in the trace at its place. Blank lines and lines starting with "//" are skipped.

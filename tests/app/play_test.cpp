@@ -50,6 +50,7 @@ TEST_F(PlayTest, BadScriptStepsAreTracedAndTheRunGoesOn) {
              "not json\n"
              "{\"at\":1,\"app\":\"sideways\"}\n"
              "{\"at\":1.2,\"invoke\":\"NoSuchType.Method\"}\n"
+             "{\"at\":1.3,\"choose\":0}\n"
              "{\"at\":2,\"quit\":true}\n");
   ASSERT_EQ(play("--script \"" + path("s.jsonl").string() + "\""), 0) << err_;
   std::vector<int> failed;
@@ -58,7 +59,7 @@ TEST_F(PlayTest, BadScriptStepsAreTracedAndTheRunGoesOn) {
     last_t = r.find("t")->as_double();
     if (text_of(r, "k") == "script" && r.find("error")) failed.push_back(static_cast<int>(r.find("step")->as_int()));
   }
-  EXPECT_EQ(failed, (std::vector<int>{2, 1, 3, 4}));  // the unreadable line fails at time 0
+  EXPECT_EQ(failed, (std::vector<int>{2, 1, 3, 4, 5}));  // the unreadable line fails at time 0
   EXPECT_LE(last_t, 2.0 + 1e-9);                        // quit ends the run at its step
 
   // --strict turns script errors into a failed run.

@@ -19,6 +19,7 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
            "Sprites/Odd.json: /shapes/0/type: unknown shape type 'star'",
            "Scenes/Main.json: /children/0/components/0/orthographicSize: expected a number",
            "Scenes/Main.json: /children/1/components/0/sprite: cannot load sprite 'Sprites/Nope'",
+           "Phrases/en.json: /ep_1: expected a string, found number",
        })
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }

@@ -16,6 +16,10 @@ struct Prefab;
 class Registry;
 }  // namespace eng
 
+namespace Quorvel::Ads {
+class AAdManager;
+}
+
 namespace Quorvel::Dravik {
 
 class LevelController;
@@ -69,6 +73,8 @@ class GamePlayController : public eng::Component {
   [[nodiscard]] bool HasWatchedIntroEp() const;
 
   [[nodiscard]] GameStatus GetGameStatus() const { return gameStatus; }
+  // The ad interface asked for interstitials: the factory's unless one is given (test stand-ins).
+  void UseAdManager(Ads::AAdManager* ads) { adManager = ads; }
   [[nodiscard]] LevelController* CurrentLevel() const { return currentLevel.get(); }
 
   static inline GamePlayController* instance = nullptr;
@@ -87,6 +93,9 @@ class GamePlayController : public eng::Component {
   void OnLose(bool isSaveHim);
   void OnFullscreenAdsHidden();
   void DoStartLevel();
+  // Asks for the interstitial; true when the ad manager says it is showing one.
+  bool ShowInterstitial();
+  [[nodiscard]] Ads::AAdManager* AdManager() const;
   // Steps 1-5 and 7 of a level start: returns false when nothing could be instantiated.
   bool InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
 
@@ -94,6 +103,7 @@ class GamePlayController : public eng::Component {
   FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   GameStatus gameStatus = GameStatus::Playing;
   int stageId = 0;  // the stage that starts when the interstitial closes
+  Ads::AAdManager* adManager = nullptr;
 };
 
 }  // namespace Quorvel::Dravik

@@ -46,7 +46,6 @@ class ItemChooseButton : public eng::Component,
   friend void RegisterGameplay(eng::Registry& registry);
 
   void Choose();
-  void ScaleTo(float factor, float delay, bool thenChoose);
   void OnChosenTweenDone();
 
   eng::Ref<eng::Image> currentImage;  // authored: the option's picture

@@ -9,6 +9,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/EaseCurves.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace eng {
@@ -76,10 +77,10 @@ struct Tweens::Hot {
   FloatSink sink;
 };
 
-struct Tweens::Cold {
+// Everything else. The fields a transform tween reads every step come first, so one step of it
+// touches the start of its Cold slot only.
+struct alignas(64) Tweens::Cold {
   std::uint32_t generation = 1;
-  std::uint32_t parent = kNone;  // the sequence holding this tween
-  std::uint32_t first_child = kNone, last_child = kNone, next = kNone, prev = kNone;
   int loops = 1;  // -1 endless
   int loop_index = 0;
   int incremental_applied = 0;
@@ -87,6 +88,13 @@ struct Tweens::Cold {
   bool start_paused = false;
   bool after_step = false;
   float delay = 0;
+  // The target: watched through its life token; `target` is compared, `node` used only while alive.
+  std::weak_ptr<LifeMarker> life;
+  Node* node = nullptr;
+  Vec3 v_from{}, v_to{};
+  const Node* target = nullptr;
+  std::uint32_t parent = kNone;  // the sequence holding this tween
+  std::uint32_t first_child = kNone, last_child = kNone, next = kNone, prev = kNone;
   std::uint64_t serial = 0;
   std::int64_t created_frame = 0;
   // Nested tweens: start within the parent, last local time rendered this cycle (-1: none).
@@ -95,11 +103,6 @@ struct Tweens::Cold {
   // Sequences: start of the last appended step (where join goes), last position this cycle.
   double last_append = 0;
   double prev_local = -1;
-  // The target: watched through its life token; `target` is compared, `node` used only while alive.
-  std::weak_ptr<LifeMarker> life;
-  const Node* target = nullptr;
-  Node* node = nullptr;
-  Vec3 v_from{}, v_to{};
   float power = 0;
   int jumps = 0;
   int vibrato = 10;
@@ -594,7 +597,7 @@ void Tweens::advance(double dt) {
           h.elapsed = e;
           float t = static_cast<float>(e) / h.duration;
           if (h.flags & kBackward) t = 1 - t;
-          h.sink.call(h.sink.ctx, h.from + (h.to - h.from) * evaluate(h.ease, t));
+          h.sink.call(h.sink.ctx, h.from + (h.to - h.from) * detail::ease_curve(h.ease, t));
           continue;
         }
       }

@@ -70,7 +70,7 @@ std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::s
 
 bool PhraseTable::use_language(const std::filesystem::path& content_root, std::string_view language) {
   auto load = [&](std::string_view lang) -> std::optional<PhraseSheet> {
-    const std::string rel = "phrases/" + std::string(lang) + ".json";
+    const std::string rel = "Phrases/" + std::string(lang) + ".json";
     std::ifstream in(content_root / rel, std::ios::binary);
     if (!in) {
       problems_.push_back(rel + ": /: no such phrase file");

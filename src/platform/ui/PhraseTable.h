@@ -1,5 +1,5 @@
 // The localisation phrase table: phrase texts by name in the current language, loaded from
-// content/phrases/<language>.json ({"Episode_1": "Episode 1", ...}), with a fallback text and
+// content/Phrases/<language>.json ({"Episode_1": "Episode 1", ...}), with a fallback text and
 // positional tokens ("{0}", "{1}", ...) filled in.
 #pragma once
 #include <filesystem>
@@ -30,7 +30,7 @@ class PhraseTable {
   static constexpr std::string_view kDefaultLanguage = "en";
 
   [[nodiscard]] const std::string& language() const { return language_; }
-  // Loads content_root/phrases/<language>.json and makes it current. When that file is missing or
+  // Loads content_root/Phrases/<language>.json and makes it current. When that file is missing or
   // unreadable the default language is loaded instead (and the problem is in problems()).
   bool use_language(const std::filesystem::path& content_root, std::string_view language);
   // Sets the phrases of a language from code (tests, tools) and makes it current.

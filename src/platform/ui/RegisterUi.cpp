@@ -1,5 +1,8 @@
 #include "platform/ui/RegisterUi.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Button.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PageView.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -33,10 +37,35 @@ void add_linear_group(Registry& registry, std::string name) {
       .field("reverseArrangement", static_cast<bool G::*>(&B::reverse_arrangement_));
 }
 
+// A phrase sheet as an asset, so that validation reads every file of the phrases folder.
+struct PhraseSheetAsset : Asset {
+  PhraseSheet sheet;
+};
+
 }  // namespace
 
-void register_ui(Resources& /*resources: UI assets are sprites, loaded by the render module*/,
-                 Registry& registry) {
+void register_ui(Resources& resources, Registry& registry) {
+  resources.register_kind(
+      "phrases", {".json"},
+      [](Resources&, const std::filesystem::path& file, std::string_view path,
+         std::string& error) -> std::shared_ptr<Asset> {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> problems;
+        const std::string where = std::string(path) + ".json";
+        auto sheet = parse_phrase_sheet(text.str(), where, problems);
+        if (!problems.empty()) {
+          // The resources layer puts the file in front itself.
+          error = problems.front().substr(problems.front().starts_with(where + ": ") ? where.size() + 2 : 0);
+          if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
+          return nullptr;
+        }
+        auto asset = std::make_shared<PhraseSheetAsset>();
+        asset->sheet = std::move(*sheet);
+        return asset;
+      },
+      "Phrases");
   registry.add<Canvas>("Canvas")
       .field("sortingOrder", &Canvas::sorting_order_)
       .field("overrideSorting", &Canvas::override_sorting_)

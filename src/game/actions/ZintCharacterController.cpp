@@ -1,0 +1,30 @@
+#include "game/actions/ZintCharacterController.h"
+
+#include "game/foundation/Signals.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+
+namespace Quorvel::Dravik {
+
+void ZintCharacterController::on_enable() {
+  startAnimationEvent = &Signals::Get<StartAnimationEvent>();
+  stopAnimationEvent = &Signals::Get<StopAnimationEvent>();
+  startAnimationEvent->AddListener<&ZintCharacterController::OnStartAnimation>(this);
+  stopAnimationEvent->AddListener<&ZintCharacterController::OnStopAnimation>(this);
+}
+
+void ZintCharacterController::on_disable() {
+  if (startAnimationEvent) startAnimationEvent->RemoveListener<&ZintCharacterController::OnStartAnimation>(this);
+  if (stopAnimationEvent) stopAnimationEvent->RemoveListener<&ZintCharacterController::OnStopAnimation>(this);
+}
+
+// Normal speed, whatever an action had set before the stop.
+void ZintCharacterController::OnStartAnimation() { SetTimeScale(1.0f); }
+
+void ZintCharacterController::OnStopAnimation() { SetTimeScale(0.0f); }
+
+void ZintCharacterController::SetTimeScale(float scale) {
+  for (const auto& animation : lstAnimation)
+    if (eng::SkeletonAnimation* skeleton = animation.get()) skeleton->set_time_scale(scale);
+}
+
+}  // namespace Quorvel::Dravik

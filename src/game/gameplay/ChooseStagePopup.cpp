@@ -1,0 +1,94 @@
+#include "game/gameplay/ChooseStagePopup.h"
+
+#include "game/foundation/Signals.h"
+#include "game/foundation/ZintEvents.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/gameplay/ClipController.h"
+#include "game/gameplay/ItemChooseButton.h"
+#include "game/platform/GamePlatform.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/tween/Tweens.h"
+
+namespace Quorvel::Dravik {
+
+namespace {
+constexpr float kPopInSeconds = 0.5f;
+constexpr double kCloseAfterMarkSeconds = 1.0;
+}  // namespace
+
+void ChooseStagePopup::on_enable() {
+  Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this);
+  Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this);
+}
+
+void ChooseStagePopup::on_disable() {
+  Signals::Get<ChooseFailItem>().RemoveListener<&ChooseStagePopup::OnChooseFail>(this);
+  Signals::Get<ChooseSuccessItem>().RemoveListener<&ChooseStagePopup::OnChooseSuccess>(this);
+}
+
+void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
+  OnOpen();
+  node().transform().set_local_scale({0, 0, 0});
+  eng::tweens(world()).local_scale(node(), eng::Vec3::one(), kPopInSeconds).ease(eng::Ease::OutBack);
+  isShow = true;
+  isClick = false;
+  firstChoiceTaken = false;
+  for (std::size_t i = node().child_count(); i-- > 0;)
+    if (eng::Node* child = node().child(i); child && !child->is_destroy_pending()) world().destroy(*child);
+  // The stage's own list is reordered, so a stage shown again starts from its last order.
+  if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
+  lstItemChoose.clear();
+  eng::Resources* resources = GamePlatform::Current().resources;
+  if (!itemButton || !resources) return;
+  for (const ChooseItem& item : lstItem) {
+    eng::Node* made = resources->instantiate(*itemButton, world(), &node());
+    ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
+    if (!button) {
+      if (made) world().destroy(*made);
+      world().report_error(itemButton->path, "the option button needs an ItemChooseButton");
+      continue;
+    }
+    button->chooseItem = item;
+    button->currentPopup = this;
+    const ClipController* clip = item.clipControl.get();
+    button->ID = clip ? clip->id : -1;
+    lstItemChoose.emplace_back(button);
+  }
+}
+
+void ChooseStagePopup::OnClose() {
+  Popup::OnClose();
+  isShow = false;
+}
+
+void ChooseStagePopup::HandleOnItemClicked(int itemId) {
+  for (const auto& ref : lstItemChoose) {
+    ItemChooseButton* button = ref.get();
+    if (!button) continue;
+    if (button->ID != itemId)
+      button->OnItemUnSelected();
+    else if (Utils::IsTestAutoRun)
+      button->Test_ActiveItem();
+  }
+}
+
+void ChooseStagePopup::OnChooseFail(int id) { MarkAndClose(id, false); }
+void ChooseStagePopup::OnChooseSuccess(int id) { MarkAndClose(id, true); }
+
+void ChooseStagePopup::MarkAndClose(int id, bool success) {
+  for (const auto& ref : lstItemChoose) {
+    ItemChooseButton* button = ref.get();
+    if (!button || button->ID != id) continue;
+    if (success)
+      button->OnChooseSuccess();
+    else
+      button->OnChooseFail();
+    break;
+  }
+  TaskUtil::Schedule(this, [this] { OnClose(); }, kCloseAfterMarkSeconds);
+}
+
+}  // namespace Quorvel::Dravik

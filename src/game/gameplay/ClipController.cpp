@@ -1,0 +1,148 @@
+#include "game/gameplay/ClipController.h"
+
+#include "game/analytics/GameAnalytics.h"
+#include "game/audio/SoundController.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/gameplay/ProgressBarItem.h"
+#include "game/gameplay/StageController.h"
+#include "game/gameplay/UiAccess.h"
+#include "game/state/GameManager.h"
+#include "platform/core/Node.h"
+
+namespace Quorvel::Dravik {
+
+namespace {
+
+// The pause between the end of an option's clip and its outcome (save, report, move on).
+constexpr double kOutcomeDelaySeconds = 0.5;
+// The fade panel covers the screen for this long while the next stage starts behind it.
+constexpr double kFadeNextStageSeconds = 0.25;
+constexpr float kDingVolume = 1.0f;
+constexpr float kStageSuccessVolume = 1.3f;
+
+[[nodiscard]] bool IsTestApp() { return GameManager::instance && GameManager::instance->IsTestApp; }
+
+}  // namespace
+
+void ClipController::start() {
+  if (eng::Node* parent = node().parent()) curentStage = parent->get_component<StageController>();
+}
+
+void ClipController::on_enable() {
+  listensNextStage = static_cast<bool>(nextStage);
+  if (listensNextStage) Signals::Get<StartNextStageEvent>().AddListener<&ClipController::OnStartNextStage>(this);
+}
+
+void ClipController::on_disable() {
+  if (listensNextStage) Signals::Get<StartNextStageEvent>().RemoveListener<&ClipController::OnStartNextStage>(this);
+  listensNextStage = false;
+}
+
+void ClipController::OnPlayClip() {
+  if (IsTestApp()) Signals::Get<TestClipStartEvent>().Dispatch(id, clipType);
+  eventStartCall.invoke();
+  if (Menu* menu = detail::Hub()) menu->SetActiveSkipIntroEpButton(false);
+}
+
+void ClipController::OnEndClip() {
+  if (IsTestApp()) Signals::Get<TestClipEndEvent>().Dispatch(id, clipType);
+  SoundController* sound = SoundController::instance;
+  switch (clipType) {
+    case ClipType::StageIntro:
+    case ClipType::LastIntro:
+      if (StageController* stage = curentStage.get()) stage->OnShowItemButtonEndIntro();
+      if (sound) sound->PlaySfxFromList(sound->Ding, kDingVolume);
+      break;
+    case ClipType::Pass:
+      Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
+      Signals::Get<ChooseSuccessItem>().Dispatch(id);
+      if (nextStage && sound) sound->PlaySfxFromList(sound->StageSuccess, kStageSuccessVolume);
+      TaskUtil::Schedule(this, [this] { SuccessStep(); }, kOutcomeDelaySeconds);
+      break;
+    case ClipType::Fail:
+      Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
+      Signals::Get<ChooseFailItem>().Dispatch(id);
+      TaskUtil::Schedule(this, [this] { FailureStep(); }, kOutcomeDelaySeconds);
+      break;
+    case ClipType::ResetStage:
+      if (GameManager::instance && GameManager::instance->CurrentState() == GameState::LevelIntro) {
+        if (Menu* menu = detail::Hub()) menu->OnShowMain();
+      } else if (GamePlayController::instance) {
+        GamePlayController::instance->StartPlayCurrentLevel();
+      }
+      break;
+    case ClipType::ResetStory:
+      if (GamePlayController::instance) GamePlayController::instance->StartPlayStoryAction();
+      break;
+    case ClipType::StoryAction:
+      if (GamePlayController::instance) GamePlayController::instance->SetWatchedIntroEp();
+      break;
+  }
+}
+
+int ClipController::StageIndex() const {
+  const StageController* stage = curentStage.get();
+  const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
+  return (stage ? stage->id : 0) + 10 * current + 11;
+}
+
+namespace {
+
+// Option-chosen report: only a stage index above every one reported before is reported and saved.
+void ReportOptionChosen(int stageIndex, bool isSuccess) {
+  GameManager* gm = GameManager::instance;
+  if (!gm || stageIndex <= gm->levelData.playedStageIndex) return;
+  gm->levelData.playedStageIndex = stageIndex;
+  Analytics::GameAnalytics::LogOptionChoosingToAF(stageIndex, isSuccess);
+  gm->SaveLevelData();
+}
+
+}  // namespace
+
+void ClipController::SuccessStep() {
+  const int stageIndex = StageIndex();
+  ReportOptionChosen(stageIndex, true);
+  if (GameManager* gm = GameManager::instance; gm && stageIndex > gm->levelData.MaxStageIndex) {
+    gm->levelData.MaxStageIndex = stageIndex;
+    Analytics::GameAnalytics::SendStageCompletionToAF(stageIndex);
+    gm->SaveLevelData();
+  }
+  if (StageController* next = nextStage.get()) {
+    Signals::Get<StopAnimationEvent>().Dispatch();
+    if (GamePlayController::instance) GamePlayController::instance->HandleFinishStage(next->id);
+  } else {
+    Signals::Get<WinEvent>().Dispatch(isSaveHim);
+  }
+}
+
+void ClipController::FailureStep() {
+  ReportOptionChosen(StageIndex(), false);
+  Signals::Get<LoseEvent>().Dispatch(isSaveHim);
+}
+
+void ClipController::OnStartNextStage(int stageId) {
+  StageController* next = nextStage.get();
+  if (!next || stageId != next->id) return;
+  if (!isFadeNextStage) {
+    NextStageStep();
+    return;
+  }
+  if (Menu* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (Menu* menu = detail::Hub()) menu->FadeOutPanel();
+        NextStageStep();
+      },
+      kFadeNextStageSeconds);
+}
+
+void ClipController::NextStageStep() {
+  if (StageController* next = nextStage.get()) next->OnStartStage();
+  if (Menu* menu = detail::Hub()) menu->OnShowGame();
+  Signals::Get<StartAnimationEvent>().Dispatch();
+}
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,262 @@
+#include "game/gameplay/GamePlayController.h"
+
+#include "game/ads/AAdManager.h"
+#include "game/ads/AdManagerFactory.h"
+#include "game/analytics/GameAnalytics.h"
+#include "game/audio/SoundController.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/gameplay/ClipController.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ProgressBarItem.h"
+#include "game/gameplay/StageController.h"
+#include "game/gameplay/UiAccess.h"
+#include "game/platform/GamePlatform.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/ui/ComingSoonPopup.h"
+#include "game/ui/FailPopup.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/tween/Tweens.h"
+
+namespace Quorvel::Dravik {
+
+void GamePlayController::start() {
+  if (!instance) instance = this;
+}
+
+void GamePlayController::on_destroy() {
+  // A destroyed controller must not stay reachable (tests and scene reloads build new ones).
+  if (instance == this) instance = nullptr;
+}
+
+void GamePlayController::on_enable() {
+  Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this);
+  Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this);
+  Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this);
+  Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
+  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
+  adsHiddenEvent->AddListener<&GamePlayController::OnFullscreenAdsHidden>(this);
+}
+
+void GamePlayController::on_disable() {
+  Signals::Get<WinEvent>().RemoveListener<&GamePlayController::OnWin>(this);
+  Signals::Get<LoseEvent>().RemoveListener<&GamePlayController::OnLose>(this);
+  Signals::Get<StartCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentStage>(this);
+  Signals::Get<StartLastIntroCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
+  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&GamePlayController::OnFullscreenAdsHidden>(this);
+}
+
+bool GamePlayController::SelectLevel(int levelId) {
+  const auto resource = Utils::LoadLevelResource(levelId);
+  if (!resource) {
+    if (Menu* menu = detail::Hub())
+      if (auto* popup = detail::Get(menu->comingSoonPopup)) popup->OnOpen();
+    return false;
+  }
+  if (!InstantiateLevel(resource, levelId)) return false;
+  DoStartLevel();
+  return true;
+}
+
+void GamePlayController::StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
+  if (InstantiateLevel(levelResource, levelId)) DoStartLevel();
+}
+
+void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
+  InstantiateLevel(levelResource, levelId);
+}
+
+bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
+  eng::Resources* resources = GamePlatform::Current().resources;
+  if (!levelResource || !resources) return false;
+  if (Menu* menu = detail::Hub()) menu->HideAllUI();
+  eng::Node& parent = transParentLevel ? *transParentLevel : node();
+  // The level in play goes first, from the last child to the first; destruction takes effect at
+  // the end of the frame, so the new instance below never meets the old one's components half-gone.
+  for (std::size_t i = parent.child_count(); i-- > 0;)
+    if (eng::Node* child = parent.child(i); child && !child->is_destroy_pending()) world().destroy(*child);
+  currentLevel.reset();
+  eng::Node* root = resources->instantiate(*levelResource, world(), &parent);
+  // A level resource that cannot be built has been reported by the loader; there is no level then.
+  if (!root) return false;
+  world().trace("level", eng::Value::object({{"id", eng::Value(levelId)}, {"resource", eng::Value(levelResource->path)}}));
+  if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
+  LevelController* level = root->get_component<LevelController>();
+  if (!level) {
+    world().report_error(levelResource->path, "/components: a level's root needs a LevelController");
+    return false;
+  }
+  currentLevel = level;
+  level->SetLevelId(levelId);
+  return true;
+}
+
+void GamePlayController::DoStartLevel() {
+  LevelController* level = currentLevel.get();
+  if (!level) return;
+  Signals::Get<ShowProgressBarEvent>().Dispatch(level->countStageShowInLevel, level->levelId);
+  gameStatus = GameStatus::Playing;
+  level->GameOn();
+}
+
+void GamePlayController::RestartCurrentLevel() {
+  TaskUtil::RunInNextFrame(this, [this] {
+    eng::tweens(world()).kill_all(true);
+    DoStartLevel();
+    Signals::Get<StartAnimationEvent>().Dispatch();
+  });
+}
+
+void GamePlayController::ReloadCurrentLevel() {
+  if (LevelController* level = currentLevel.get()) SelectLevel(level->levelId);
+}
+
+namespace {
+
+void EnterPlay(bool showGame) {
+  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
+  if (showGame)
+    if (Menu* menu = detail::Hub()) menu->OnShowGame();
+}
+
+}  // namespace
+
+void GamePlayController::StartPlayCurrentLevel() {
+  LevelController* level = currentLevel.get();
+  if (!level) return;
+  EnterPlay(true);
+  level->StartPlayLevel();
+}
+
+void GamePlayController::StartLastIntro() {
+  LevelController* level = currentLevel.get();
+  if (!level) return;
+  EnterPlay(true);
+  level->StartLastIntro();
+}
+
+void GamePlayController::StartPlayStoryAction() {
+  LevelController* level = currentLevel.get();
+  if (!level) return;
+  EnterPlay(false);
+  if (ClipController* story = level->StoryActionClip()) story->OnPlayClip();
+}
+
+void GamePlayController::OnWin(bool isSaveHim) {
+  GameManager* gm = GameManager::instance;
+  if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Win) return;
+  gameStatus = GameStatus::Win;
+  LevelManager* levels = LevelManager::Instance();
+  Level* level = levels ? levels->CurrentLevel() : nullptr;
+  if (level) {
+    if (Menu* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
+    LevelData& data = gm->levelData;
+    if (data.LastWin < level->id) {
+      data.LastWin = level->id;
+      level->Win();
+      Analytics::GameAnalytics::LogCompleteLevelToAF(gm->GetCurrentLevelId());
+    }
+    if (data.LastProcessing < level->id + 1) {
+      data.LastProcessing = level->id + 1;
+      levels->UnlockLevel(level->id + 1);
+    }
+  }
+  gm->SaveLevelData();
+  Signals::Get<StopAnimationEvent>().Dispatch();
+  if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelWinEvent>().Dispatch();
+}
+
+void GamePlayController::OnLose(bool isSaveHim) {
+  GameManager* gm = GameManager::instance;
+  if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Lose) return;
+  gameStatus = GameStatus::Lose;
+  gm->HandleUserFailCountChange();
+  Menu* menu = detail::Hub();
+  if (auto* popup = menu ? detail::Get(menu->failPopup) : nullptr) {
+    const LevelController* level = currentLevel.get();
+    if (!level || level->currentStage <= 0)
+      popup->OnOpen();
+    else
+      popup->OnOpenContinue(isSaveHim);
+  }
+  Signals::Get<StopAnimationEvent>().Dispatch();
+  if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelLoseEvent>().Dispatch();
+}
+
+void GamePlayController::OnLoadCurrentStage() {
+  LevelController* level = currentLevel.get();
+  StageController* stage = level ? level->FindStage(level->currentStage) : nullptr;
+  if (!stage) return;
+  stage->OnStartStage();
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Normal);
+  gameStatus = GameStatus::Playing;
+}
+
+void GamePlayController::OnLoadCurrentLastIntroStage() {
+  LevelController* level = currentLevel.get();
+  StageController* stage = level ? level->FindStage(level->currentStage) : nullptr;
+  if (!stage) return;
+  stage->StartLastIntroClip();
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Normal);
+  gameStatus = GameStatus::Playing;
+}
+
+bool GamePlayController::IsIntersAdsEligible(Navigation navigation) {
+  GameManager* gm = GameManager::instance;
+  if (navigation != Navigation::NoWhere || !gm || gm->IsTestApp) return false;
+  const double now = world().time();
+  const int start = gm->GetTimeStartShowInters();
+  if (now < start) return false;
+  if (gm->lastTimeShowInters < start) {
+    // The pacing clock starts now, ad or no ad.
+    gm->SetLastTimeShowIntersAds();
+  } else if (now - gm->lastTimeShowInters < gm->GetTimeStepShowInters()) {
+    return false;
+  }
+  Ads::AAdManager* ads = AdManager();
+  return ads && ads->IsInterstitialAdAvailable();
+}
+
+Ads::AAdManager* GamePlayController::AdManager() const {
+  return adManager ? adManager : Ads::AdManagerFactory::GetAdManager();
+}
+
+void GamePlayController::ShowInterstitialAds() { static_cast<void>(ShowInterstitial()); }
+
+bool GamePlayController::ShowInterstitial() {
+  Ads::AAdManager* ads = AdManager();
+  if (!ads || !ads->ShowInterstitialAds()) return false;
+  Analytics::GameAnalytics::SendIntersApiCalledToAppsFlyer();
+  return true;
+}
+
+void GamePlayController::HandleFinishStage(int nextStageId) {
+  if (IsIntersAdsEligible(Navigation::NoWhere)) {
+    gameStatus = GameStatus::StageWaiting;
+    stageId = nextStageId;
+    if (ShowInterstitial()) return;
+    // Nothing was shown, so no hidden event will come to start the waiting stage: start it now.
+    gameStatus = GameStatus::Playing;
+  }
+  if (!Utils::IsTestRepeat) Signals::Get<StartNextStageEvent>().Dispatch(nextStageId);
+}
+
+void GamePlayController::OnFullscreenAdsHidden() {
+  if (gameStatus == GameStatus::StageWaiting) Signals::Get<StartNextStageEvent>().Dispatch(stageId);
+}
+
+void GamePlayController::SetWatchedIntroEp() {
+  const LevelController* level = currentLevel.get();
+  if (level && GameManager::instance) GameManager::instance->SetWatchedStoryIntroOfLevel(level->levelId);
+}
+
+bool GamePlayController::HasWatchedIntroEp() const {
+  const LevelController* level = currentLevel.get();
+  return level && GameManager::instance && GameManager::instance->HasWatchedStoryIntroOfLevel(level->levelId);
+}
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,89 @@
+#include "game/gameplay/StoryStageController.h"
+
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/UiAccess.h"
+#include "game/state/GameManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
+
+// The action engine comes from its own branch; until its header is in the tree no level can hold
+// an action, so the story stage has none to reset or stop.
+#if __has_include("game/actions/ActionController.h")
+#include "game/actions/ActionController.h"
+#define DRAVIK_HAS_ACTIONS 1
+#else
+#define DRAVIK_HAS_ACTIONS 0
+#endif
+
+namespace Quorvel::Dravik {
+
+namespace {
+constexpr double kSkipFadeDelaySeconds = 0.1;
+constexpr double kSkipFadeOutSeconds = 0.5;
+}  // namespace
+
+void StoryStageController::awake() {
+  id = Utils::STORY_STAGE_ID;
+  if (eng::Node* parent = node().parent()) levelController = parent->get_component<LevelController>();
+}
+
+void StoryStageController::start() {
+#if DRAVIK_HAS_ACTIONS
+  for (const auto& parent : lstGoParentAction) {
+    const eng::Node* p = parent.get();
+    if (!p) continue;
+    for (std::size_t i = 0; i < p->child_count(); ++i)
+      if (ActionController* action = p->child(i)->get_component<ActionController>()) lstActionIntro.emplace_back(action);
+  }
+#endif
+}
+
+void StoryStageController::on_enable() {
+  Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
+}
+
+void StoryStageController::on_disable() {
+  Signals::Get<SkipIntroEpEvent>().RemoveListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
+}
+
+void StoryStageController::OnStartStage() {
+#if DRAVIK_HAS_ACTIONS
+  for (const auto& action : lstActionIntro)
+    if (ActionController* a = action.get()) a->ResetAction();
+#endif
+  const bool watched = GamePlayController::instance && GamePlayController::instance->HasWatchedIntroEp();
+  if (!watched || Utils::IsTestRepeatStoryIntro) {
+    storyStartEvent.invoke();
+    return;
+  }
+  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::LevelIntro);
+  levelStartEvent.invoke();
+}
+
+void StoryStageController::OnSkipIntroButtonEvent() {
+  eng::tweens(world()).kill_all(false);
+#if DRAVIK_HAS_ACTIONS
+  for (const auto& action : lstActionIntro)
+    if (ActionController* a = action.get()) a->StopAction();
+#endif
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (Menu* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+        invoke("InvokeOnfadeOut", kSkipFadeOutSeconds);
+      },
+      kSkipFadeDelaySeconds);
+}
+
+void StoryStageController::InvokeOnfadeOut() {
+  if (Menu* menu = detail::Hub()) menu->FadeOutPanel();
+  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::LevelIntro);
+  levelStartEvent.invoke();
+}
+
+}  // namespace Quorvel::Dravik

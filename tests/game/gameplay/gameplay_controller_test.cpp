@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameplayFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/gameplay/ClipController.h"
+#include "game/gameplay/StoryStageController.h"
+#include "game/state/LevelManager.h"
+
+namespace {
+
+using namespace gameplay_test;
+
+using GamePlayControllerTest = GameplayFixture;
+
+// Level 1 in play at its first stage.
+LevelController& PlayFirstLevel(GameplayFixture& f, GamePlayController& game) {
+  LevelManager::Instance()->UpdateCurrentLevel(0);
+  LevelController& level = *game.CurrentLevel();
+  game.StartPlayCurrentLevel();
+  EXPECT_EQ(GameManager::instance->CurrentState(), GameState::GamePlay);
+  static_cast<void>(f);
+  return level;
+}
+
+std::string Text(const eng::Value& params, const char* key) {
+  const eng::Value* v = params.find(key);
+  return v && v->is_string() ? v->as_string() : std::string("<none>");
+}
+
+TEST_F(GamePlayControllerTest, OptionClipsAreNumberedByTheirPlaceInTheStage) {
+  BuildGame();
+  LevelController& level = Select(0);
+  EXPECT_EQ(In<ClipController>("Stage0/A")->id, 0);  // authored 7, 8, 9
+  EXPECT_EQ(In<ClipController>("Stage0/B")->id, 1);
+  EXPECT_EQ(In<ClipController>("Stage0/C")->id, 2);
+  ASSERT_EQ(level.lstStageController.size(), 3u);
+  EXPECT_EQ(level.lstStageController[0].get(), In<StageController>("Stage0"));
+  EXPECT_EQ(level.LevelId(), 0);
+  EXPECT_EQ(In<StoryStageController>("Story")->Id(), Utils::STORY_STAGE_ID);
+}
+
+TEST_F(GamePlayControllerTest, LevelStartBuildsTheBarAndPlaysAnUnwatchedStory) {
+  BuildGame();
+  Manager().IsTestApp = true;
+  Select(0);
+  ASSERT_EQ(Bus("ShowProgressBarEvent").size(), 1u);
+  EXPECT_EQ(Bus("ShowProgressBarEvent")[0].as_array()[0].as_int(), 3);
+  EXPECT_EQ(Manager().CurrentState(), GameState::StoryIntro);
+  ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
+  EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 50);  // the story clip
+
+  // The story's end marks it watched; the next instance goes straight to the level intro.
+  In<ClipController>("Story/StoryClip")->OnEndClip();
+  EXPECT_TRUE(controller_->HasWatchedIntroEp());
+  Clear();
+  controller_->ReloadCurrentLevel();
+  EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
+  ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
+  EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 51);  // levelStartEvent
+}
+
+TEST_F(GamePlayControllerTest, SkippingTheStoryReachesTheLevelIntroAndLeavesItUnwatched) {
+  BuildGame();
+  Manager().IsTestApp = true;
+  Select(0);
+  Clear();
+  Signals::Get<SkipIntroEpEvent>().Dispatch();
+  Frames(6 + 29);  // 0.1 s delayed call, then the 0.5 s timed invoke
+  EXPECT_EQ(Manager().CurrentState(), GameState::StoryIntro);
+  EXPECT_TRUE(Bus("TestClipStartEvent").empty());
+  Frames(1);
+  EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
+  ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
+  EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 51);
+  EXPECT_FALSE(controller_->HasWatchedIntroEp());
+}
+
+TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {
+  BuildGame();
+  LevelController& level = Select(0);
+  EXPECT_FALSE(controller_->SelectLevel(7));
+  EXPECT_EQ(controller_->CurrentLevel(), &level);
+}
+
+TEST_F(GamePlayControllerTest, EnteringPlayBeforeAnyLevelDoesNothing) {
+  GamePlayController& game = BuildGame();
+  game.StartPlayCurrentLevel();
+  game.StartLastIntro();
+  game.StartPlayStoryAction();
+  EXPECT_NE(Manager().CurrentState(), GameState::GamePlay);
+}
+
+TEST_F(GamePlayControllerTest, PassedStageMovesOnHalfASecondAfterItsClipEnds) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  Clear();
+  In<ClipController>("Stage0/A")->OnEndClip();
+  ASSERT_EQ(Bus("ChangeProgressBarEvent").size(), 1u);
+  EXPECT_EQ(Bus("ChangeProgressBarEvent")[0].as_array()[0].as_int(), 1);  // Pass
+  ASSERT_EQ(Bus("ChooseSuccessItem").size(), 1u);
+  Frames(29);
+  EXPECT_TRUE(Bus("StartNextStageEvent").empty());
+  Frames(1);
+  ASSERT_EQ(Bus("StopAnimationEvent").size(), 1u);
+  ASSERT_EQ(Bus("StartNextStageEvent").size(), 1u);  // not eligible this early: at once
+  EXPECT_EQ(Bus("StartNextStageEvent")[0].as_array()[0].as_int(), 1);
+  EXPECT_EQ(level.currentStage, 1);
+  EXPECT_EQ(Bus("StartAnimationEvent").size(), 1u);
+}
+
+TEST_F(GamePlayControllerTest, FadedNextStageStartsAQuarterSecondLaterAndOnlyForItsId) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  Signals::Get<StartNextStageEvent>().Dispatch(5);  // no pass clip leads there
+  EXPECT_EQ(level.currentStage, 0);
+  Signals::Get<StartNextStageEvent>().Dispatch(1);  // Stage0/A, no fade: in the same call
+  EXPECT_EQ(level.currentStage, 1);
+  Signals::Get<StartNextStageEvent>().Dispatch(2);  // Stage1/Next, behind the fade panel
+  Frames(14);
+  EXPECT_EQ(level.currentStage, 1);
+  Frames(1);
+  EXPECT_EQ(level.currentStage, 2);
+}
+
+TEST_F(GamePlayControllerTest, InterstitialPacingFollowsStartAndStep) {
+  GamePlayController& game = BuildGame();
+  struct Case {
+    double at;
+    bool ready;
+    bool eligible;
+    double lastAfter;
+  };
+  // Start and step at their defaults of 25 s.
+  const Case cases[] = {
+      {20, true, false, -1},  // before the start time, whatever the step
+      {30, true, true, 30},   // the first chance starts the pacing clock
+      {45, true, false, 30},  // 15 s < step
+      {55, true, true, 30},   // the step is met; this branch writes nothing
+  };
+  for (const Case& c : cases) {
+    world().run_until(c.at);
+    ads_.ready = c.ready;
+    EXPECT_EQ(game.IsIntersAdsEligible(Navigation::NoWhere), c.eligible) << "at " << c.at;
+    EXPECT_EQ(Manager().lastTimeShowInters, c.lastAfter) << "at " << c.at;
+  }
+  for (Navigation n : {Navigation::RestartLevel, Navigation::ContinueStage, Navigation::NextLevel, Navigation::NextStage})
+    EXPECT_FALSE(game.IsIntersAdsEligible(n));
+  Manager().IsTestApp = true;
+  EXPECT_FALSE(game.IsIntersAdsEligible(Navigation::NoWhere));
+}
+
+TEST_F(GamePlayControllerTest, FirstChanceWithoutAReadyAdStillStartsThePacingClock) {
+  GamePlayController& game = BuildGame();
+  world().run_until(30);
+  ads_.ready = false;
+  EXPECT_FALSE(game.IsIntersAdsEligible(Navigation::NoWhere));
+  EXPECT_NEAR(Manager().lastTimeShowInters, 30, 0.02);
+  ads_.ready = true;
+  world().run_until(54.9);
+  EXPECT_FALSE(game.IsIntersAdsEligible(Navigation::NoWhere));
+  world().run_until(55.1);
+  EXPECT_TRUE(game.IsIntersAdsEligible(Navigation::NoWhere));
+}
+
+TEST_F(GamePlayControllerTest, NextStageWaitsForTheInterstitialToClose) {
+  GamePlayController& game = BuildGame();
+  world().run_until(30);
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  Clear();
+  game.HandleFinishStage(1);
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::StageWaiting);
+  EXPECT_EQ(ads_.showsAsked, 1);
+  EXPECT_TRUE(Bus("StartNextStageEvent").empty());
+  EXPECT_EQ(Attr("af_inters_api_called").size(), 1u);
+  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  ASSERT_EQ(Bus("StartNextStageEvent").size(), 1u);
+  EXPECT_EQ(level.currentStage, 1);
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::StageWaiting);  // the hidden handler changes nothing
+}
+
+TEST_F(GamePlayControllerTest, NextStageStartsWhenTheInterstitialIsNotShownAfterAll) {
+  GamePlayController& game = BuildGame();
+  world().run_until(30);
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  Clear();
+  ads_.showWorks = false;  // ready when asked, but the show request reports nothing shown
+  game.HandleFinishStage(1);
+  EXPECT_EQ(ads_.showsAsked, 1);
+  ASSERT_EQ(Bus("StartNextStageEvent").size(), 1u);
+  EXPECT_EQ(level.currentStage, 1);
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
+  EXPECT_TRUE(Attr("af_inters_api_called").empty());
+  // A later hidden event (of another ad) does not start the stage a second time.
+  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  EXPECT_EQ(Bus("StartNextStageEvent").size(), 1u);
+}
+
+TEST_F(GamePlayControllerTest, TestRepeatKeepsAPassedStageWhereItIs) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  Utils::IsTestRepeat = true;
+  game.HandleFinishStage(1);
+  EXPECT_TRUE(Bus("StartNextStageEvent").empty());
+  EXPECT_EQ(level.currentStage, 0);
+}
+
+TEST_F(GamePlayControllerTest, StageIndexesAreReportedOnlyWhenTheyGrow) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  PlayFirstLevel(*this, game);
+  Utils::IsTestRepeat = true;  // stay on the stage
+  In<ClipController>("Stage0/A")->OnEndClip();
+  Frames(30);
+  ASSERT_EQ(Attr("af_option_choosing").size(), 1u);
+  EXPECT_EQ(Text(Attr("af_option_choosing")[0], "stage_index"), "11");
+  EXPECT_EQ(Text(Attr("af_option_choosing")[0], "success"), "1");
+  ASSERT_EQ(Attr("af_stage_completion").size(), 1u);
+  EXPECT_EQ(Manager().levelData.playedStageIndex, 11);
+  EXPECT_EQ(Manager().levelData.MaxStageIndex, 11);
+  EXPECT_NE(prefs().get_string("DataLevelNormal").find("\"MaxStageIndex\":11"), std::string::npos);
+
+  In<ClipController>("Stage0/A")->OnEndClip();  // passing it again reports nothing
+  Frames(30);
+  EXPECT_EQ(Attr("af_option_choosing").size(), 1u);
+  EXPECT_EQ(Attr("af_stage_completion").size(), 1u);
+
+  In<StageController>("Stage1")->OnStartStage();
+  In<ClipController>("Stage1/Lose")->OnEndClip();
+  Frames(30);
+  ASSERT_EQ(Attr("af_option_choosing").size(), 2u);
+  EXPECT_EQ(Text(Attr("af_option_choosing")[1], "stage_index"), "12");
+  EXPECT_EQ(Text(Attr("af_option_choosing")[1], "success"), "0");
+  In<ClipController>("Stage1/Next")->OnEndClip();
+  Frames(30);
+  EXPECT_EQ(Attr("af_option_choosing").size(), 2u);  // 12 is not above 12
+  ASSERT_EQ(Attr("af_stage_completion").size(), 2u);
+  EXPECT_EQ(Text(Attr("af_stage_completion")[1], "stage_index"), "12");
+}
+
+TEST_F(GamePlayControllerTest, WinningSavesProgressOnceAndUnlocksTheNextLevel) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  PlayFirstLevel(*this, game);
+  In<StageController>("Stage2")->OnStartStage();
+  Clear();
+  In<ClipController>("Stage2/Win")->OnEndClip();
+  EXPECT_TRUE(Bus("ChooseSuccessItem").size() == 1u);
+  Frames(30);
+  ASSERT_EQ(Bus("WinEvent").size(), 1u);
+  EXPECT_FALSE(Bus("WinEvent")[0].as_array()[0].as_bool());  // the clip's isSaveHim
+  EXPECT_TRUE(Bus("StartNextStageEvent").empty());
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::Win);
+  EXPECT_EQ(Manager().levelData.LastWin, 0);
+  EXPECT_EQ(Manager().levelData.LastProcessing, 1);
+  EXPECT_TRUE(LevelManager::Instance()->Levels()[1].unlocked);
+  ASSERT_EQ(Attr("af_completed_level").size(), 1u);
+  EXPECT_EQ(Text(Attr("af_completed_level")[0], "level_id"), "1");
+  EXPECT_NE(prefs().get_string("DataLevelNormal").find("\"LastWin\":0"), std::string::npos);
+
+  Signals::Get<WinEvent>().Dispatch(true);  // a second win changes nothing
+  EXPECT_EQ(Attr("af_completed_level").size(), 1u);
+  EXPECT_EQ(Bus("StopAnimationEvent").size(), 1u);
+}
+
+TEST_F(GamePlayControllerTest, WinningAWonLevelAgainOnlySaves) {
+  GamePlayController& game = BuildGame();
+  Manager().levelData.LastWin = 3;
+  Manager().levelData.LastProcessing = 4;
+  Select(0);
+  PlayFirstLevel(*this, game);
+  Manager().levelData.Count = 41;  // shows whether the record was saved
+  Signals::Get<WinEvent>().Dispatch(true);
+  EXPECT_EQ(Manager().levelData.LastWin, 3);
+  EXPECT_EQ(Manager().levelData.LastProcessing, 4);
+  EXPECT_TRUE(Attr("af_completed_level").empty());
+  EXPECT_NE(prefs().get_string("DataLevelNormal").find("\"Count\":41"), std::string::npos);
+}
+
+TEST_F(GamePlayControllerTest, WinAndLoseOutsidePlayChangeNothing) {
+  GamePlayController& game = BuildGame();
+  Select(0);  // the story intro
+  Signals::Get<WinEvent>().Dispatch(true);
+  Signals::Get<LoseEvent>().Dispatch(true);
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
+  EXPECT_EQ(Manager().levelData.LastWin, -1);
+  EXPECT_EQ(Manager().userData.failCount, 0);
+  EXPECT_TRUE(Bus("StopAnimationEvent").empty());
+}
+
+TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlaying) {
+  GamePlayController& game = BuildGame();
+  Manager().IsTestApp = true;
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  In<ClipController>("Stage0/C")->OnEndClip();
+  Frames(30);
+  ASSERT_EQ(Bus("LoseEvent").size(), 1u);
+  EXPECT_FALSE(Bus("LoseEvent")[0].as_array()[0].as_bool());
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::Lose);
+  EXPECT_EQ(Manager().userData.failCount, 1);
+  Signals::Get<LoseEvent>().Dispatch(true);
+  EXPECT_EQ(Manager().userData.failCount, 1);
+
+  Clear();
+  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
+  ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
+  EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[1].as_int(), 6);  // LastIntro
+  ASSERT_EQ(Bus("ChangeProgressBarEvent").size(), 1u);
+  EXPECT_EQ(Bus("ChangeProgressBarEvent")[0].as_array()[0].as_int(), 0);  // Normal
+
+  level.currentStage = 9;  // no such stage: nothing at all
+  Clear();
+  Signals::Get<StartCurrentStageEvent>().Dispatch();
+  EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty());
+}
+
+TEST_F(GamePlayControllerTest, RestartKeepsTheStageAndReloadReturnsToTheAuthoredOne) {
+  GamePlayController& game = BuildGame();
+  Select(0);
+  LevelController& level = PlayFirstLevel(*this, game);
+  In<StageController>("Stage2")->OnStartStage();
+  Clear();
+  game.RestartCurrentLevel();
+  EXPECT_TRUE(Bus("StartAnimationEvent").empty());  // deferred by one frame
+  Frames(1);
+  EXPECT_EQ(Bus("StartAnimationEvent").size(), 1u);
+  EXPECT_EQ(Bus("ShowProgressBarEvent").size(), 1u);
+  EXPECT_EQ(game.CurrentLevel(), &level);
+  EXPECT_EQ(level.currentStage, 2);
+
+  game.ReloadCurrentLevel();
+  ASSERT_NE(game.CurrentLevel(), nullptr);
+  EXPECT_NE(game.CurrentLevel(), &level);
+  EXPECT_EQ(game.CurrentLevel()->currentStage, 0);
+  Frames(1);  // the old instance is gone at the end of the frame
+  eng::Node* parent = game.node().find("Levels");
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->child_count(), 1u);
+}
+
+TEST_F(GamePlayControllerTest, ResetStageClipPlaysTheStageOnlyDuringPlay) {
+  GamePlayController& game = BuildGame();
+  Manager().IsTestApp = true;
+  Select(0);
+  Manager().SetCurrentState(GameState::LevelIntro);
+  Clear();
+  In<ClipController>("Story/AfterStory")->OnEndClip();
+  EXPECT_TRUE(Bus("TestStageStartEvent").empty());
+  EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
+
+  Manager().SetCurrentState(GameState::GamePlay);
+  In<ClipController>("Story/AfterStory")->OnEndClip();
+  EXPECT_EQ(Bus("TestStageStartEvent").size(), 1u);
+
+  Clear();
+  In<ClipController>("Story/ReplayStory")->OnEndClip();  // ResetStory: the story clip again
+  ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
+  EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 50);
+  static_cast<void>(game);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GameplayFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ClipController.h"
+#include "game/gameplay/ItemChooseButton.h"
+#include "game/gameplay/ProgressBarItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pointer.h"
+
+namespace {
+
+using namespace gameplay_test;
+
+class OptionChoiceTest : public GameplayFixture {
+ protected:
+  // The game with level 1 in play and the option popup (closed).
+  void SetUp() override {
+    GameplayFixture::SetUp();
+    BuildGame();
+    Select(0);
+    eng::Node* node = resources_->instantiate("Gameplay/OptionPopup", world());
+    ASSERT_NE(node, nullptr) << Report();
+    popup_ = node->get_component<ChooseStagePopup>();
+    stage_ = In<StageController>("Stage0");
+    for (const ChooseItem& item : stage_->lstChooseItem)
+      item.clipControl->eventStartCall.add_listener([this, clip = item.clipControl.get()] { started_.push_back(clip->id); });
+  }
+
+  // Lays out stage 0's options and runs the buttons' first frame.
+  void LayOut() {
+    popup_->OnInitListItemButton(stage_->lstChooseItem);
+    Frames(1);
+  }
+  ItemChooseButton& Button(std::size_t index) { return *popup_->Items().at(index).get(); }
+  [[nodiscard]] static float Scale(const ItemChooseButton& b) { return b.node().transform().local_scale().x; }
+  [[nodiscard]] static bool Mask(const ItemChooseButton& b) { return b.node().find("Mask")->active_self(); }
+  static void Down(ItemChooseButton& b) { b.on_pointer_down({}); }
+  static void Up(ItemChooseButton& b) { b.on_pointer_up({}); }
+  static void Click(ItemChooseButton& b) { b.on_pointer_click({}); }
+  // Down, up and click through the engine's pointer, as a finger or a scripted tap delivers them.
+  void Tap(ItemChooseButton& b) { ASSERT_TRUE(eng::tap(world(), b.node()).clicked); }
+
+  ChooseStagePopup* popup_ = nullptr;
+  StageController* stage_ = nullptr;
+  std::vector<int> started_;  // ids of the option clips started, in order
+};
+
+TEST_F(OptionChoiceTest, LayoutOpensThePopupWithOneButtonPerOptionInAuthoredOrderWhenAutoRunning) {
+  Utils::IsTestAutoRun = true;
+  LayOut();
+  EXPECT_TRUE(popup_->node().active_self());
+  EXPECT_TRUE(popup_->isShow);
+  EXPECT_FALSE(popup_->isClick);
+  ASSERT_EQ(popup_->Items().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Button(static_cast<std::size_t>(i)).ID, i);
+    EXPECT_EQ(popup_->node().child(static_cast<std::size_t>(i)), &Button(static_cast<std::size_t>(i)).node());
+    EXPECT_FALSE(Mask(Button(static_cast<std::size_t>(i))));
+  }
+  EXPECT_LT(popup_->node().transform().local_scale().x, 1.0f);  // popping in from 0
+  Frames(30);
+  EXPECT_FLOAT_EQ(popup_->node().transform().local_scale().x, 1.0f);
+}
+
+TEST_F(OptionChoiceTest, LayoutShufflesTheStagesOwnListAndAgainOnTheNextShowing) {
+  LayOut();
+  std::vector<int> first;
+  for (const ChooseItem& item : stage_->lstChooseItem) first.push_back(item.clipControl->id);
+  EXPECT_NE(first, (std::vector<int>{0, 1, 2}));  // every option leaves its place
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Button(i).ID, first[i]);
+
+  Tap(Button(0));
+  Frames(10);
+  ASSERT_TRUE(popup_->isClick);
+  eng::Node* oldButton = &Button(0).node();
+  popup_->OnInitListItemButton(stage_->lstChooseItem);  // a continued stage shows them again
+  EXPECT_FALSE(popup_->isClick);
+  EXPECT_TRUE(oldButton->is_destroy_pending());
+  ASSERT_EQ(popup_->Items().size(), 3u);
+  std::vector<int> second;
+  for (const ChooseItem& item : stage_->lstChooseItem) second.push_back(item.clipControl->id);
+  EXPECT_NE(second, first);
+  Frames(1);
+  EXPECT_EQ(popup_->node().child_count(), 3u);
+}
+
+TEST_F(OptionChoiceTest, PressDimsAndShrinksAndReleaseRestoresWithoutChoosing) {
+  LayOut();
+  ItemChooseButton& b = Button(0);
+  Down(b);
+  EXPECT_TRUE(Mask(b));
+  Frames(3);  // 0.05 s
+  EXPECT_FLOAT_EQ(Scale(b), 0.92f);
+  EXPECT_FALSE(b.IsTweening());
+  Up(b);  // released off the button: no click
+  EXPECT_FALSE(Mask(b));
+  Frames(3);
+  EXPECT_FLOAT_EQ(Scale(b), 1.0f);
+  Frames(10);
+  EXPECT_TRUE(started_.empty());
+  EXPECT_FALSE(popup_->isClick);
+}
+
+TEST_F(OptionChoiceTest, PressDuringTheButtonsOwnTweenIsIgnoredButAClickIsNot) {
+  LayOut();
+  ItemChooseButton& b = Button(1);
+  Down(b);
+  Up(b);  // the restoring tween runs
+  ASSERT_TRUE(b.IsTweening());
+  Down(b);
+  EXPECT_FALSE(Mask(b));  // ignored
+  Click(b);
+  Frames(12);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], b.ID);
+}
+
+TEST_F(OptionChoiceTest, ChoosingTheSecondOfThreeDimsTheOthersAndGrowsIt) {
+  Utils::IsTestAutoRun = true;
+  LayOut();
+  Tap(Button(1));
+  Frames(5);
+  EXPECT_FALSE(popup_->isClick);  // the choice lands 0.1 s after the click
+  EXPECT_TRUE(started_.empty());
+  Frames(1);
+  EXPECT_TRUE(popup_->isClick);
+  ASSERT_EQ(started_, (std::vector<int>{1}));
+  Frames(3);
+  EXPECT_FLOAT_EQ(Scale(Button(0)), 0.92f);
+  EXPECT_FLOAT_EQ(Scale(Button(2)), 0.92f);
+  EXPECT_TRUE(Mask(Button(0)));
+  EXPECT_TRUE(Mask(Button(2)));
+  EXPECT_FLOAT_EQ(Scale(Button(1)), 1.07f);
+  EXPECT_FALSE(Mask(Button(1)));
+}
+
+TEST_F(OptionChoiceTest, TwoOptionsTappedBeforeTheLockMakeOneChoice) {
+  LayOut();
+  Tap(Button(0));
+  Frames(2);  // inside the 0.1 s before the popup locks
+  Tap(Button(2));
+  Frames(20);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], Button(0).ID);
+  EXPECT_FLOAT_EQ(Scale(Button(2)), 0.92f);  // dimmed with the rest, not chosen
+  EXPECT_FLOAT_EQ(Scale(Button(0)), 1.07f);
+}
+
+TEST_F(OptionChoiceTest, AfterAChoiceNoButtonReacts) {
+  LayOut();
+  Tap(Button(0));
+  Frames(10);
+  ASSERT_TRUE(popup_->isClick);
+  const float dimmed = Scale(Button(1));
+  Down(Button(1));
+  Up(Button(1));
+  Click(Button(1));
+  Tap(Button(0));
+  Frames(10);
+  EXPECT_EQ(started_.size(), 1u);
+  EXPECT_FLOAT_EQ(Scale(Button(1)), dimmed);
+  EXPECT_TRUE(Mask(Button(1)));
+}
+
+TEST_F(OptionChoiceTest, OutcomeMarksTheButtonAndClosesThePopupASecondLater) {
+  LayOut();
+  const int id = Button(2).ID;
+  Signals::Get<ChooseSuccessItem>().Dispatch(id);
+  EXPECT_TRUE(Button(2).node().find("Success")->active_self());
+  EXPECT_FALSE(Button(2).node().find("Fail")->active_self());
+  Frames(59);
+  EXPECT_TRUE(popup_->isShow);
+  Frames(1);
+  EXPECT_FALSE(popup_->isShow);
+  EXPECT_FALSE(popup_->node().active_self());
+}
+
+TEST_F(OptionChoiceTest, FailForAnUnknownOptionStillCloses) {
+  LayOut();
+  Signals::Get<ChooseFailItem>().Dispatch(42);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Button(i).node().find("Fail")->active_self());
+  Frames(60);
+  EXPECT_FALSE(popup_->isShow);
+}
+
+TEST_F(OptionChoiceTest, ClosingFirstDropsThePendingClose) {
+  LayOut();
+  Signals::Get<ChooseFailItem>().Dispatch(Button(0).ID);
+  popup_->OnClose();  // the game screen was shown
+  LayOut();           // next stage's options before the old 1 s call would have come
+  Frames(70);
+  EXPECT_TRUE(popup_->isShow);
+}
+
+TEST_F(OptionChoiceTest, ProgressItemShowsThePictureOfEachType) {
+  eng::Node* node = resources_->instantiate("Gameplay/ProgressItem", world());
+  ASSERT_NE(node, nullptr) << Report();
+  auto* item = node->get_component<ProgressBarItem>();
+  auto* image = node->get_component<eng::Image>();
+  struct Case {
+    ProgressBarItemType type;
+    const char* sprite;
+  };
+  const Case cases[] = {{ProgressBarItemType::Pass, "Gameplay/Sprites/Pass"},
+                        {ProgressBarItemType::Fail, "Gameplay/Sprites/Fail"},
+                        {ProgressBarItemType::Normal, "Gameplay/Sprites/Normal"},
+                        {static_cast<ProgressBarItemType>(7), "Gameplay/Sprites/Normal"}};  // unknown: kept
+  for (const Case& c : cases) {
+    item->OnChangeValue(c.type);
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->path, c.sprite);
+  }
+  EXPECT_EQ(item->id, 1);
+}
+
+}  // namespace
