@@ -11,7 +11,9 @@ namespace Quorvel::Dravik {
 void SettingPopup::OnOpen() {
   eng::Tweens& t = eng::tweens(world());
   t.kill(closeFade);
+  t.kill(closeScale);
   closeFade = {};
+  closeScale = {};
   Popup::OnOpen();
   isShow = true;
   if (content) {
@@ -43,7 +45,7 @@ void SettingPopup::OnMusicButtonClick() {
 
 void SettingPopup::OnClose() {
   if (content) {
-    eng::tweens(world()).local_scale(*content, {0.8f, 0.8f, 0}, 0.25f);
+    closeScale = eng::tweens(world()).local_scale(*content, {0.8f, 0.8f, 0}, 0.25f);
     closeFade = detail::FadeGroup(*content, 0, 0.25f, *this).on_complete([this] {
       isShow = false;
       closeFade = {};

@@ -26,7 +26,10 @@ class SettingPopup : public Popup {
 
  private:
   bool isShow = false;
-  eng::TweenId closeFade;  // the closing fade, stopped by a reopen so it cannot close the new one
+  // The closing tweens, stopped by a reopen: the fade would close the new popup, the shrink would
+  // fight its grow.
+  eng::TweenId closeFade;
+  eng::TweenId closeScale;
 };
 
 }  // namespace Quorvel::Dravik

@@ -6,6 +6,7 @@
 #include "game/ui/LevelPopup.h"
 #include "game/ui/Popup.h"
 #include "platform/core/Keyboard.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -54,7 +55,9 @@ TEST_F(MenuTest, ScreensSwitchAndHasPlayedOnlyGoesUp) {
 
 TEST_F(MenuTest, MainMenuShowsTheLogoUntilALevelWasShownThenTheLevelText) {
   Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Get<eng::Canvas>("UIMenu").set_sorting_order(0);
   menu.OnShowMain();
+  EXPECT_EQ(Get<eng::Canvas>("UIMenu").sorting_order(), 1);
   EXPECT_TRUE(Active("UIMenu/Logo"));
   EXPECT_FALSE(Active("UIMenu/LevelText"));
   EXPECT_EQ(Node("UIMenu/ButtonSetting").transform().local_scale().x, 0) << "the entrance starts from nothing";
@@ -94,6 +97,7 @@ TEST_F(MenuTest, TheLevelBrowserIsCreatedOnTheFirstClickAndReused) {
   ASSERT_NE(menu.levelPopup.get(), nullptr);
   LevelPopup* first = menu.levelPopup.get();
   EXPECT_TRUE(first->IsOpening());
+  EXPECT_EQ(first->node().get_component<eng::Canvas>()->sorting_order(), 5);
   EXPECT_EQ(first->ItemGroupLevels().size(), 3u) << "12 levels, 5 a page: 5, 5 and 2";
   first->OnSelectLevelInLevelPopup();
   menu.OnLevelButtonClick();

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/state/SectionSettings.h"
 #include "game/ui/UILoading.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
+using Quorvel::Dravik::BannerLoadedEvent;
 using Quorvel::Dravik::Menu;
+using Quorvel::Dravik::Signals;
 using ui_test::Gameplay;
 using ui_test::UiFixture;
 namespace fs = std::filesystem;
@@ -102,6 +109,87 @@ TEST_F(StartUp, AMissingNoticeIsAConfigurationErrorAndStartUpGoesOn) {
   RunTo(3.0);
   EXPECT_TRUE(menu.IsLoadingFinished());
   EXPECT_EQ(menu.AvailableLevelId(), 0);
+}
+
+constexpr const char* kBanner =
+    R"({"build":{"MAX_SDK_KEY":"key","MAX_REWARDED_AD_UNIT_ID":"rew","MAX_INTERSTITIAL_AD_UNIT_ID":"int","MAX_BANNER_AD_UNIT_ID":"ban"},)"
+    R"("mediation":{"banner":{"load_seconds":1.0}}})";
+
+class Banner : public StartUp {
+ protected:
+  [[nodiscard]] int ShowBannerCalls() const {
+    int n = 0;
+    for (const auto& a : tracer_.of("ads"))
+      if (const eng::Value* call = a.find("call"); call && call->is_string() && call->as_string() == "ShowBanner") ++n;
+    return n;
+  }
+  eng::Vec2 Anchored(std::string_view path) { return Get<eng::RectTransform>(path).anchored_position(); }
+  void Layout(float width, float height) {
+    eng::Value layout = eng::parse_json("[0, 0, " + std::to_string(width) + ", " + std::to_string(height) + "]").value();
+    eng::Value banner = eng::Value::object({{"layout", layout}});
+    ASSERT_EQ(services_->apply_settings(eng::Value::object({{"mediation", eng::Value::object({{"banner", banner}})}})), "");
+  }
+};
+
+TEST_F(Banner, ALoadedBannerWaitsForTheLoadingScreenAndTheNavigationShowsIt) {
+  ui_test::GameSetup setup;
+  setup.services = kBanner;
+  Start(setup);
+  RunTo(2.5);  // the banner has loaded behind the loading screen
+  EXPECT_EQ(ShowBannerCalls(), 0);
+  RunTo(3.0);
+  EXPECT_EQ(ShowBannerCalls(), 1) << "shown by the navigation into the game";
+  // Default screen 1080x2280 (gap 80) and banner 1080x168: the options go up to 248, saved.
+  EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 248}));
+  EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(), 248);
+  EXPECT_EQ(Anchored("UIMenu/StartText"), (eng::Vec2{0, 0}));
+}
+
+TEST_F(Banner, RowsGoAboveTheBannerOnlyWhenItIsTallEnough) {
+  ui_test::GameSetup setup;
+  setup.services = kBanner;
+  Start(setup);
+  RunTo(3.2);
+  world().service<eng::Screen>() = eng::Screen{1080, 1920};  // aspect 0.56: gap 30
+  struct Case {
+    float width, height;
+    float options;  // anchored y of the option row afterwards
+    float saved;
+    float startText;
+  };
+  const Case cases[] = {{1080, 150, 248, 248, 0},  // 180: not above 180, nothing moves
+                        {1080, 168, 198, 198, 0},  // 198: the options move, the text stays
+                        {540, 150, 330, 330, 330},  // 30 + 150 x 2: both move
+                        {0, 150, 330, 330, 330}};   // no layout: nothing moves
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Layout(c.width, c.height);
+    Signals::Get<BannerLoadedEvent>().Dispatch();
+    EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, c.options}));
+    EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(), c.saved);
+    EXPECT_EQ(Anchored("UIMenu/StartText"), (eng::Vec2{0, c.startText}));
+  }
+}
+
+TEST_F(Banner, ATestBuildMovesTheRowsButNeverShowsTheBanner) {
+  ui_test::GameSetup setup;
+  setup.services = kBanner;
+  setup.testApp = true;
+  Start(setup);
+  RunTo(3.2);
+  EXPECT_EQ(ShowBannerCalls(), 0);
+  world().service<eng::Screen>() = eng::Screen{1080, 1920};
+  Layout(540, 150);
+  Signals::Get<BannerLoadedEvent>().Dispatch();
+  EXPECT_EQ(ShowBannerCalls(), 0);
+  EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 330}));
+}
+
+TEST_F(Banner, TheSavedRowHeightIsUsedAtTheNextStart) {
+  Start();
+  prefs().set_float("OptionPosY", 260);
+  RunTo(0.05);
+  EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 260}));
 }
 
 }  // namespace

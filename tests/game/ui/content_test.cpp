@@ -1,0 +1,101 @@
+// The shipped screen prefabs (content/UI) in a running game: every reference resolves, every button
+// reaches its method, and the popups open and close as in the fixture tests.
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "game/ui/ComingSoonPopup.h"
+#include "game/ui/FailPopup.h"
+#include "game/ui/LevelPopup.h"
+#include "game/ui/RatingPopup.h"
+#include "game/ui/SettingPopup.h"
+#include "game/ui/WinPopup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace Quorvel::Dravik;
+using ui_test::UiFixture;
+namespace fs = std::filesystem;
+
+class ShippedScreens : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    fs::remove_all(dir_ / "content");
+    fs::copy(fs::path(DRAVIK_CONTENT_DIR), dir_ / "content", fs::copy_options::recursive);
+    // The sound controller of the fixtures, on the shipped sounds.
+    fs::copy_file(fs::path(DRAVIK_FIXTURE_DIR) / "ui" / "content" / "Sound.json", dir_ / "content" / "Sound.json");
+  }
+  void Click(std::string_view path) {
+    Get<eng::Button>(path).click();
+    Run(0.12);  // the press animation comes first
+  }
+  bool Active(std::string_view path) { return Node(path).active_self(); }
+};
+
+TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
+  Menu& menu = Start();
+  Run(3.0);
+  EXPECT_TRUE(menu.IsLoadingFinished());
+  menu.node().find("Loading")->set_active(false);  // no level in the shipped content yet: it stays up
+
+  menu.OnShowMain();
+  Run(1.0);
+  Click("Menu/ButtonSetting");
+  EXPECT_TRUE(menu.settingPopup->IsOpening());
+  Click("SettingPopup/Content/Sound");
+  EXPECT_FALSE(Active("SettingPopup/Content/Sound/On"));
+  Click("SettingPopup/Content/Close");
+  EXPECT_FALSE(menu.settingPopup->IsOpening());
+
+  Click("Menu/ButtonLstLevel");
+  ASSERT_NE(menu.levelPopup.get(), nullptr);
+  EXPECT_EQ(menu.levelPopup->ItemGroupLevels().size(), 8u) << "40 levels, 5 an episode";
+  EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(), "The Lost Key");
+  Click("LevelParent/LevelBrowser/Content/About");
+  EXPECT_TRUE(Active("LevelParent/LevelBrowser/Content/Description"));
+  Click("LevelParent/LevelBrowser/Content/Description/Back");
+  Run(0.3);
+  EXPECT_FALSE(Active("LevelParent/LevelBrowser/Content/Description"));
+  Click("LevelParent/LevelBrowser/Content/Close");
+  Run(0.3);
+  EXPECT_FALSE(menu.levelPopup->IsOpening());
+
+  menu.OpenWinPopup(0, true);
+  Run(2.1);
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "no next level in the shipped content yet";
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/ComingSoon"));
+  Click("WinPopup/Content/Continue/Restart");
+  EXPECT_FALSE(menu.winPopup->IsOpening());
+
+  menu.failPopup->OnOpenContinue(false);
+  EXPECT_EQ(Get<eng::Text>("FailPopup/Continue/Watch/Label").text(), "Save her");
+  Run(2.1);
+  EXPECT_TRUE(Active("FailPopup/Continue/Watch"));
+  Run(3.0);
+  Click("FailPopup/Continue/No");
+  EXPECT_FALSE(menu.failPopup->IsOpening());
+
+  menu.ratingPopup->OnOpen();
+  Run(0.8);
+  Click("RatingPopup/Stars/Star3");
+  EXPECT_TRUE(Active("RatingPopup/Stars/Star3/Lit"));
+  EXPECT_FALSE(Active("RatingPopup/Stars/Star4/Lit"));
+  Run(3.0);
+  EXPECT_FALSE(menu.ratingPopup->IsOpening());
+
+  menu.comingSoonPopup->OnOpen();
+  Run(0.8);
+  Click("ComingSoonPopup/Content/Close");
+  Run(0.3);
+  EXPECT_FALSE(menu.comingSoonPopup->IsOpening());
+
+  menu.DisplayNotice("Hello");
+  EXPECT_TRUE(Active("Notice"));
+  Run(3.6);
+  EXPECT_FALSE(Active("Notice"));
+  EXPECT_EQ(Report(), "");
+}
+
+}  // namespace

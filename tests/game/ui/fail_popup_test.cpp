@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/Utils.h"
+#include "game/ui/FailPopup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace Quorvel::Dravik;
+using ui_test::Gameplay;
+using ui_test::UiFixture;
+
+constexpr const char* kAdUnits =
+    R"({"build":{"MAX_SDK_KEY":"key","MAX_REWARDED_AD_UNIT_ID":"rew","MAX_INTERSTITIAL_AD_UNIT_ID":"int","MAX_BANNER_AD_UNIT_ID":"ban"}})";
+
+struct ReplayListener {
+  int replays = 0, animations = 0;
+  void OnReplay() { ++replays; }
+  void OnAnimation() { ++animations; }
+};
+
+class FailPopupTest : public UiFixture {
+ protected:
+  void TearDown() override {
+    Signals::Get<StartLastIntroCurrentStageEvent>().RemoveListener<&ReplayListener::OnReplay>(&listener);
+    Signals::Get<StartAnimationEvent>().RemoveListener<&ReplayListener::OnAnimation>(&listener);
+    UiFixture::TearDown();
+  }
+  // The game after start-up with ad units set (`extra` merged in), the popup not yet open.
+  FailPopup& Started(std::string services = kAdUnits, bool testApp = false) {
+    ui_test::GameSetup setup;
+    setup.services = std::move(services);
+    setup.testApp = testApp;
+    Start(setup);
+    RunTo(3.2);
+    Gameplay().calls.clear();
+    tracer_.records.clear();
+    Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener);
+    Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener);
+    return *Menu::instance->failPopup;
+  }
+  bool Active(std::string_view path) { return Node(path).active_self(); }
+  std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
+  int Attr(std::string_view event) const {
+    int n = 0;
+    for (const auto& a : tracer_.of("attr")) n += a.find("event")->as_string() == event ? 1 : 0;
+    return n;
+  }
+
+  ReplayListener listener;
+};
+
+TEST_F(FailPopupTest, OnTheFirstStageTheStageReplaysAfterTwoSeconds) {
+  FailPopup& popup = Started();
+  const double t0 = world().time();
+  popup.OnOpen();
+  EXPECT_TRUE(popup.IsOpening());
+  EXPECT_FALSE(popup.ShouldShowContinue());
+  EXPECT_FALSE(Active("UIGamePlay"));
+  EXPECT_FALSE(Active("FailPopup/Continue"));
+  EXPECT_TRUE(Active("FailPopup/IconVideo"));
+  EXPECT_EQ(tracer_.sfx(), std::vector<std::string>{"StageFail"});
+  RunTo(t0 + 1.98);
+  EXPECT_EQ(listener.replays, 0);
+  RunTo(t0 + 2.01);
+  EXPECT_EQ(listener.replays, 1);
+  EXPECT_EQ(listener.animations, 1);
+  EXPECT_TRUE(Active("UIGamePlay")) << "back to the game view";
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_EQ(Attr("af_fail_popup"), 0);
+}
+
+#if UI_GAMEPLAY_DOUBLE
+TEST_F(FailPopupTest, OnTheFirstStageAnEligibleInterstitialKeepsThePopupUntilItIsHidden) {
+  FailPopup& popup = Started();
+  Gameplay().intersEligible = true;
+  popup.OnOpen();
+  Run(2.05);
+  EXPECT_EQ(listener.replays, 1) << "the stage replays under the interstitial";
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"ShowInterstitialAds"});
+  EXPECT_EQ(popup.GetNavigation(), Navigation::ContinueStage);
+  EXPECT_TRUE(popup.IsOpening());
+  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  EXPECT_FALSE(popup.IsOpening());
+}
+#endif
+
+TEST_F(FailPopupTest, TheContinueOfferCountsDownAndThenRestartsTheLevel) {
+  FailPopup& popup = Started();
+  const double t0 = world().time();
+  popup.OnOpenContinue(false);
+  EXPECT_EQ(Get<eng::Text>("FailPopup/Continue/Watch/Label").text(), "Save her");
+  EXPECT_EQ(Attr("af_fail_popup"), 1);
+  EXPECT_FALSE(Active("FailPopup/Continue"));
+  RunTo(t0 + 2.01);
+  EXPECT_TRUE(Active("FailPopup/Continue"));
+  EXPECT_TRUE(Active("FailPopup/Continue/Watch"));
+  EXPECT_FALSE(Active("FailPopup/Continue/No"));
+  EXPECT_TRUE(Active("FailPopup/Continue/Watch/HasAds")) << "a rewarded ad is ready";
+  std::vector<std::string> shown;
+  while (world().time() < t0 + 6.9) {
+    world().step();
+    if (shown.empty() || shown.back() != Seconds()) shown.push_back(Seconds());
+    if (std::abs(world().time() - (t0 + 4.5)) < 0.5 / 60) {
+      EXPECT_NEAR(Get<eng::Image>("FailPopup/Continue/Ring").fill_amount(), 0.5f, 0.01f) << "the ring empties linearly";
+      EXPECT_FALSE(Active("FailPopup/Continue/No"));
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+  EXPECT_TRUE(Active("FailPopup/Continue/No")) << "the no button shows 5 s after the popup opened";
+  EXPECT_TRUE(popup.IsOpening());
+  RunTo(t0 + 7.05);
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_EQ(listener.replays, 0);
+#if UI_GAMEPLAY_DOUBLE
+  Run(0.2);
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"RestartCurrentLevel"}) << "behind the fade panel";
+#endif
+}
+
+TEST_F(FailPopupTest, NoVideoPausesTheCountdownShowsTheMessageAndResumes) {
+  FailPopup& popup = Started(R"({"device":{"reachability":"none"}})");
+  const double t0 = world().time();
+  popup.OnOpenContinue(true);
+  EXPECT_EQ(Get<eng::Text>("FailPopup/Continue/Watch/Label").text(), "Save him");
+  RunTo(t0 + 3.8);
+  EXPECT_TRUE(Active("FailPopup/Continue/Watch/NoAds")) << "the button shows it has no video";
+  popup.OnWatchVideoContinueButtonClick();
+  const float left = popup.TimeLeft();
+  EXPECT_NEAR(left, 3.2f, 0.03f);
+  EXPECT_FALSE(popup.IsTimeCountdown());
+  EXPECT_TRUE(Active("FailPopup/NoAds"));
+  popup.OnWatchVideoContinueButtonClick();  // ignored while the first is handled
+  Run(2.6);
+  EXPECT_FLOAT_EQ(popup.TimeLeft(), left) << "paused";
+  EXPECT_TRUE(Active("FailPopup/NoAds"));
+  Run(0.2);
+  EXPECT_FALSE(Active("FailPopup/NoAds"));
+  EXPECT_TRUE(popup.IsTimeCountdown()) << "resumed where it stopped";
+  const float resumed = popup.TimeLeft();
+  EXPECT_NEAR(resumed, left, 0.1f);
+  Run(1.0);
+  EXPECT_NEAR(popup.TimeLeft(), resumed - 1.0f, 0.03f);
+  EXPECT_EQ(Attr("af_rewarded_api_called"), 0);
+}
+
+TEST_F(FailPopupTest, AGrantedRewardContinuesTheStage) {
+  FailPopup& popup = Started();
+  const double t0 = world().time();
+  popup.OnOpenContinue(true);
+  RunTo(t0 + 2.5);
+  ASSERT_TRUE(Utils::RewardedAdsAvailable());
+  popup.OnWatchVideoContinueButtonClick();
+  popup.OnWatchVideoContinueButtonClick();
+  EXPECT_EQ(Attr("af_rewarded_api_called"), 1) << "two quick clicks, one request";
+  EXPECT_FALSE(popup.IsTimeCountdown());
+  Run(4.0);
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_EQ(listener.replays, 1);
+  EXPECT_TRUE(Active("UIGamePlay"));
+  EXPECT_GT(Game().lastTimeShowInters, t0 + 2.5) << "the interstitial clock restarts at the reward";
+  EXPECT_TRUE(Gameplay().calls.empty()) << "no restart";
+}
+
+TEST_F(FailPopupTest, ATestBuildContinuesAtOnce) {
+  FailPopup& popup = Started(R"({"device":{"reachability":"none"}})", true);
+  popup.OnOpenContinue(true);
+  Run(2.5);
+  popup.OnWatchVideoContinueButtonClick();
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_EQ(listener.replays, 1);
+}
+
+TEST_F(FailPopupTest, TheNoButtonRestartsAtOnce) {
+  FailPopup& popup = Started();
+  popup.OnOpenContinue(true);
+  Run(5.1);
+  popup.OnNoButtonClicked();
+  EXPECT_FALSE(popup.IsOpening());
+#if UI_GAMEPLAY_DOUBLE
+  Run(0.2);
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"RestartCurrentLevel"});
+#endif
+}
+
+}  // namespace
