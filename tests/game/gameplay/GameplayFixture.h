@@ -16,6 +16,7 @@
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/StageController.h"
 #include "game/state/StateFixture.h"
+#include "game/ui/Menu.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/render/RegisterRender.h"
@@ -55,10 +56,12 @@ class GameplayFixture : public state_test::StateFixture {
     ResetTestFlags();
     StateFixture::SetUp();
     RegisterGameplay(registry_);
+    RegisterUi(registry_);
+    RegisterActions(registry_);
     const fs::path fixtures = fs::path(DRAVIK_FIXTURE_DIR) / "gameplay";
     fs::create_directories(dir_ / "content" / "Gameplay");
     fs::copy(fixtures / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
-    for (const char* file : {"Gameplay.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json"})
+    for (const char* file : {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json"})
       fs::copy_file(fixtures / file, dir_ / "content" / "Gameplay" / file);
     fs::copy(fixtures / "Sprites", dir_ / "content" / "Gameplay" / "Sprites", fs::copy_options::recursive);
     eng::register_render(*resources_, registry_);
@@ -85,6 +88,13 @@ class GameplayFixture : public state_test::StateFixture {
     world().step();
     EXPECT_EQ(GamePlayController::instance, controller_);
     return *controller_;
+  }
+
+  // A bare screen hub: the option popup and the progress bar, nothing else.
+  Menu& BuildHub() {
+    eng::Node* hub = resources_->instantiate("Gameplay/Hub", world());
+    EXPECT_NE(hub, nullptr) << Report();
+    return *Menu::instance;
   }
 
   // Selects a level and checks it is in play.

@@ -4,6 +4,7 @@
 
 #include "GameplayFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/StoryStageController.h"
 #include "game/state/LevelManager.h"
@@ -75,6 +76,17 @@ TEST_F(GamePlayControllerTest, SkippingTheStoryReachesTheLevelIntroAndLeavesItUn
   ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
   EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 51);
   EXPECT_FALSE(controller_->HasWatchedIntroEp());
+}
+
+TEST_F(GamePlayControllerTest, AnIntroEndingInTheFrameItsLevelWasBuiltStillOffersTheOptions) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  Select(1);
+  game.StartPlayCurrentLevel();  // no frame has passed: the clips have not had their first frame
+  In<ClipController>("Stage0/Intro")->OnEndClip();
+  ChooseStagePopup* popup = hub.selectStagePopup.get();
+  EXPECT_TRUE(popup->isShow);
+  EXPECT_EQ(popup->Items().size(), 1u);
 }
 
 TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {
