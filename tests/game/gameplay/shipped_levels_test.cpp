@@ -3,6 +3,7 @@
 // promise, and the level openings reach play the way they should.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,11 @@ struct PathCase {
   bool isSaveHim;
   std::vector<int> stagesPassed;  // the level's currentStage after each passing choice
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << "level " << c.levelId + 1 << ":";
+  for (const std::string& option : c.options) *os << " " << option;
+}
 
 class ShippedLevelPaths : public ShippedLevels, public ::testing::WithParamInterface<PathCase> {};
 
