@@ -8,6 +8,7 @@
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/StoryStageController.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/FailPopup.h"
 
 namespace {
 
@@ -332,6 +333,27 @@ TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlay
   Clear();
   Signals::Get<StartCurrentStageEvent>().Dispatch();
   EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty());
+}
+
+TEST_F(GamePlayControllerTest, OnlyALossAfterTheFirstStageOffersTheContinue) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  struct Case {
+    const char* stage;
+    const char* failingClip;
+    bool offersContinue;
+  };
+  for (const Case c : {Case{"Stage0", "Stage0/B", false}, Case{"Stage2", "Stage2/Lose", true}}) {
+    Select(0);
+    PlayFirstLevel(*this, game);
+    In<StageController>(c.stage)->OnStartStage();
+    In<ClipController>(c.failingClip)->OnEndClip();
+    Frames(30);
+    FailPopup* popup = hub.failPopup.get();
+    EXPECT_TRUE(popup->IsOpening()) << c.stage;
+    EXPECT_EQ(popup->ShouldShowContinue(), c.offersContinue) << c.stage;
+    popup->OnClose();
+  }
 }
 
 TEST_F(GamePlayControllerTest, RestartKeepsTheStageAndReloadReturnsToTheAuthoredOne) {
