@@ -19,6 +19,7 @@
 #include "game/ui/Menu.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
 
@@ -61,10 +62,13 @@ class GameplayFixture : public state_test::StateFixture {
     const fs::path fixtures = fs::path(DRAVIK_FIXTURE_DIR) / "gameplay";
     fs::create_directories(dir_ / "content" / "Gameplay");
     fs::copy(fixtures / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
-    for (const char* file : {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json"})
+    for (const char* file : {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json", "Sound.json"})
       fs::copy_file(fixtures / file, dir_ / "content" / "Gameplay" / file);
     fs::copy(fixtures / "Sprites", dir_ / "content" / "Gameplay" / "Sprites", fs::copy_options::recursive);
+    fs::copy(fs::path(DRAVIK_CONTENT_DIR) / "Sounds", dir_ / "content" / "Sounds", fs::copy_options::recursive);
     eng::register_render(*resources_, registry_);
+    eng::register_audio(*resources_, registry_);
+    RegisterAudio(registry_);
     eng::register_ui(*resources_, registry_);
   }
   void TearDown() override {
@@ -95,6 +99,19 @@ class GameplayFixture : public state_test::StateFixture {
     eng::Node* hub = resources_->instantiate("Gameplay/Hub", world());
     EXPECT_NE(hub, nullptr) << Report();
     return *Menu::instance;
+  }
+
+  // A sound controller with the game's clips (its effects go to the trace as "sfx").
+  void BuildSound() { EXPECT_NE(resources_->instantiate("Gameplay/Sound", world()), nullptr) << Report(); }
+
+  // Clip names of the sound effects traced since the last Clear(), as "name@volume".
+  [[nodiscard]] std::vector<std::string> Sfx() const {
+    std::vector<std::string> found;
+    for (const eng::Value& r : tracer_.of("sfx")) {
+      const double volume = r.find("volume")->as_double();
+      found.push_back(r.find("clip")->as_string() + "@" + std::to_string(static_cast<int>(volume * 10 + 0.5)));
+    }
+    return found;
   }
 
   // Selects a level and checks it is in play.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "game/foundation/Signals.h"
@@ -333,6 +334,32 @@ TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlay
   Clear();
   Signals::Get<StartCurrentStageEvent>().Dispatch();
   EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty());
+}
+
+TEST_F(GamePlayControllerTest, ClipEndsPlayTheirSounds) {
+  BuildSound();
+  GamePlayController& game = BuildGame();
+  Select(0);
+  PlayFirstLevel(*this, game);
+  Utils::IsTestRepeat = true;  // stay where we are
+  struct Case {
+    const char* clip;
+    std::vector<std::string> sfx;  // name@volume x 10
+  };
+  const Case cases[] = {
+      {"Stage0/Intro", {"Ding@10"}},
+      {"Stage0/LastIntro", {"Ding@10"}},
+      {"Stage2/Win", {}},                 // the last stage's pass: the win popup has its own
+      {"Stage0/B", {}},                   // a fail: the fail popup has its own
+      {"Stage0/A", {"StageSuccess@13"}},  // a pass that leads on
+  };
+  for (const Case& c : cases) {
+    Clear();
+    In<ClipController>(c.clip)->OnEndClip();
+    EXPECT_EQ(Sfx(), c.sfx) << c.clip;
+    Frames(30);
+    Manager().SetCurrentState(GameState::LevelIntro);  // no win or loss handling in between
+  }
 }
 
 TEST_F(GamePlayControllerTest, OnlyALossAfterTheFirstStageOffersTheContinue) {
