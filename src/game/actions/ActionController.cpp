@@ -45,8 +45,6 @@ double Seconds(float authored) {
 
 }  // namespace
 
-ActionController::ActionController() = default;
-
 eng::Tweens& ActionController::Tweens() const { return eng::tweens(world()); }
 
 void ActionController::start() { hasStopped = false; }
@@ -96,8 +94,8 @@ void ActionController::OnAction() {
       if (audioClip) StartTimedCallbackSequence(&ActionController::StepPlaySoundBg);
       break;
     case ActionType::ReturnSoundBg: StartTimedCallbackSequence(&ActionController::StepReturnSoundBg); break;
-    case ActionType::BgLoop: StartBackgroundLoop(Axis::Horizontal); break;
-    case ActionType::BgLoopY: StartBackgroundLoop(Axis::Vertical); break;
+    case ActionType::BgLoop: StartBackgroundLoop(LoopDirection::Horizontal); break;
+    case ActionType::BgLoopY: StartBackgroundLoop(LoopDirection::Vertical); break;
     case ActionType::None:
     default: break;
   }
@@ -188,7 +186,7 @@ void ActionController::StepResetTarget() {
 
 void ActionController::StepChangeSkin() {
   eng::SkeletonAnimation* skeleton = animationGO.get();
-  if (!skeleton) return;
+  if (!skeleton || !skeleton->valid()) return;
   if (!skeleton->set_skin(nameSkin))
     world().report_error(node().path(), "ActionController: the skeleton has no skin '" + nameSkin + "'");
   skeleton->set_slots_to_setup_pose();
@@ -413,19 +411,19 @@ void ActionController::OnActionInit() {
 
 // --- background loop ---
 
-void ActionController::LayoutBackground(Axis axis) {
+void ActionController::LayoutBackground(LoopDirection axis) {
   eng::Node* container = goCamera.get();
   if (!container) return;
   for (std::size_t i = 0; i < container->child_count(); ++i) {
     eng::Node* tile = container->child(i);
     const eng::Vec3 own = tile->transform().local_position();
     const float along = static_cast<float>(i) * valueFloatTo;
-    tile->transform().set_local_position(axis == Axis::Horizontal ? eng::Vec3{along, own.y, 0}
+    tile->transform().set_local_position(axis == LoopDirection::Horizontal ? eng::Vec3{along, own.y, 0}
                                                                   : eng::Vec3{own.x, along, 0});
   }
 }
 
-void ActionController::CycleBackground(Axis axis) {
+void ActionController::CycleBackground(LoopDirection axis) {
   eng::Node* container = goCamera.get();
   if (!container) return;
   container->transform().set_local_position({valueVectorTo.x, valueVectorTo.y, 0});
@@ -433,13 +431,13 @@ void ActionController::CycleBackground(Axis axis) {
   LayoutBackground(axis);
 }
 
-void ActionController::StartBackgroundLoop(Axis axis) {
+void ActionController::StartBackgroundLoop(LoopDirection axis) {
   eng::Node* container = goCamera.get();
   if (!container) return;
   const eng::Vec3 start = container->transform().local_position();
   valueVectorTo = start;
   LayoutBackground(axis);
-  const eng::Vec3 end = axis == Axis::Horizontal ? eng::Vec3{start.x - valueFloatTo, start.y, start.z}
+  const eng::Vec3 end = axis == LoopDirection::Horizontal ? eng::Vec3{start.x - valueFloatTo, start.y, start.z}
                                                  : eng::Vec3{start.x, start.y - valueFloatTo, start.z};
   eng::Tween seq = NewSequence();
   seq.append(Tweens().local_move(*container, end, timeAction).ease(eng::Ease::Linear));

@@ -27,8 +27,6 @@ namespace Quorvel::Dravik {
 
 class ActionController : public eng::Component {
  public:
-  ActionController();
-
   // Starts the action afresh; nothing while the action is stopped.
   void OnAction();
   void InvokeCallBack();
@@ -100,8 +98,6 @@ class ActionController : public eng::Component {
   void on_destroy() override;
 
  private:
-  enum class Axis { Horizontal, Vertical };
-
   [[nodiscard]] eng::Tweens& Tweens() const;
   // A new sequence kept in `sequence`, with the delay interval when there is one; its completion
   // runs `extra` (if any), clears `sequence` and invokes CallBackEvent.
@@ -112,14 +108,14 @@ class ActionController : public eng::Component {
   void StartTimedCallbackSequence(void (ActionController::*work)(), void (ActionController::*extra)() = nullptr);
   void StartMoveCombo();
   void StartTimeScaleAnim();
-  void StartBackgroundLoop(Axis axis);
+  void StartBackgroundLoop(LoopDirection axis);
   // Plays nameAnim (and the track-1 overlay) on the skeleton; false when an animation is missing.
   bool StartSkeletonAnimation(bool loop);
   [[nodiscard]] bool HasAnimationState() const;
   // Seconds a one-shot nameAnim takes at timeScaleAnim; false (reported) when it cannot be known.
   bool OneShotSeconds(float& seconds);
-  void LayoutBackground(Axis axis);
-  void CycleBackground(Axis axis);
+  void LayoutBackground(LoopDirection axis);
+  void CycleBackground(LoopDirection axis);
 
   // Work and completion steps of the timed callback sequences.
   void StepStopTarget();

@@ -15,7 +15,6 @@ namespace Quorvel::Dravik {
 
 class ZintCharacterController : public eng::Component {
  public:
-
   std::vector<eng::Ref<eng::SkeletonAnimation>> lstAnimation;  // authored; empty entries skipped
 
  protected:

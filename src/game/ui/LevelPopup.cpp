@@ -179,8 +179,9 @@ void LevelPopup::CrossFadeCover(int p) {
   ImgEpisodeNew->set_alpha(1);
   ImgEpisodeNew->node().set_active(true);
   ImgEpisodeCurrent->set_alpha(0);
+  // The last step is the sequence's completion, so completing the fade early still runs it.
   eng::Tween seq = t.sequence();
-  seq.append(t.fade(*ImgEpisodeNew, 0, 1.0f)).join(t.fade(*ImgEpisodeCurrent, 1, 1.0f)).append_callback([this, p] {
+  seq.append(t.fade(*ImgEpisodeNew, 0, 1.0f)).join(t.fade(*ImgEpisodeCurrent, 1, 1.0f)).on_complete([this, p] {
     if (ImgEpisodeNew) {
       ImgEpisodeNew->set_sprite(CoverOfPage(p));
       ImgEpisodeNew->node().set_active(false);
@@ -214,7 +215,7 @@ void LevelPopup::OnShowPopupDesEpisodeButtonClick() {
     seq.append(tw.text([label](const std::string& s) { label->set_text(s); }, text, 2.0f)
                    .ease(eng::Ease::InSine)
                    .bind(*label))
-        .append_callback([this] { sequenceTextDes = {}; });
+        .on_complete([this] { sequenceTextDes = {}; });
     seq.bind(*this);
     sequenceTextDes = seq;
   });

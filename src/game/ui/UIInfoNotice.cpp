@@ -50,7 +50,8 @@ void UIInfoNotice::ShowNotice(float startX, float startY, const std::string& not
                         .bind(*this);
   eng::Tween fade = t.fade(*notice, 0, FADE_DURATION_TIME);
   eng::Tween seq = t.sequence();
-  seq.append(move).append(fade).append_callback([this] {
+  // The hiding is the sequence's completion: a notice completed early still hides.
+  seq.append(move).append(fade).on_complete([this] {
     node().set_active(false);
     sequence = {};
   });

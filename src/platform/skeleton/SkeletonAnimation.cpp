@@ -39,6 +39,11 @@ SkeletonAnimation::SkeletonAnimation() = default;
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 void SkeletonAnimation::initialize() {
+  if (ticking_ && !retired_state_) {
+    // Called from a listener of the state being updated: that state lives on until tick() ends.
+    retired_skeleton_ = std::move(skeleton_);
+    retired_state_ = std::move(state_);
+  }
   skeleton_.reset();
   state_.reset();
   if (!skeleton_data_) return;
@@ -71,7 +76,11 @@ void SkeletonAnimation::set_alpha(float alpha) {
 
 void SkeletonAnimation::tick(float delta) {
   if (!skeleton_) return;
+  ticking_ = true;
   state_->update(delta * time_scale_);
+  ticking_ = false;
+  retired_state_.reset();
+  retired_skeleton_.reset();
   // A listener may have re-initialised or cleared this skeleton.
   if (skeleton_) apply();
 }

@@ -64,6 +64,10 @@ class SkeletonAnimation : public Renderer {
  private:
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
+  // A listener that re-initialises during tick() must not free the state still delivering to it.
+  std::unique_ptr<Skeleton> retired_skeleton_;
+  std::unique_ptr<AnimationState> retired_state_;
+  bool ticking_ = false;
   bool registered_ = false;
 };
 

@@ -1,25 +1,17 @@
 // The tween library of a World: tweens of transforms, colours, camera size, text and any float, and
 // sequences of them; pooled, addressed by generation-checked handles, advanced once per frame.
 //
-// Rules the library keeps (each has a test in tests/platform/tween):
-// - A tween created in a frame before the tween step takes its first (zero-length) step in that
-//   frame's tween step; one created during or after the step first advances on the next frame.
-// - Completing an endless tween is refused: complete() returns false, and kill(complete=true) kills
-//   it where it stands without running its completion callback.
-// - Killing a tween that sits in a sequence detaches it: it writes nothing more, its callback never
-//   runs, and the sequence keeps its timing. complete/pause/play on a nested tween do nothing.
-// - A kill from inside any callback takes effect at once: the killed tween never writes or calls
-//   back again, even later in the same step; its storage is reused only after the step.
-// - kill_all from inside a callback kills every tween alive when it was called (the caller's own
-//   tween included); tweens created by callbacks that kill_all(true) runs survive it.
-// - A completion callback runs at most once: the tween is dead (its handle stale) before the
-//   callback starts, so complete/kill from inside it do nothing.
-// - A tween bound to a node or component dies without completion on the first step after its
-//   target is destroyed; a nested tween whose target is gone writes nothing and the sequence goes on.
-// - complete() on a sequence takes every nested tween to its end value and skips the callback steps
-//   it did not reach; then the sequence's completion callback runs.
-// - A nested tween's loops count inside its sequence (endless nested loops count as one); a
-//   sequence with Incremental loops restarts like Restart.
+// Rules the library keeps, one line each (tests/platform/tween has a test for every one):
+// - First step: a tween made before a frame's tween step takes a zero step in it; one made later, next frame.
+// - Completing an endless loop: complete() refuses (false); kill(complete=true) stops it, callback not run.
+// - Killing a tween inside a sequence: it writes and calls back no more; the sequence keeps its timing.
+// - Controls on a tween inside a sequence (complete, pause, play) do nothing: it plays with its sequence.
+// - A kill from a callback holds at once: the killed tween never writes or calls back again, even this step.
+// - kill_all from a callback kills every tween alive at the call, the caller's own included, none made after.
+// - A completion callback runs at most once: its tween is dead (handle stale) before it runs.
+// - A target destroyed: its bound tween dies uncompleted next step; one inside a sequence just goes quiet.
+// - complete() on a sequence: each step to its end value, unreached callback steps skipped, then its callback.
+// - Loops of a tween inside a sequence count in its length (endless as one); Incremental sequences restart.
 #pragma once
 #include <cstdint>
 #include <memory>

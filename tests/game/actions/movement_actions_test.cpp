@@ -4,6 +4,8 @@
 
 #include "ActionFixture.h"
 #include "game/state/GameManager.h"
+#include "game/ui/Menu.h"
+#include "platform/ui/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingGroup.h"
 #include "platform/render/SpriteRenderer.h"
@@ -224,6 +226,29 @@ TEST_F(MovementTest, ZoomCameraTweensToTheMainSizePlusTheOffsetAndCallsBackAfter
   Quorvel::Dravik::GameManager::instance = nullptr;
   EXPECT_NEAR(camera.orthographic_size(), 8.0f, 1e-4);
   EXPECT_EQ(Done(), Frames{At_(1.5)});
+}
+
+TEST_F(MovementTest, FadeSceneFadesThePanelInThenOutFromHalfASecondAndCallsBackAfterItsTime) {
+  eng::Node& hub = world_.create_node("Hub");
+  eng::Node& panel = hub.create_child("Panel");
+  eng::Image& image = panel.add_component<eng::Image>();
+  image.set_color({0, 0, 0, 0});
+  panel.set_active(false);
+  auto& menu = hub.add_component<Quorvel::Dravik::Menu>();
+  menu.panel = panel.ref();
+  Act().actionType = ActionType::FadeScene;
+  Act().timeAction = 2;
+  Act().OnAction();
+  StepTo(At_(0.5));
+  EXPECT_TRUE(panel.active_self());
+  StepTo(At_(1.0));
+  EXPECT_NEAR(image.color().a, 1.0f, 1e-4);  // in, then fading out from 0.5 s after the step
+  EXPECT_TRUE(panel.active_self());
+  StepTo(At_(1.5));
+  EXPECT_FALSE(panel.active_self());  // faded out
+  EXPECT_TRUE(Done().empty());
+  StepTo(At_(3));
+  EXPECT_EQ(Done(), Frames{At_(2.5)});
 }
 
 TEST_F(MovementTest, FadeSceneAndZoomWithoutTheirScreensStillCallBackAfterTheirTime) {

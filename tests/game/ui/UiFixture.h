@@ -29,6 +29,7 @@
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/data/Json.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -69,6 +70,7 @@ struct GameSetup {
   std::string userData;   // stored "Data" record; empty for a fresh one
   bool testApp = false;
   bool expectCleanReport = true;
+  std::string services;  // settings merged over the simulated services' defaults, as JSON
 };
 
 class UiFixture : public ::testing::Test {
@@ -115,6 +117,9 @@ class UiFixture : public ::testing::Test {
     if (!registry_.find("ChooseStagePopup")) registry_.add<Quorvel::Dravik::ChooseStagePopup>("ChooseStagePopup");
     if (!registry_.find("ProgressBarItem")) registry_.add<Quorvel::Dravik::ProgressBarItem>("ProgressBarItem");
     services_ = std::make_unique<eng::ServiceHub>(*world_);
+    if (!setup.services.empty()) {
+      EXPECT_EQ(services_->apply_settings(eng::parse_json(setup.services).value()), "");
+    }
     Quorvel::Dravik::GamePlatform::Bind({world_.get(), prefs_.get(), resources_.get(), services_.get()});
     if (!setup.levelData.empty()) prefs_->set_string("DataLevelNormal", setup.levelData);
     if (!setup.userData.empty()) prefs_->set_string("Data", setup.userData);

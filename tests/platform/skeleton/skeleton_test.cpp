@@ -352,4 +352,30 @@ TEST(SkeletonData, BadDataIsRefusedWithWhereAndWhatAndAMissingSpriteOnlyWarns) {
   EXPECT_EQ(warnings[0].rfind("/skins/default/s/x: sprite 'Sprites/Gone' is missing", 0), 0u) << warnings[0];
 }
 
+TEST(SkeletonAnimationComponent, AListenerMayReinitialiseItsSkeletonWhileTheFrameAdvancesIt) {
+  std::string error;
+  auto data = parse(read_file(std::string(DRAVIK_FIXTURE_DIR) + "/skeleton/Hero.json"), error);
+  ASSERT_TRUE(data) << error;
+  eng::World world;
+  auto& anim = world.create_node("Hero").add_component<eng::SkeletonAnimation>();
+  anim.skeleton_data_ = data;
+  anim.animation_name_ = "wave";
+  anim.initialize();
+  int resets = 0;
+  auto listen = [&](auto& self) -> void {
+    anim.state()->add_listener([&, self](const eng::AnimationNotice& n) {
+      if (n.type != TrackEvent::Complete || resets > 0) return;
+      ++resets;
+      anim.initialize();  // a new state and skeleton, in the middle of the old state's update
+      self(self);
+    });
+  };
+  listen(listen);
+  for (int i = 0; i < 40; ++i) world.step();
+  EXPECT_EQ(resets, 1);
+  ASSERT_TRUE(anim.valid());
+  ASSERT_NE(anim.state()->current(0), nullptr);
+  EXPECT_EQ(anim.state()->current(0)->animation().name, "wave");
+}
+
 }  // namespace

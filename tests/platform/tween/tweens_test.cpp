@@ -90,12 +90,12 @@ TEST_F(TweenTest, TransformTweensWriteLocalValuesAndEndExactly) {
 
 TEST_F(TweenTest, RotationTakesTheShortestWayOnEachAxisInWorldSpace) {
   frames(1);  // each tween below is made between frames: 15 steps are a quarter second
-  struct Case { float parent_z, from_z, to_z, half_world_z, end_world_z; };
+  struct Case { float parent_z, from_z, to_z, half_world_z; };
   const std::vector<Case> cases{
-      {0, 350, 10, 360, 370},     // across zero: forwards through 360, not back through 180
-      {0, 10, 350, 0, -10},       // backwards through zero
-      {90, 0, 270, 45, -90},      // world 90 -> 270 is 180 either way: the positive way is not taken twice
-      {30, 0, 120, 75, 120},      // the parent's turn counts: world 30 -> 120
+      {0, 350, 10, 360},     // across zero: forwards through 360, not back through 180
+      {0, 10, 350, 0},       // backwards through zero
+      {90, 0, 270, NAN},     // world 90 -> 270 is half a turn either way: only the end is fixed
+      {30, 0, 120, 75},      // the parent's turn counts: world 30 -> 120
   };
   for (const Case& c : cases) {
     auto& p = world.create_node("P");
@@ -110,7 +110,7 @@ TEST_F(TweenTest, RotationTakesTheShortestWayOnEachAxisInWorldSpace) {
     // The same orientation counts: compare modulo 360.
     auto same_angle = [](float a, float b) { return std::abs(std::remainder(a - b, 360.0f)) < 1e-3f; };
     EXPECT_TRUE(same_angle(end, c.to_z)) << c.from_z << "->" << c.to_z << " ended at " << end;
-    if (c.from_z + c.parent_z != 90 || c.to_z != 270) {
+    if (!std::isnan(c.half_world_z)) {
       EXPECT_TRUE(same_angle(half, c.half_world_z)) << c.from_z << "->" << c.to_z << " halfway at " << half;
     }
     EXPECT_LE(std::abs(end - (c.parent_z + c.from_z)), 180.001f) << "turned more than half a circle";
@@ -381,6 +381,7 @@ TEST_F(TweenTest, ALoopingSequenceRestartsOrRunsBackAndItsCallbackStepRunsOncePe
   const std::vector<Case> cases{
       {LoopType::Restart, 0.5f, 0, 1, 1},
       {LoopType::Yoyo, 1, 0.5f, 0, 0},  // the second cycle runs back to the start
+      {LoopType::Incremental, 0.5f, 0, 1, 1},  // a sequence has no range to move on: it restarts
   };
   for (const Case& c : cases) {
     eng::World w;
@@ -407,6 +408,54 @@ TEST_F(TweenTest, ALoopingSequenceRestartsOrRunsBackAndItsCallbackStepRunsOncePe
     EXPECT_EQ(done, 1) << int(c.type);
     EXPECT_FALSE(seq.alive());
   }
+}
+
+TEST_F(TweenTest, NestedLoopsCountInTheSequenceAndCompletingItSkipsCallbackStepsItDidNotReach) {
+  for (bool complete_early : {false, true}) {
+    eng::World w;
+    auto& t = eng::tweens(w);
+    float a = 0, b = 0;
+    int calls = 0, done = 0;
+    std::int64_t done_frame = -1;
+    // [A 0->1 yoyo twice: 1 s][callback][B 0->2, 0.5 s]: 1.5 s in all.
+    auto seq = t.sequence();
+    seq.append(t.from_to(0, 1, [&a](float v) { a = v; }, 0.5f).ease(Ease::Linear).loops(2, LoopType::Yoyo))
+        .append_callback([&] { ++calls; })
+        .append(t.from_to(0, 2, [&b](float v) { b = v; }, 0.5f).ease(Ease::Linear))
+        .on_complete([&] { ++done, done_frame = w.frame_count(); });
+    auto run = [&](std::int64_t f) { while (w.frame_count() < f) w.step(); };
+    run(45);
+    EXPECT_NEAR(a, 0.5f, 1e-4) << "on its way back";
+    EXPECT_EQ(b, 0);
+    if (complete_early) {
+      EXPECT_TRUE(seq.complete());
+      EXPECT_FLOAT_EQ(a, 0);  // the end of a yoyo pair is the start
+      EXPECT_FLOAT_EQ(b, 2);
+      EXPECT_EQ(calls, 0);
+      EXPECT_EQ(done, 1);
+      EXPECT_EQ(done_frame, 45);
+    } else {
+      run(60);
+      EXPECT_EQ(calls, 1);
+      run(90);
+      EXPECT_FLOAT_EQ(b, 2);
+      EXPECT_EQ(done_frame, 90);
+    }
+    run(150);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(calls, complete_early ? 0 : 1);
+  }
+}
+
+TEST_F(TweenTest, AnEndlessTweenInsideASequenceCountsAsOneLoop) {
+  std::int64_t done_frame = -1;
+  auto seq = tw.sequence();
+  seq.append(tw.from_to(0, 1, [](float) {}, 0.5f).loops(-1)).append(float_tween(1, 0.5f)).on_complete([&] {
+    done_frame = world.frame_count();
+  });
+  to_frame(70);
+  EXPECT_EQ(done_frame, 60);
+  EXPECT_FLOAT_EQ(value, 1);
 }
 
 TEST_F(TweenTest, KillingATweenInsideASequenceDetachesItAndTheSequenceKeepsItsTiming) {

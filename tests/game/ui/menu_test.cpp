@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/state/GameState.h"
+#include "game/ui/LevelPopup.h"
+#include "game/ui/Popup.h"
+#include "platform/core/Keyboard.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace Quorvel::Dravik;
+using ui_test::Gameplay;
+using ui_test::UiFixture;
+
+class MenuTest : public UiFixture {
+ protected:
+  // The game after start-up: the first level started, the loading screen gone.
+  Menu& Started(const ui_test::GameSetup& setup = {}) {
+    Menu& menu = Start(setup);
+    RunTo(3.2);
+    Gameplay().calls.clear();
+    tracer_.records.clear();
+    return menu;
+  }
+  bool Active(std::string_view path) { return Node(path).active_self(); }
+  [[nodiscard]] eng::Vec3 Position(std::string_view path) { return Node(path).transform().local_position(); }
+};
+
+struct SkipListener {
+  int heard = 0;
+  void On() { ++heard; }
+};
+
+TEST_F(MenuTest, ScreensSwitchAndHasPlayedOnlyGoesUp) {
+  Menu& menu = Started();
+  menu.HideAllUI();
+  EXPECT_FALSE(Active("UIMenu"));
+  EXPECT_FALSE(Active("UIGamePlay"));
+  EXPECT_FALSE(menu.HasPlayed()) << "hiding both screens is not playing";
+  menu.OnShowMain();
+  EXPECT_TRUE(Active("UIMenu"));
+  EXPECT_FALSE(Active("UIGamePlay"));
+  menu.OnShowGame();
+  EXPECT_FALSE(Active("UIMenu"));
+  EXPECT_TRUE(Active("UIGamePlay"));
+  EXPECT_TRUE(menu.HasPlayed());
+  menu.HideAllUI();
+  EXPECT_TRUE(menu.HasPlayed());
+}
+
+TEST_F(MenuTest, MainMenuShowsTheLogoUntilALevelWasShownThenTheLevelText) {
+  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  menu.OnShowMain();
+  EXPECT_TRUE(Active("UIMenu/Logo"));
+  EXPECT_FALSE(Active("UIMenu/LevelText"));
+  EXPECT_EQ(Node("UIMenu/ButtonSetting").transform().local_scale().x, 0) << "the entrance starts from nothing";
+  Run(2.0);
+  const float logoScale = Node("UIMenu/Logo").transform().local_scale().x;
+  EXPECT_GT(logoScale, 1.0f) << "the logo pulses after its entrance";
+  EXPECT_FLOAT_EQ(Get<eng::CanvasGroup>("UIMenu/ButtonLstLevel").alpha(), 1);
+  EXPECT_FLOAT_EQ(Node("UIMenu/StartText").transform().local_scale().y >= 1.0f, true);
+
+  menu.OnShowGame();
+  menu.OnShowMain();
+  EXPECT_FALSE(Active("UIMenu/Logo"));
+  ASSERT_TRUE(Active("UIMenu/LevelText"));
+  EXPECT_EQ(Get<eng::Text>("UIMenu/LevelText").text(), "Level 5") << "the saved current level + 1";
+  Run(2.0);
+  EXPECT_FLOAT_EQ(Node("UIMenu/LevelText").transform().local_scale().x, 1) << "the level text does not pulse";
+}
+
+TEST_F(MenuTest, MenuButtonsIgnoreClicksDuringTheEntrance) {
+  Menu& menu = Started();
+  menu.OnShowMain();
+  Run(0.5);
+  EXPECT_TRUE(menu.IsPlayingAnimShow());
+  menu.OnSettingButtonClick();
+  menu.OnLevelButtonClick();
+  EXPECT_TRUE(tracer_.popups().empty());
+  EXPECT_EQ(Node("LevelParent").child_count(), 0u) << "no browser created during the entrance";
+  Run(0.3);  // 0.8 s: the settings button's grow has ended
+  EXPECT_FALSE(menu.IsPlayingAnimShow());
+  menu.OnSettingButtonClick();
+  EXPECT_EQ(tracer_.popups(), std::vector<std::string>{"SettingPopup+"});
+}
+
+TEST_F(MenuTest, TheLevelBrowserIsCreatedOnTheFirstClickAndReused) {
+  Menu& menu = Started();
+  menu.OnLevelButtonClick();
+  ASSERT_NE(menu.levelPopup.get(), nullptr);
+  LevelPopup* first = menu.levelPopup.get();
+  EXPECT_TRUE(first->IsOpening());
+  EXPECT_EQ(first->ItemGroupLevels().size(), 3u) << "12 levels, 5 a page: 5, 5 and 2";
+  first->OnSelectLevelInLevelPopup();
+  menu.OnLevelButtonClick();
+  EXPECT_EQ(menu.levelPopup.get(), first);
+  EXPECT_EQ(Node("LevelParent").child_count(), 1u);
+  EXPECT_EQ(tracer_.popups(), (std::vector<std::string>{"LevelPopup+", "LevelPopup-", "LevelPopup+"}));
+}
+
+TEST_F(MenuTest, ProgressBarItemsAndLabels) {
+  WriteConfig(10, 1, 5);
+  Menu& menu = Started();
+  struct Case {
+    int count, levelId;
+    float x;
+    const char *last, *next;
+  };
+  const Case cases[] = {{3, 4, 320, "5", "6"}, {5, 9, 340, "10", "-"}, {0, 0, 340, "1", "2"},
+                        {1, 0, 180, "1", "2"}, {2, 8, 250, "9", "10"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " items, level " + std::to_string(c.levelId));
+    Signals::Get<ShowProgressBarEvent>().Dispatch(c.count, c.levelId);
+    world().step();  // the old items are gone at the end of the frame
+    const auto& items = menu.ProgressBarItems();
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(Node("UIGamePlay/Bar").child_count(), static_cast<std::size_t>(c.count)) << "old items destroyed, not reused";
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->id, i);
+    EXPECT_EQ(Position("UIGamePlay/Last"), (eng::Vec3{-c.x, -165, 0}));
+    EXPECT_EQ(Position("UIGamePlay/Next"), (eng::Vec3{c.x, -165, 0}));
+    EXPECT_TRUE(Active("UIGamePlay/Last"));
+    EXPECT_EQ(Get<eng::Text>("UIGamePlay/Last").text(), c.last);
+    EXPECT_EQ(Get<eng::Text>("UIGamePlay/Next").text(), c.next);
+  }
+  // A change with no level in play touches nothing and does not fail.
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
+}
+
+TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
+  Menu& menu = Started();
+  SkipListener listener;
+  Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
+  menu.SetActiveSkipIntroEpButton(true);
+  menu.OnSkipIntroButtonClick();
+  Signals::Get<SkipIntroEpEvent>().RemoveListener<&SkipListener::On>(&listener);
+  EXPECT_EQ(listener.heard, 1);
+  EXPECT_FALSE(Active("UIGamePlay/SkipIntro"));
+}
+
+TEST_F(MenuTest, RestartHappensBehindTheFadePanel) {
+  Menu& menu = Started();
+  const double t0 = world().time();
+  menu.RestartCurrentLevel();
+  EXPECT_TRUE(Active("Panel"));
+  Run(0.13);
+#if UI_GAMEPLAY_DOUBLE
+  EXPECT_EQ(Gameplay().Count("RestartCurrentLevel"), 0);
+  Run(0.02);
+  EXPECT_EQ(Gameplay().Count("RestartCurrentLevel"), 1) << "0.15 s after the panel starts to cover";
+#endif
+  EXPECT_GT(Get<eng::Image>("Panel").alpha(), 0);
+  RunTo(t0 + 0.38);
+  EXPECT_TRUE(Active("Panel"));
+  RunTo(t0 + 0.4 + 1.0 / 60 + 1e-6);
+  EXPECT_FALSE(Active("Panel")) << "uncovered 0.4 s after the call, plus at most a frame";
+}
+
+#if UI_GAMEPLAY_DOUBLE
+TEST_F(MenuTest, TapToStartAndFirstLevelFollowTheGameState) {
+  Menu& menu = Started();
+  struct Case {
+    GameState state;
+    const char* tap;    // what a tap asks of the gameplay, "" for nothing
+    bool firstLevel;    // LoadTheFirstLevel selects level 0
+  };
+  const Case cases[] = {{GameState::SessionStart, "", false},
+                        {GameState::StoryIntro, "StartPlayStoryAction", false},
+                        {GameState::LevelIntro, "StartPlayCurrentLevel", false},
+                        {GameState::GamePlay, "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    Gameplay().calls.clear();
+    Game().SetCurrentState(c.state);
+    menu.HandleTapToStartLevel();
+    EXPECT_EQ(Gameplay().calls, c.tap[0] ? std::vector<std::string>{c.tap} : std::vector<std::string>{});
+    Gameplay().calls.clear();
+    menu.LoadTheFirstLevel();
+    EXPECT_EQ(Gameplay().Count("SelectLevel 0"), c.firstLevel ? 1 : 0);
+  }
+  Gameplay().selectSucceeds = false;  // level 0 cannot be loaded: the current level stays
+  LevelManager::instance->UpdateCurrentLevel(3);
+  menu.LoadTheFirstLevel();
+  EXPECT_EQ(Game().levelData.Current, 3);
+  Gameplay().selectSucceeds = true;
+  menu.LoadTheFirstLevel();
+  EXPECT_EQ(Game().levelData.Current, 0);
+}
+
+TEST_F(MenuTest, StageBuildingReloadsOnEveryFrameTheKeyIsHeld) {
+  std::ofstream(dir_ / "content" / "0GameConfig" / "GameConfig.json", std::ios::trunc)
+      << R"({"runningMode":1,"levelCount":12,"levelStart":1,"levelPerChapter":5})";
+  Started();
+  EXPECT_TRUE(Active("UIMenu/BuildStage"));
+  auto& keys = world().service<eng::Keyboard>();
+  keys.set_key("R", true, world().frame_count());
+  for (int i = 0; i < 3; ++i) world().step();
+  keys.set_key("R", false, world().frame_count());
+  Run(0.5);
+  EXPECT_EQ(Gameplay().Count("ReloadCurrentLevel"), 3);
+}
+#endif
+
+TEST_F(MenuTest, ProductionHidesTheStageTools) {
+  Started();
+  EXPECT_FALSE(Active("UIMenu/BuildStage"));
+}
+
+TEST_F(MenuTest, PopupBaseOpensClosesAndTracesByType) {
+  Menu& menu = Started();
+  Popup& cover = *menu.loadingPanel;
+  EXPECT_FALSE(cover.IsOpening());
+  menu.ShowLoadingPanel();
+  EXPECT_TRUE(cover.IsOpening());
+  menu.node().set_active(false);
+  EXPECT_FALSE(cover.IsOpening()) << "open means active in the hierarchy";
+  menu.node().set_active(true);
+  menu.HideLoadingPanel();
+  EXPECT_FALSE(cover.IsOpening());
+  EXPECT_EQ(tracer_.popups(), (std::vector<std::string>{"Popup+", "Popup-"}));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "game/foundation/Signals.h"
+#include "game/state/GameState.h"
+#include "game/state/SectionSettings.h"
+#include "game/ui/RatingPopup.h"
+#include "game/ui/WinPopup.h"
+
+namespace {
+
+using namespace Quorvel::Dravik;
+using ui_test::Gameplay;
+using ui_test::UiFixture;
+
+class WinPopupTest : public UiFixture {
+ protected:
+  // Started game, then level `levelId` won; time 0 of the popup is the returned value.
+  double Win(int levelId, const ui_test::GameSetup& setup = {}) {
+    Start(setup);
+    RunTo(3.2);
+    Gameplay().calls.clear();
+    tracer_.records.clear();
+    Game().SetCurrentState(GameState::GamePlay);
+    Menu::instance->OpenWinPopup(levelId, true);
+    return world().time();
+  }
+  WinPopup& Popup() { return *Menu::instance->winPopup; }
+  bool Active(std::string_view path) { return Node(path).active_self(); }
+  static std::string RateLevel(int level) {
+    return R"({"remote":{"values":{"brontik_android_rate_lv":)" + std::to_string(level) + "}}}";
+  }
+};
+
+TEST_F(WinPopupTest, CelebratesThenOffersTheNextLevelOnceItIsLoaded) {
+  const double t0 = Win(2);
+  EXPECT_TRUE(Popup().IsOpening());
+  EXPECT_EQ(Popup().NextLevelId(), 3);
+  EXPECT_FALSE(Active("UIMenu"));
+  EXPECT_FALSE(Active("UIGamePlay"));
+  EXPECT_FALSE(Active("WinPopup/Content/FireWork"));
+  EXPECT_FALSE(Active("WinPopup/Content/Continue"));
+  RunTo(t0 + 0.26);
+  EXPECT_TRUE(Active("WinPopup/Content/FireWork"));
+  RunTo(t0 + 0.76);
+  EXPECT_TRUE(Active("WinPopup/Content/Continue"));
+  EXPECT_EQ(tracer_.sfx(), std::vector<std::string>{"LevelSuccess"});
+  RunTo(t0 + 1.7);
+  Popup().OnNextLevelButtonClick();
+  EXPECT_TRUE(Gameplay().calls.empty()) << "a click before the next level is loaded does nothing";
+  EXPECT_TRUE(Popup().IsOpening());
+  RunTo(t0 + 1.76);
+  EXPECT_TRUE(Popup().IsClickEnabled());
+  EXPECT_FALSE(Active("WinPopup/Content/Continue/Next")) << "the buttons come at 2 s";
+  RunTo(t0 + 2.01);
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/Next"));
+  EXPECT_FALSE(Active("WinPopup/Content/Continue/Restart"));
+  EXPECT_FALSE(Active("WinPopup/Content/Continue/Thanks"));
+  EXPECT_FALSE(Active("WinPopup/Content/Continue/ComingSoon"));
+  Run(1.0);
+  EXPECT_GT(Node("WinPopup/Content/Continue/Next").transform().local_scale().x, 1.0f) << "the shown button pulses";
+  Popup().OnNextLevelButtonClick();
+#if UI_GAMEPLAY_DOUBLE
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"StartLevelWithResource LevelNormal/Level4 3"});
+#endif
+  EXPECT_EQ(Game().levelData.Current, 3);
+  EXPECT_FALSE(Popup().IsOpening());
+  const eng::Vec3 scale = Node("WinPopup/Content/Continue/Next").transform().local_scale();
+  Run(0.5);
+  EXPECT_EQ(Node("WinPopup/Content/Continue/Next").transform().local_scale(), scale) << "the pulse dies with the close";
+}
+
+TEST_F(WinPopupTest, NoFurtherLevelShowsRestartWithThanksOrComingSoon) {
+  struct Case {
+    const char* name;
+    int won;
+    const char* text;  // the text shown
+    const char* other;
+  };
+  // 12 levels configured; the fixture has resources for levels 1..11 only.
+  const Case cases[] = {{"last configured level won", 11, "Thanks", "ComingSoon"},
+                        {"the next level exists but has no resource", 10, "ComingSoon", "Thanks"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const double t0 = Win(c.won);
+    RunTo(t0 + 2.01);
+    EXPECT_FALSE(Popup().HasNextLevelResource());
+    EXPECT_FALSE(Active("WinPopup/Content/Continue/Next"));
+    EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart"));
+    EXPECT_TRUE(Active(std::string("WinPopup/Content/Continue/") + c.text));
+    EXPECT_FALSE(Active(std::string("WinPopup/Content/Continue/") + c.other));
+    Popup().OnRestartGameButtonClick();
+    EXPECT_FALSE(Popup().IsOpening());
+#if UI_GAMEPLAY_DOUBLE
+    EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"SelectLevel 0"}) << "back to the first level";
+#endif
+  }
+}
+
+TEST_F(WinPopupTest, TheRatingPromptFollowsTheRemoteLevelAndShowsOnce) {
+  struct Case {
+    const char* name;
+    int rateLevel;
+    bool rated;  // the prompt was shown before
+    bool opens;
+  };
+  const Case cases[] = {{"third level won, rate level 3", 3, false, true},
+                        {"rate level 2", 2, false, false},
+                        {"already shown once", 3, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui_test::GameSetup setup;
+    setup.services = RateLevel(c.rateLevel);
+    const double t0 = Win(2, setup);
+    SectionSettings::SetHasRate(c.rated);
+    RunTo(t0 + 1.7);
+    EXPECT_FALSE(Menu::instance->ratingPopup->IsOpening());
+    RunTo(t0 + 1.76);
+    EXPECT_EQ(Menu::instance->ratingPopup->IsOpening(), c.opens);
+    EXPECT_TRUE(SectionSettings::HasRate() || !c.opens);
+  }
+}
+
+TEST_F(WinPopupTest, AnEligibleInterstitialComesFirstAndTheLevelStartsWhenItIsHidden) {
+  const double t0 = Win(2);
+  RunTo(t0 + 2.01);
+  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  EXPECT_TRUE(Popup().IsOpening()) << "a hidden ad with nothing pending does nothing";
+#if UI_GAMEPLAY_DOUBLE
+  Gameplay().intersEligible = true;
+  Popup().OnNextLevelButtonClick();
+  EXPECT_EQ(Popup().GetNavigation(), Navigation::NextLevel);
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"ShowInterstitialAds"});
+  EXPECT_TRUE(Popup().IsOpening());
+  Gameplay().calls.clear();
+  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"StartLevelWithResource LevelNormal/Level4 3"});
+  EXPECT_FALSE(Popup().IsOpening());
+
+  // Reopened after another win: from the start again, nothing pending, nothing loaded.
+  Menu::instance->OpenWinPopup(3, false);
+  EXPECT_EQ(Popup().GetNavigation(), Navigation::NoWhere);
+  EXPECT_FALSE(Popup().HasNextLevelResource());
+  EXPECT_FALSE(Popup().IsClickEnabled());
+  EXPECT_FALSE(Active("WinPopup/Content/Continue/Next"));
+#endif
+}
+
+#if UI_GAMEPLAY_DOUBLE
+TEST_F(WinPopupTest, AnInterstitialThatNeverShowsDoesNotBlockTheNextLevel) {
+  const double t0 = Win(2);
+  RunTo(t0 + 2.01);
+  Gameplay().intersEligible = true;
+  Popup().OnNextLevelButtonClick();
+  Run(5.0);
+  EXPECT_TRUE(Popup().IsOpening());
+  Popup().OnNextLevelButtonClick();  // NextLevel pending: not eligible again, so at once
+  EXPECT_EQ(Gameplay().Count("StartLevelWithResource LevelNormal/Level4 3"), 1);
+  EXPECT_FALSE(Popup().IsOpening());
+}
+#endif
+
+}  // namespace
