@@ -165,13 +165,15 @@ eng::Routine GameManager::ReviewRoutine() {
     request->info = info;
   });
   double deadline = world().time() + kReviewAnswerSeconds;
-  co_await eng::WaitUntil{[this, request, deadline] { return request->done || world().time() >= deadline; }};
+  eng::WaitUntil requested{[this, request, deadline] { return request->done || world().time() >= deadline; }};
+  co_await requested;
   if (!request->done || request->failed) co_return;
 
   auto launch = std::make_shared<Answer>();
   client->launch_review_flow(*request->info, [launch](bool) { launch->done = true; });
   deadline = world().time() + kReviewAnswerSeconds;
-  co_await eng::WaitUntil{[this, launch, deadline] { return launch->done || world().time() >= deadline; }};
+  eng::WaitUntil launched{[this, launch, deadline] { return launch->done || world().time() >= deadline; }};
+  co_await launched;
   request->info.reset();
 }
 

@@ -160,7 +160,7 @@ void Component::resume_routines(const detail::RoutineClock& clock) {
     std::erase_if(routines_, [](const Slot& s) { return !s.handle; });
 }
 
-detail::RoutinePromise::Suspend detail::RoutinePromise::await_transform(Routine child) {
+detail::RoutinePromise::Suspend detail::RoutinePromise::await_transform(Routine& child) {
   const RoutineId id = host->start_routine(std::move(child));
   wait = {WaitKind::Child, 0, clock->frame, {}, id.done_flag()};
   return {};

@@ -3,9 +3,16 @@
 //   eng::Routine Blink(Image& img) {
 //     co_await eng::WaitSeconds{0.5};   // game time
 //     co_await eng::NextFrame{};
-//     co_await eng::WaitUntil{[&] { return img.visible(); }};
+//     eng::WaitUntil shown{[&] { return img.visible(); }};
+//     co_await shown;
+//     auto child = FadeIn(img);
+//     co_await child;                    // runs on the same host until it has finished
 //   }
 //   component.start_routine(Blink(img));
+//
+// Condition waits and child routines are awaited as named locals: g++ 12 destroys a temporary with
+// a destructor twice when it is the operand of co_await, so those awaits take lvalues only and the
+// temporary form does not compile.
 //
 // A routine starts suspended and is move-only; once started its frame is owned by the host and is
 // destroyed (locals' destructors run) when the routine ends or the host drops it.
@@ -102,12 +109,12 @@ struct RoutinePromise {
     set_plain_wait(WaitKind::Frames, 0, clock->frame + (w.frames < 1 ? 1 : w.frames));
     return {};
   }
-  Suspend await_transform(WaitUntil w) {
+  Suspend await_transform(WaitUntil& w) {
     wait = {WaitKind::Until, 0, clock->frame, std::move(w.condition), {}};
     return {};
   }
   // Awaiting another routine starts it on the same host and waits until it has finished.
-  Suspend await_transform(Routine child);
+  Suspend await_transform(Routine& child);
 };
 
 }  // namespace detail

@@ -110,6 +110,42 @@ TEST(Routine, DeactivationDropsRoutinesAndDisablingKeepsThem) {
   EXPECT_FALSE(host.start_routine(WaitThenMark(&marks, &frames, &world, 0.0)).running());
 }
 
+eng::Routine MarkAfterFrames(std::vector<std::int64_t>* frames, World* w, std::int64_t count) {
+  co_await eng::WaitFrames{count};
+  frames->push_back(w->frame_count());
+}
+
+// The condition's captures (a shared answer) must live exactly as long as the wait.
+eng::Routine WaitForAnswerThenChild(std::shared_ptr<bool> answer, std::vector<std::int64_t>* frames, World* w) {
+  eng::WaitUntil answered{[answer] { return *answer; }};
+  co_await answered;
+  frames->push_back(w->frame_count());
+  auto child = MarkAfterFrames(frames, w, 2);
+  co_await child;
+  frames->push_back(w->frame_count());
+}
+
+TEST(Routine, ConditionWaitsAndChildRoutinesResumeOnTheirFrameAndReleaseTheirCaptures) {
+  World world;
+  auto& host = world.create_node("N").add_component<Component>();
+  auto answer = std::make_shared<bool>(false);
+  std::vector<std::int64_t> frames;
+  world.step();  // frame 0
+  host.start_routine(WaitForAnswerThenChild(answer, &frames, &world));
+  EXPECT_EQ(answer.use_count(), 3);  // ours, the routine's parameter and the condition's copy
+  world.step();
+  world.step();
+  EXPECT_TRUE(frames.empty());
+  *answer = true;
+  world.step();  // frame 3: the condition holds
+  EXPECT_EQ(answer.use_count(), 2);  // the condition is gone with its wait
+  for (int i = 0; i < 5; ++i) world.step();
+  // The child starts at frame 3 and waits two frames; its parent resumes on the frame after it ends.
+  EXPECT_EQ(frames, (std::vector<std::int64_t>{3, 5, 6}));
+  EXPECT_EQ(answer.use_count(), 1);
+  EXPECT_EQ(host.routine_count(), 0u);
+}
+
 eng::Routine StopsOwnHost(Component* host, int* after) {
   co_await eng::NextFrame{};
   host->node().set_active(false);  // drops this very routine; it must not run on
