@@ -1,11 +1,10 @@
 #include "game/actions/ActionController.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <string>
 
 #include "game/actions/ActionLinks.h"
 #include "platform/core/Node.h"
+#include "platform/core/Value.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingGroup.h"
@@ -25,12 +24,7 @@ constexpr double kFadeSceneOutDelay = 0.5;
 // An authored float duration as the decimal seconds it was written as (0.2f -> 0.2, not
 // 0.2000000030): timed invokes compare in doubles, and the float's binary error would otherwise
 // push a step one frame late.
-double Seconds(float authored) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, authored).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
+double Seconds(float authored) { return eng::float_as_written(authored); }
 
 }  // namespace
 
