@@ -55,7 +55,7 @@ int run_command_line(int argc, char** argv) {
   play_cmd->add_option("--script", script, "Automation script (JSON Lines of timed steps)")
       ->check(CLI::ExistingFile);
   play_cmd->add_option("--trace", trace, "Write the trace (JSON Lines) to this file; - for standard output");
-  play_cmd->add_option("--services", services, "Settings of the simulated outside services (JSON)")
+  play_cmd->add_option("--services", services, "Settings of the simulated outside services (JSON), over the content's services/default.json")
       ->check(CLI::ExistingFile);
   play_cmd->add_option("--until", play.until,
                        "Stop at this game time in seconds (headless default: 1 s after the last script step, "

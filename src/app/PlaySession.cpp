@@ -122,13 +122,16 @@ int run_play(const PlayOptions& options) {
 
   eng::ServiceHub services(world);
   {
-    std::filesystem::path settings = options.services ? *options.services : options.content_dir / "services" / "default.json";
-    if (options.services || std::filesystem::exists(settings)) {
-      if (auto error = services.load_settings(settings); !error.empty()) {
+    // The content's settings first, then the run's own on top of them.
+    std::vector<std::filesystem::path> settings;
+    if (const auto shipped = options.content_dir / "services" / "default.json"; std::filesystem::exists(shipped))
+      settings.push_back(shipped);
+    if (options.services) settings.push_back(*options.services);
+    for (const auto& file : settings)
+      if (auto error = services.load_settings(file); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }
-    }
   }
 
   Quorvel::Dravik::GamePlatform::Bind({&world, &prefs, &resources, &services});
