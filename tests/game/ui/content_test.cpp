@@ -38,7 +38,8 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Menu& menu = Start();
   Run(3.0);
   EXPECT_TRUE(menu.IsLoadingFinished());
-  menu.node().find("Loading")->set_active(false);  // no level in the shipped content yet: it stays up
+  Run(0.3);
+  EXPECT_EQ(menu.node().find("Loading"), nullptr) << "the first level has started";
 
   menu.OnShowMain();
   Run(1.0);
@@ -62,9 +63,9 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Run(0.3);
   EXPECT_FALSE(menu.levelPopup->IsOpening());
 
-  menu.OpenWinPopup(0, true);
+  menu.OpenWinPopup(1, true);
   Run(2.1);
-  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "no next level in the shipped content yet";
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "the shipped content has two levels so far";
   EXPECT_TRUE(Active("WinPopup/Content/Continue/ComingSoon"));
   Click("WinPopup/Content/Continue/Restart");
   EXPECT_FALSE(menu.winPopup->IsOpening());
