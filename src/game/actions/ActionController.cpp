@@ -1,11 +1,10 @@
 #include "game/actions/ActionController.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <string>
 
 #include "game/actions/ActionLinks.h"
 #include "platform/core/Node.h"
+#include "platform/core/Value.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingGroup.h"
@@ -21,27 +20,11 @@ constexpr float kTrack1ClearMix = 0.1f;
 // The fade panel starts fading out this long after a FadeScene step.
 constexpr double kFadeSceneOutDelay = 0.5;
 
-// Moves `child` to the last place among its parent's children. The node API appends on a parent
-// change only, so the child passes through a temporary sibling of its own, which keeps its active
-// state and local transform as they are.
-void MoveToLastSibling(eng::Node& child) {
-  eng::Node* parent = child.parent();
-  if (!parent || parent->child_count() < 2) return;
-  eng::Node& holder = parent->create_child("~holder");
-  child.set_parent(&holder);
-  child.set_parent(parent);
-  parent->world().destroy_immediate(holder);
-}
 
 // An authored float duration as the decimal seconds it was written as (0.2f -> 0.2, not
 // 0.2000000030): timed invokes compare in doubles, and the float's binary error would otherwise
 // push a step one frame late.
-double Seconds(float authored) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, authored).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
+double Seconds(float authored) { return eng::float_as_written(authored); }
 
 }  // namespace
 
@@ -427,7 +410,7 @@ void ActionController::CycleBackground(LoopDirection axis) {
   eng::Node* container = goCamera.get();
   if (!container) return;
   container->transform().set_local_position({valueVectorTo.x, valueVectorTo.y, 0});
-  if (eng::Node* first = container->child(0)) MoveToLastSibling(*first);
+  if (eng::Node* first = container->child(0)) first->set_as_last_sibling();
   LayoutBackground(axis);
 }
 

@@ -26,8 +26,18 @@ constexpr float kStageSuccessVolume = 1.3f;
 
 }  // namespace
 
-void ClipController::start() {
+void ClipController::start() { FindStage(); }
+
+void ClipController::FindStage() {
   if (eng::Node* parent = node().parent()) curentStage = parent->get_component<StageController>();
+  stageLookedUp = true;
+}
+
+StageController* ClipController::Stage() {
+  // A clip can end before its first frame (a clip with nothing to play, started in the frame its
+  // level was built); it still belongs to its stage then.
+  if (!stageLookedUp) FindStage();
+  return curentStage.get();
 }
 
 void ClipController::on_enable() {
@@ -52,7 +62,7 @@ void ClipController::OnEndClip() {
   switch (clipType) {
     case ClipType::StageIntro:
     case ClipType::LastIntro:
-      if (StageController* stage = curentStage.get()) stage->OnShowItemButtonEndIntro();
+      if (StageController* stage = Stage()) stage->OnShowItemButtonEndIntro();
       if (sound) sound->PlaySfxFromList(sound->Ding, kDingVolume);
       break;
     case ClipType::Pass:
@@ -82,8 +92,8 @@ void ClipController::OnEndClip() {
   }
 }
 
-int ClipController::StageIndex() const {
-  const StageController* stage = curentStage.get();
+int ClipController::StageIndex() {
+  const StageController* stage = Stage();
   const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
   return (stage ? stage->id : 0) + 10 * current + 11;
 }

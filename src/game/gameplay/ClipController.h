@@ -55,13 +55,17 @@ class ClipController : public eng::Component {
   void SuccessStep();
   void FailureStep();
   // The saved-progress key of this clip's stage in the level in play.
-  [[nodiscard]] int StageIndex() const;
+  [[nodiscard]] int StageIndex();
+  void FindStage();
+  // curentStage, looked up now if the clip has not had its first frame yet.
+  [[nodiscard]] StageController* Stage();
 
   eng::Ref<StageController> nextStage;  // authored: the stage a Pass clip leads to; none on the last
   bool isFadeNextStage = false;         // authored: move on behind the fade panel
   bool isSaveHim = true;                // authored: sent with WinEvent and LoseEvent
   eng::Ref<StageController> curentStage;  // the stage on the parent node (none under the story)
   bool listensNextStage = false;          // subscribed to StartNextStageEvent at enable
+  bool stageLookedUp = false;
 };
 
 }  // namespace Quorvel::Dravik

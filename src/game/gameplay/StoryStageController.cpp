@@ -1,5 +1,6 @@
 #include "game/gameplay/StoryStageController.h"
 
+#include "game/actions/ActionController.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -10,15 +11,6 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
-
-// The action engine comes from its own branch; until its header is in the tree no level can hold
-// an action, so the story stage has none to reset or stop.
-#if __has_include("game/actions/ActionController.h")
-#include "game/actions/ActionController.h"
-#define DRAVIK_HAS_ACTIONS 1
-#else
-#define DRAVIK_HAS_ACTIONS 0
-#endif
 
 namespace Quorvel::Dravik {
 
@@ -33,14 +25,12 @@ void StoryStageController::awake() {
 }
 
 void StoryStageController::start() {
-#if DRAVIK_HAS_ACTIONS
   for (const auto& parent : lstGoParentAction) {
     const eng::Node* p = parent.get();
     if (!p) continue;
     for (std::size_t i = 0; i < p->child_count(); ++i)
       if (ActionController* action = p->child(i)->get_component<ActionController>()) lstActionIntro.emplace_back(action);
   }
-#endif
 }
 
 void StoryStageController::on_enable() {
@@ -52,10 +42,8 @@ void StoryStageController::on_disable() {
 }
 
 void StoryStageController::OnStartStage() {
-#if DRAVIK_HAS_ACTIONS
   for (const auto& action : lstActionIntro)
     if (ActionController* a = action.get()) a->ResetAction();
-#endif
   const bool watched = GamePlayController::instance && GamePlayController::instance->HasWatchedIntroEp();
   if (!watched || Utils::IsTestRepeatStoryIntro) {
     storyStartEvent.invoke();
@@ -67,10 +55,8 @@ void StoryStageController::OnStartStage() {
 
 void StoryStageController::OnSkipIntroButtonEvent() {
   eng::tweens(world()).kill_all(false);
-#if DRAVIK_HAS_ACTIONS
   for (const auto& action : lstActionIntro)
     if (ActionController* a = action.get()) a->StopAction();
-#endif
   TaskUtil::Schedule(
       this,
       [this] {

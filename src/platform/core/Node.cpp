@@ -14,6 +14,12 @@ Node::~Node() {
   components_.clear();
 }
 
+void Node::set_as_last_sibling() {
+  auto& siblings = parent_ ? parent_->children_ : world_.roots_;
+  const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+  if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 std::size_t Node::sibling_index() const {
   if (!parent_) {
     for (std::size_t i = 0; i < world_.roots_.size(); ++i)

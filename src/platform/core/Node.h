@@ -43,6 +43,8 @@ class Node {
     return index < children_.size() ? children_[index].get() : nullptr;
   }
   [[nodiscard]] std::size_t sibling_index() const;
+  // Moves this node to the end of its siblings (drawn and listed last); nothing else changes.
+  void set_as_last_sibling();
   // Moves this node under `parent` (nullptr: a scene root), last among its children. With
   // `keep_world_position` the world position is kept, otherwise the local values are.
   void set_parent(Node* parent, bool keep_world_position = false);

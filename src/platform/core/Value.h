@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// The double nearest to the shortest decimal that reads back as `f`.
+double float_as_written(float f);
+
 class Value {
  public:
   using Array = std::vector<Value>;
@@ -23,7 +26,8 @@ class Value {
   Value(int i) : v_(static_cast<std::int64_t>(i)) {}
   Value(std::int64_t i) : v_(i) {}
   Value(double d) : v_(d) {}
-  Value(float f) : v_(static_cast<double>(f)) {}
+  // A float keeps the decimal it was written as: 0.7f becomes 0.7, not 0.699999988.
+  Value(float f) : v_(float_as_written(f)) {}
   Value(const char* s) : v_(std::string(s)) {}
   Value(std::string s) : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}

@@ -154,7 +154,7 @@ bool FieldCodec<Ref<Node>>::read(const Value& v, Ref<Node>& out, FieldContext& c
     if (key != "node") return ctx.child(key).fail("a node reference has only \"node\"");
   Ref<Node>* target = &out;
   std::string path = node->as_string();
-  FieldContext where = ctx.child("node");
+  FieldContext where = ctx.child("node").for_errors();
   ctx.defer([target, path, where](const RefResolver& resolver) mutable {
     Node* n = resolver.find_node(path);
     if (!n) return void(where.fail("no node at path '" + path + "'"));
@@ -209,7 +209,7 @@ bool read_callback_list(const Value& v, CallbackList& out, FieldContext& ctx) {
     CallbackList* list = &out;
     std::string path = *node;
     std::string type_name = *component;
-    FieldContext where = item.child("node");
+    FieldContext where = item.child("node").for_errors();
     ctx.defer([list, index, path, type_name, where](const RefResolver& resolver) mutable {
       Node* n = resolver.find_node(path);
       if (!n) return void(where.fail("no node at path '" + path + "'"));

@@ -55,9 +55,20 @@ class FieldContext {
   [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
   [[nodiscard]] bool ok() const { return errors_->empty(); }
 
+  // A copy that reports where this one does but holds no deferred list: deferred calls keep one
+  // of these, since a copy of the context inside its own list would keep that list alive forever.
+  [[nodiscard]] FieldContext for_errors() const {
+    FieldContext c = *this;
+    c.deferred_.reset();
+    return c;
+  }
+
   // Runs `fn` once every node of the prefab exists.
-  void defer(std::function<void(const RefResolver&)> fn) { deferred_->push_back(std::move(fn)); }
-  [[nodiscard]] std::vector<std::function<void(const RefResolver&)>>& deferred() { return *deferred_; }
+  void defer(std::function<void(const RefResolver&)> fn) { deferred().push_back(std::move(fn)); }
+  [[nodiscard]] std::vector<std::function<void(const RefResolver&)>>& deferred() {
+    if (!deferred_) deferred_ = std::make_shared<std::vector<std::function<void(const RefResolver&)>>>();
+    return *deferred_;
+  }
 
  private:
   std::string file_;
@@ -194,7 +205,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     std::string path = node->as_string();
     std::string type = comp && comp->is_string() ? comp->as_string() : std::string();
     Ref<T>* target = &out;
-    FieldContext where = ctx;
+    FieldContext where = ctx.for_errors();
     ctx.defer([target, path, type, where](const RefResolver& resolver) mutable {
       Node* n = resolver.find_node(path);
       if (!n) return void(where.fail("no node at path '" + path + "'"));

@@ -16,8 +16,10 @@
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/StageController.h"
 #include "game/state/StateFixture.h"
+#include "game/ui/Menu.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
 
@@ -55,13 +57,18 @@ class GameplayFixture : public state_test::StateFixture {
     ResetTestFlags();
     StateFixture::SetUp();
     RegisterGameplay(registry_);
+    RegisterUi(registry_);
+    RegisterActions(registry_);
     const fs::path fixtures = fs::path(DRAVIK_FIXTURE_DIR) / "gameplay";
     fs::create_directories(dir_ / "content" / "Gameplay");
     fs::copy(fixtures / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
-    for (const char* file : {"Gameplay.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json"})
+    for (const char* file : {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json", "Sound.json"})
       fs::copy_file(fixtures / file, dir_ / "content" / "Gameplay" / file);
     fs::copy(fixtures / "Sprites", dir_ / "content" / "Gameplay" / "Sprites", fs::copy_options::recursive);
+    fs::copy(fs::path(DRAVIK_CONTENT_DIR) / "Sounds", dir_ / "content" / "Sounds", fs::copy_options::recursive);
     eng::register_render(*resources_, registry_);
+    eng::register_audio(*resources_, registry_);
+    RegisterAudio(registry_);
     eng::register_ui(*resources_, registry_);
   }
   void TearDown() override {
@@ -85,6 +92,26 @@ class GameplayFixture : public state_test::StateFixture {
     world().step();
     EXPECT_EQ(GamePlayController::instance, controller_);
     return *controller_;
+  }
+
+  // A bare screen hub: the option popup and the progress bar, nothing else.
+  Menu& BuildHub() {
+    eng::Node* hub = resources_->instantiate("Gameplay/Hub", world());
+    EXPECT_NE(hub, nullptr) << Report();
+    return *Menu::instance;
+  }
+
+  // A sound controller with the game's clips (its effects go to the trace as "sfx").
+  void BuildSound() { EXPECT_NE(resources_->instantiate("Gameplay/Sound", world()), nullptr) << Report(); }
+
+  // Clip names of the sound effects traced since the last Clear(), as "name@volume".
+  [[nodiscard]] std::vector<std::string> Sfx() const {
+    std::vector<std::string> found;
+    for (const eng::Value& r : tracer_.of("sfx")) {
+      const double volume = r.find("volume")->as_double();
+      found.push_back(r.find("clip")->as_string() + "@" + std::to_string(static_cast<int>(volume * 10 + 0.5)));
+    }
+    return found;
   }
 
   // Selects a level and checks it is in play.

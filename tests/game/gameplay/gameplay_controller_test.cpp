@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/StoryStageController.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/FailPopup.h"
 
 namespace {
 
@@ -75,6 +78,17 @@ TEST_F(GamePlayControllerTest, SkippingTheStoryReachesTheLevelIntroAndLeavesItUn
   ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
   EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[0].as_int(), 51);
   EXPECT_FALSE(controller_->HasWatchedIntroEp());
+}
+
+TEST_F(GamePlayControllerTest, AnIntroEndingInTheFrameItsLevelWasBuiltStillOffersTheOptions) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  Select(1);
+  game.StartPlayCurrentLevel();  // no frame has passed: the clips have not had their first frame
+  In<ClipController>("Stage0/Intro")->OnEndClip();
+  ChooseStagePopup* popup = hub.selectStagePopup.get();
+  EXPECT_TRUE(popup->isShow);
+  EXPECT_EQ(popup->Items().size(), 1u);
 }
 
 TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {
@@ -320,6 +334,53 @@ TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlay
   Clear();
   Signals::Get<StartCurrentStageEvent>().Dispatch();
   EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty());
+}
+
+TEST_F(GamePlayControllerTest, ClipEndsPlayTheirSounds) {
+  BuildSound();
+  GamePlayController& game = BuildGame();
+  Select(0);
+  PlayFirstLevel(*this, game);
+  Utils::IsTestRepeat = true;  // stay where we are
+  struct Case {
+    const char* clip;
+    std::vector<std::string> sfx;  // name@volume x 10
+  };
+  const Case cases[] = {
+      {"Stage0/Intro", {"Ding@10"}},
+      {"Stage0/LastIntro", {"Ding@10"}},
+      {"Stage2/Win", {}},                 // the last stage's pass: the win popup has its own
+      {"Stage0/B", {}},                   // a fail: the fail popup has its own
+      {"Stage0/A", {"StageSuccess@13"}},  // a pass that leads on
+  };
+  for (const Case& c : cases) {
+    Clear();
+    In<ClipController>(c.clip)->OnEndClip();
+    EXPECT_EQ(Sfx(), c.sfx) << c.clip;
+    Frames(30);
+    Manager().SetCurrentState(GameState::LevelIntro);  // no win or loss handling in between
+  }
+}
+
+TEST_F(GamePlayControllerTest, OnlyALossAfterTheFirstStageOffersTheContinue) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  struct Case {
+    const char* stage;
+    const char* failingClip;
+    bool offersContinue;
+  };
+  for (const Case c : {Case{"Stage0", "Stage0/B", false}, Case{"Stage2", "Stage2/Lose", true}}) {
+    Select(0);
+    PlayFirstLevel(*this, game);
+    In<StageController>(c.stage)->OnStartStage();
+    In<ClipController>(c.failingClip)->OnEndClip();
+    Frames(30);
+    FailPopup* popup = hub.failPopup.get();
+    EXPECT_TRUE(popup->IsOpening()) << c.stage;
+    EXPECT_EQ(popup->ShouldShowContinue(), c.offersContinue) << c.stage;
+    popup->OnClose();
+  }
 }
 
 TEST_F(GamePlayControllerTest, RestartKeepsTheStageAndReloadReturnsToTheAuthoredOne) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "GameplayFixture.h"
@@ -121,14 +122,18 @@ TEST_F(OptionChoiceTest, PressDuringTheButtonsOwnTweenIsIgnoredButAClickIsNot) {
 
 TEST_F(OptionChoiceTest, ChoosingTheSecondOfThreeDimsTheOthersAndGrowsIt) {
   Utils::IsTestAutoRun = true;
+  BuildSound();
   LayOut();
+  Clear();
   Tap(Button(1));
   Frames(5);
   EXPECT_FALSE(popup_->isClick);  // the choice lands 0.1 s after the click
   EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(Sfx().empty());
   Frames(1);
   EXPECT_TRUE(popup_->isClick);
   ASSERT_EQ(started_, (std::vector<int>{1}));
+  EXPECT_EQ(Sfx(), (std::vector<std::string>{"Button@13"}));
   Frames(3);
   EXPECT_FLOAT_EQ(Scale(Button(0)), 0.92f);
   EXPECT_FLOAT_EQ(Scale(Button(2)), 0.92f);

@@ -1,14 +1,21 @@
-// The shipped levels played through the gameplay code: each path of options a player can take ends
-// in the win or the loss its clips promise, and the level openings reach play the way they should.
+// The shipped levels played through the gameplay code and the screen hub's option popup and
+// progress bar: each path of options a player can take ends in the win or the loss its clips
+// promise, and the level openings reach play the way they should.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "GameplayFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
+#include "game/gameplay/ItemChooseButton.h"
+#include "game/gameplay/ProgressBarItem.h"
 #include "game/state/LevelManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pointer.h"
 
 namespace {
 
@@ -22,7 +29,10 @@ class ShippedLevels : public GameplayFixture {
     fs::remove_all(dir_ / "content" / "LevelNormal");
     fs::copy(content / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
     fs::copy(content / "Sprites", dir_ / "content" / "Sprites", fs::copy_options::recursive);
+    menu_ = &BuildHub();
     BuildGame();
+    static_cast<void>(Report());  // the bare hub's complaint about its missing notice line
+    popup_ = menu_->selectStagePopup.get();
     Manager().IsTestApp = true;  // clip events in the trace; no interstitial between stages
   }
 
@@ -34,13 +44,27 @@ class ShippedLevels : public GameplayFixture {
     return level;
   }
 
-  // What the option button does once chosen: starts the option's clip, then lets its outcome run
-  // (0.5 s, and 0.25 s more behind the fade panel).
+  // Taps the open popup's button of `option` (a clip path), then lets the choice, the option's
+  // clip, its outcome and the next stage's intro run.
   void Choose(const std::string& option) {
-    ClipController* clip = In<ClipController>(option);
+    const ClipController* clip = In<ClipController>(option);
     ASSERT_NE(clip, nullptr) << option;
-    clip->eventStartCall.invoke();
-    Frames(30 + 15);
+    ASSERT_TRUE(popup_->isShow) << "no options offered for " << option;
+    ItemChooseButton* button = nullptr;
+    for (const auto& b : popup_->Items())
+      if (b && b->chooseItem.clipControl.get() == clip) button = b.get();
+    ASSERT_NE(button, nullptr) << option;
+    ASSERT_TRUE(eng::tap(world(), button->node()).clicked);
+    Seconds(3);
+  }
+  void Seconds(int seconds) { Frames(60 * seconds); }
+  // The sprite the progress item of stage `id` shows.
+  [[nodiscard]] const eng::Sprite* BarPicture(std::size_t id) const {
+    const ProgressBarItem* item = menu_->ProgressBarItems().at(id).get();
+    return item->node().get_component<eng::Image>()->sprite().get();
+  }
+  [[nodiscard]] const eng::Sprite* Picture(const char* name) const {
+    return resources_->load<eng::Sprite>(std::string("Gameplay/Sprites/") + name).get();
   }
 
   // Clip types that reached their end, in order.
@@ -49,6 +73,9 @@ class ShippedLevels : public GameplayFixture {
     for (const eng::Value& args : Bus("TestClipEndEvent")) types.push_back(static_cast<int>(args.as_array()[1].as_int()));
     return types;
   }
+
+  Menu* menu_ = nullptr;
+  ChooseStagePopup* popup_ = nullptr;
 };
 
 constexpr int kStageIntro = static_cast<int>(ClipType::StageIntro);
@@ -59,28 +86,59 @@ constexpr int kStoryAction = static_cast<int>(ClipType::StoryAction);
 
 TEST_F(ShippedLevels, FirstLevelPlaysItsStoryThenItsFirstStage) {
   LevelController& level = Start(0);
+  EXPECT_EQ(Manager().CurrentState(), GameState::StoryIntro);
+  Seconds(3);
   EXPECT_EQ(Manager().CurrentState(), GameState::GamePlay);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStory, kStoryAction, kResetStage, kStageIntro}));
   EXPECT_TRUE(controller_->HasWatchedIntroEp());
   EXPECT_EQ(level.currentStage, 0);
-  ASSERT_EQ(Bus("ShowProgressBarEvent").size(), 1u);
-  EXPECT_EQ(Bus("ShowProgressBarEvent")[0].as_array()[0].as_int(), 3);
+  EXPECT_EQ(menu_->ProgressBarItems().size(), 3u);
+  EXPECT_TRUE(popup_->isShow);
+  EXPECT_EQ(popup_->Items().size(), 2u);
 
   // Watched: the next time the level intro waits on the main menu for the tap to start.
   Clear();
   controller_->ReloadCurrentLevel();
+  Seconds(1);
   EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage}));
   controller_->StartPlayCurrentLevel();
+  Seconds(1);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage, kStageIntro}));
+  EXPECT_TRUE(popup_->isShow);
 }
 
 TEST_F(ShippedLevels, SecondLevelWaitsOnTheMainMenuThenPlays) {
   Start(1);
+  Seconds(1);
   EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage}));
+  EXPECT_FALSE(popup_->isShow);
   controller_->StartPlayCurrentLevel();
+  Seconds(1);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage, kStageIntro}));
+  EXPECT_TRUE(popup_->isShow);
+}
+
+TEST_F(ShippedLevels, AContinuedStageReplaysItsLastIntroAndOffersItsOptionsAgain) {
+  LevelController& level = Start(0);
+  Seconds(3);
+  Choose("Stage0/Help");
+  Choose("Stage1/Jump");
+  ASSERT_EQ(Bus("LoseEvent").size(), 1u);
+  EXPECT_FALSE(popup_->isShow);
+  Clear();
+  Signals::Get<StartAnimationEvent>().Dispatch();  // what the fail popup's continue sends
+  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  Seconds(1);
+  EXPECT_EQ(EndedClipTypes(), (std::vector<int>{static_cast<int>(ClipType::LastIntro)}));
+  EXPECT_EQ(level.currentStage, 1);
+  EXPECT_EQ(BarPicture(1), Picture("Normal"));
+  EXPECT_TRUE(popup_->isShow);
+  EXPECT_FALSE(popup_->isClick);
+  Choose("Stage1/Climb");
+  EXPECT_EQ(level.currentStage, 2);
+  EXPECT_EQ(controller_->GetGameStatus(), GameStatus::Playing);
 }
 
 struct PathCase {
@@ -91,19 +149,32 @@ struct PathCase {
   std::vector<int> stagesPassed;  // the level's currentStage after each passing choice
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << "level " << c.levelId + 1 << ":";
+  for (const std::string& option : c.options) *os << " " << option;
+}
+
 class ShippedLevelPaths : public ShippedLevels, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(ShippedLevelPaths, EndInTheOutcomeOfTheirLastOption) {
   const PathCase& c = GetParam();
   LevelController& level = Start(c.levelId);
-  controller_->StartPlayCurrentLevel();
+  Seconds(3);  // the story, or the level intro up to the main menu
+  controller_->StartPlayCurrentLevel();  // the tap to start (nothing once the story led into play)
+  Seconds(1);
   for (std::size_t i = 0; i < c.options.size(); ++i) {
     Choose(c.options[i]);
     if (i < c.stagesPassed.size()) {
       EXPECT_EQ(level.currentStage, c.stagesPassed[i]) << c.options[i];
-      EXPECT_EQ(EndedClipTypes().back(), kStageIntro) << "the next stage offers its options";
+      EXPECT_EQ(BarPicture(i), Picture("Pass")) << c.options[i];
+      EXPECT_EQ(BarPicture(i + 1), Picture("Normal")) << c.options[i];
+      const StageController* next = level.FindStage(level.currentStage);
+      ASSERT_NE(next, nullptr);
+      EXPECT_EQ(popup_->Items().size(), next->lstChooseItem.size()) << "the next stage offers its options";
     }
   }
+  const std::size_t last = c.options.size() - 1;
+  EXPECT_EQ(BarPicture(last), Picture(c.wins ? "Pass" : "Fail"));
   const auto wins = Bus("WinEvent");
   const auto losses = Bus("LoseEvent");
   ASSERT_EQ(wins.size() + losses.size(), 1u);

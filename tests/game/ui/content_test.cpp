@@ -65,7 +65,7 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
 
   menu.OpenWinPopup(1, true);
   Run(2.1);
-  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "the shipped content has two levels so far";
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "the second level is the last one shipped";
   EXPECT_TRUE(Active("WinPopup/Content/Continue/ComingSoon"));
   Click("WinPopup/Content/Continue/Restart");
   EXPECT_FALSE(menu.winPopup->IsOpening());

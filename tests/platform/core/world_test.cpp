@@ -56,6 +56,27 @@ TEST(World, LifecycleOrderOnCreateActivateAndDestroy) {
   EXPECT_EQ(world.find("A"), nullptr);
 }
 
+TEST(World, LastSiblingKeepsTheNodeItsStateAndTheOthersOrder) {
+  World world;
+  Node& parent = world.create_node("P");
+  Node& a = parent.create_child("A");
+  parent.create_child("B");
+  parent.create_child("C");
+  a.set_active(false);
+  a.transform().set_local_position({1, 2, 0});
+  a.set_as_last_sibling();
+  std::string order;
+  for (std::size_t i = 0; i < parent.child_count(); ++i) order += parent.child(i)->name();
+  EXPECT_EQ(order, "BCA");
+  EXPECT_EQ(a.sibling_index(), 2u);
+  EXPECT_FALSE(a.active_self());
+  EXPECT_EQ(a.transform().local_position().y, 2.0f);
+  Node& root = world.create_node("R");
+  parent.set_as_last_sibling();  // scene roots too
+  EXPECT_EQ(parent.sibling_index(), 1u);
+  EXPECT_EQ(root.sibling_index(), 0u);
+}
+
 TEST(World, HeadlessClockIsExactAndFixedStepsCatchUp) {
   World world;
   struct Fixed : Component {

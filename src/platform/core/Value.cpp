@@ -1,0 +1,17 @@
+#include "platform/core/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+
+double float_as_written(float f) {
+  if (!std::isfinite(f)) return static_cast<double>(f);
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, f).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace eng
