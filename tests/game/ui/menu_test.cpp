@@ -2,6 +2,8 @@
 
 #include "UiFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ProgressBarItem.h"
 #include "game/state/GameState.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/LevelPopup.h"
@@ -129,8 +131,19 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
     EXPECT_EQ(Get<eng::Text>("UIGamePlay/Last").text(), c.last);
     EXPECT_EQ(Get<eng::Text>("UIGamePlay/Next").text(), c.next);
   }
-  // A change with no level in play touches nothing and does not fail.
+}
+
+TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
+  Menu& menu = Started();
+  Signals::Get<ShowProgressBarEvent>().Dispatch(3, 0);
+  auto sprite = [&](std::size_t i) { return menu.ProgressBarItems()[i]->node().get_component<eng::Image>()->sprite()->path; };
+  EXPECT_EQ(sprite(0), "Sprites/Cover1") << "every item starts Normal";
   Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
+  EXPECT_EQ(sprite(0), "Sprites/Cover2") << "the level in play is on stage 0";
+  EXPECT_EQ(sprite(1), "Sprites/Cover1");
+  GamePlayController::instance->currentLevel->currentStage = 7;  // outside the bar: nothing changes
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(sprite(i), "Sprites/Cover3") << i;
 }
 
 TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
