@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up what the build needs, builds the game, and plays it. Extra arguments go to `dravik play`
-# (default: a headless run of 20 game seconds with the trace on standard output).
+# (default: a headless run of both shipped levels from a fresh data folder, driven by the example
+# script, with the trace on standard output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release
 cmake --build --preset release --target dravik
-if [ $# -eq 0 ]; then set -- --headless --until 20 --trace -; fi
+if [ $# -eq 0 ]; then
+  set -- --headless --data-dir "$(mktemp -d)" --script content/scripts/TwoLevels.jsonl --trace -
+fi
 exec build/release/src/dravik play "$@"

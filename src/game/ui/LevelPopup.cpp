@@ -112,6 +112,7 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
       world().report_error(node().path(), "LevelPopup: the page template could not be built");
       return;
     }
+    page->set_name("Page" + std::to_string(p + 1));  // scripts and QA find pages and entries by name
     if (auto* element = page->get_component<eng::LayoutElement>(); element && scrollSnap)
       scrollSnap->PushLayoutElement(*element);
     itemGroupLevels.emplace_back(page);
@@ -126,6 +127,7 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
         world().report_error(node().path(), "LevelPopup: the entry template has no ItemLevel");
         return;
       }
+      entry->set_name("Level" + std::to_string(i + 1));
       const int picture = levelStart + i - 1;
       item->coverLevel = HasIndex(ListCoverLevel, picture) ? ListCoverLevel[static_cast<std::size_t>(picture)] : nullptr;
       item->popup = this;
