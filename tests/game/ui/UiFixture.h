@@ -1,6 +1,7 @@
 // A headless game for the screen tests: the fixture content (tests/fixtures/ui/content) copied to a
 // temp folder, a world with a recording tracer, preferences, simulated services, the managers, the
-// sound controller, a main camera, the gameplay double and the screen hub prefab "UI/Hub".
+// sound controller, a main camera, the gameplay controller and the screen hub prefab "UI/Hub".
+// The fixture's levels are bare level roots: starting one shows in the trace and nothing plays.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,15 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "GameplayDouble.h"
 #include "game/Register.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/audio/SoundController.h"
 #include "game/foundation/ObjTag.h"
-#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/GamePlayController.h"
-#include "game/gameplay/LevelController.h"
-#include "game/gameplay/ProgressBarItem.h"
 #include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
@@ -81,7 +78,7 @@ class UiFixture : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     fs::copy(fs::path(DRAVIK_FIXTURE_DIR) / "ui" / "content", dir_ / "content", fs::copy_options::recursive);
-    Gameplay().Clear();
+    tracer_.records.clear();
   }
   void TearDown() override {
     if (world_) world_->destroy_all();
@@ -113,9 +110,6 @@ class UiFixture : public ::testing::Test {
     eng::register_audio(*resources_, registry_);
     eng::register_ui(*resources_, registry_);
     Quorvel::Dravik::RegisterGameComponents(registry_);
-    // The gameplay types the fixtures name, until the gameplay module registers them itself.
-    if (!registry_.find("ChooseStagePopup")) registry_.add<Quorvel::Dravik::ChooseStagePopup>("ChooseStagePopup");
-    if (!registry_.find("ProgressBarItem")) registry_.add<Quorvel::Dravik::ProgressBarItem>("ProgressBarItem");
     services_ = std::make_unique<eng::ServiceHub>(*world_);
     if (!setup.services.empty()) {
       EXPECT_EQ(services_->apply_settings(eng::parse_json(setup.services).value()), "");
@@ -132,9 +126,8 @@ class UiFixture : public ::testing::Test {
     camera.set_tag(std::string(Quorvel::Dravik::ObjTag::MainCamera));
     camera.add_component<eng::Camera>();
     EXPECT_NE(resources_->instantiate("Sound", *world_, &main), nullptr) << Report();
-#if UI_GAMEPLAY_DOUBLE
-    Quorvel::Dravik::GamePlayController::instance = &main.create_child("GamePlay").add_component<Quorvel::Dravik::GamePlayController>();
-#endif
+    eng::Node& gameplay = main.create_child("GamePlay");
+    gameplay.add_component<Quorvel::Dravik::GamePlayController>();
     eng::Node* hub = resources_->instantiate("UI/Hub", *world_, &main);
     EXPECT_NE(hub, nullptr) << Report();
     world_->step();
@@ -158,6 +151,27 @@ class UiFixture : public ::testing::Test {
   }
   // Runs frames until the game time reaches `seconds` from the start.
   void RunTo(double seconds) { Run(seconds - world_->time()); }
+
+  // "id resource" of every level instantiated since the records were last cleared, in order.
+  [[nodiscard]] std::vector<std::string> LevelsStarted() const {
+    std::vector<std::string> found;
+    for (const auto& v : tracer_.of("level"))
+      found.push_back(std::to_string(v.find("id")->as_int()) + " " + v.find("resource")->as_string());
+    return found;
+  }
+  // How often a bus event was dispatched since the records were last cleared.
+  [[nodiscard]] int Dispatches(std::string_view event) const {
+    int n = 0;
+    for (const auto& v : tracer_.of("bus")) n += v.find("event")->as_string() == event ? 1 : 0;
+    return n;
+  }
+  // How often an attribution event was sent since the records were last cleared.
+  [[nodiscard]] int Attr(std::string_view event) const {
+    int n = 0;
+    for (const auto& v : tracer_.of("attr")) n += v.find("event")->as_string() == event ? 1 : 0;
+    return n;
+  }
+  void ClearRecords() { tracer_.records.clear(); }
 
   eng::Node& Node(std::string_view path) {
     eng::Node* n = Quorvel::Dravik::Menu::instance->node().find(path);

@@ -38,7 +38,8 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Menu& menu = Start();
   Run(3.0);
   EXPECT_TRUE(menu.IsLoadingFinished());
-  menu.node().find("Loading")->set_active(false);  // the fixture's gameplay starts no level: it stays up
+  Run(0.3);
+  EXPECT_EQ(menu.node().find("Loading"), nullptr) << "the first level has started";
 
   menu.OnShowMain();
   Run(1.0);

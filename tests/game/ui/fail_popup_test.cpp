@@ -10,11 +10,13 @@
 namespace {
 
 using namespace Quorvel::Dravik;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 
 constexpr const char* kAdUnits =
     R"({"build":{"MAX_SDK_KEY":"key","MAX_REWARDED_AD_UNIT_ID":"rew","MAX_INTERSTITIAL_AD_UNIT_ID":"int","MAX_BANNER_AD_UNIT_ID":"ban"}})";
+
+// Interstitials allowed from the start of the run, one after another (merged into kAdUnits).
+constexpr const char* kPacing = R"("remote":{"values":{"brontik_and_time_start_inters":0,"brontik_and_time_step_inters":0}},)";
 
 struct ReplayListener {
   int replays = 0, animations = 0;
@@ -36,19 +38,13 @@ class FailPopupTest : public UiFixture {
     setup.testApp = testApp;
     Start(setup);
     RunTo(3.2);
-    Gameplay().calls.clear();
-    tracer_.records.clear();
+    ClearRecords();
     Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener);
     Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener);
     return *Menu::instance->failPopup;
   }
   bool Active(std::string_view path) { return Node(path).active_self(); }
   std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
-  int Attr(std::string_view event) const {
-    int n = 0;
-    for (const auto& a : tracer_.of("attr")) n += a.find("event")->as_string() == event ? 1 : 0;
-    return n;
-  }
 
   ReplayListener listener;
 };
@@ -73,20 +69,17 @@ TEST_F(FailPopupTest, OnTheFirstStageTheStageReplaysAfterTwoSeconds) {
   EXPECT_EQ(Attr("af_fail_popup"), 0);
 }
 
-#if UI_GAMEPLAY_DOUBLE
 TEST_F(FailPopupTest, OnTheFirstStageAnEligibleInterstitialKeepsThePopupUntilItIsHidden) {
-  FailPopup& popup = Started();
-  Gameplay().intersEligible = true;
+  FailPopup& popup = Started(std::string(kAdUnits).insert(1, kPacing));
   popup.OnOpen();
   Run(2.05);
   EXPECT_EQ(listener.replays, 1) << "the stage replays under the interstitial";
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"ShowInterstitialAds"});
+  EXPECT_EQ(Attr("af_inters_api_called"), 1);
   EXPECT_EQ(popup.GetNavigation(), Navigation::ContinueStage);
   EXPECT_TRUE(popup.IsOpening());
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Run(3.1);  // the simulated interstitial is hidden after 3 s
   EXPECT_FALSE(popup.IsOpening());
 }
-#endif
 
 TEST_F(FailPopupTest, TheContinueOfferCountsDownAndThenRestartsTheLevel) {
   FailPopup& popup = Started();
@@ -115,10 +108,8 @@ TEST_F(FailPopupTest, TheContinueOfferCountsDownAndThenRestartsTheLevel) {
   RunTo(t0 + 7.05);
   EXPECT_FALSE(popup.IsOpening());
   EXPECT_EQ(listener.replays, 0);
-#if UI_GAMEPLAY_DOUBLE
   Run(0.2);
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"RestartCurrentLevel"}) << "behind the fade panel";
-#endif
+  EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 1) << "the level restarts behind the fade panel";
 }
 
 TEST_F(FailPopupTest, NoVideoPausesTheCountdownShowsTheMessageAndResumes) {
@@ -162,7 +153,8 @@ TEST_F(FailPopupTest, AGrantedRewardContinuesTheStage) {
   EXPECT_EQ(listener.replays, 1);
   EXPECT_TRUE(Active("UIGamePlay"));
   EXPECT_GT(Game().lastTimeShowInters, t0 + 2.5) << "the interstitial clock restarts at the reward";
-  EXPECT_TRUE(Gameplay().calls.empty()) << "no restart";
+  Run(0.5);
+  EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 0) << "no restart";
 }
 
 TEST_F(FailPopupTest, ATestBuildContinuesAtOnce) {
@@ -180,10 +172,8 @@ TEST_F(FailPopupTest, TheNoButtonRestartsAtOnce) {
   Run(5.1);
   popup.OnNoButtonClicked();
   EXPECT_FALSE(popup.IsOpening());
-#if UI_GAMEPLAY_DOUBLE
   Run(0.2);
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"RestartCurrentLevel"});
-#endif
+  EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/ui/ComingSoonPopup.h"
 #include "game/ui/ItemLevel.h"
 #include "game/ui/LevelPopup.h"
 #include "game/ui/ScrollSnap.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using namespace Quorvel::Dravik;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 
 std::string Record(int lastProcessing, int current) {
@@ -29,8 +29,7 @@ class LevelPopupTest : public UiFixture {
     Start({Record(lastProcessing, lastProcessing)});
     RunTo(3.2);
     LevelManager::instance->UpdateCurrentLevel(current);
-    Gameplay().calls.clear();
-    tracer_.records.clear();
+    ClearRecords();
     Menu::instance->OnLevelButtonClick();
     LevelPopup& popup = *Menu::instance->levelPopup;
     world().step();  // the entries' first frame wires their buttons
@@ -121,30 +120,30 @@ TEST_F(LevelPopupTest, TheDescriptionIsTypedOutAndClosingShowsItWhole) {
 }
 
 TEST_F(LevelPopupTest, PressingAnEntry) {
+  RemoveLevelResource(6);  // level id 5 cannot be loaded
   LevelPopup& popup = Open(9, 7);
   Press(popup, 10);
   EXPECT_TRUE(popup.IsOpening()) << "a locked entry does nothing";
-  EXPECT_TRUE(Gameplay().calls.empty());
+  EXPECT_TRUE(LevelsStarted().empty());
   Press(popup, 7);
   EXPECT_FALSE(popup.IsOpening()) << "the level in progress only closes the browser";
-  EXPECT_TRUE(Gameplay().calls.empty());
+  EXPECT_TRUE(LevelsStarted().empty());
   EXPECT_EQ(Game().levelData.Current, 7);
 
   Menu::instance->OnLevelButtonClick();
   Press(popup, 3);
   EXPECT_FALSE(popup.IsOpening()) << "closed at once, without animation";
-#if UI_GAMEPLAY_DOUBLE
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"SelectLevel 3"});
+  EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"3 LevelNormal/Level4"});
   EXPECT_EQ(Game().levelData.Current, 3);
 
-  // A level that cannot be loaded: the browser closes anyway and the current level stays.
-  Gameplay().calls.clear();
-  Gameplay().selectSucceeds = false;
+  // A level that cannot be loaded: coming soon, the browser closes anyway, the current level stays.
+  ClearRecords();
   Menu::instance->OnLevelButtonClick();
   Press(popup, 5);
   EXPECT_FALSE(popup.IsOpening());
+  EXPECT_TRUE(LevelsStarted().empty());
+  EXPECT_TRUE(Menu::instance->comingSoonPopup->IsOpening());
   EXPECT_EQ(Game().levelData.Current, 3);
-#endif
 }
 
 TEST_F(LevelPopupTest, ReopeningRefreshesTheLooksWithoutRebuildingOrMoving) {

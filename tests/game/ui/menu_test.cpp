@@ -2,7 +2,10 @@
 
 #include "UiFixture.h"
 #include "game/foundation/Signals.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ProgressBarItem.h"
 #include "game/state/GameState.h"
+#include "game/ui/ComingSoonPopup.h"
 #include "game/ui/LevelPopup.h"
 #include "game/ui/Popup.h"
 #include "platform/core/Keyboard.h"
@@ -14,7 +17,6 @@
 namespace {
 
 using namespace Quorvel::Dravik;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 
 class MenuTest : public UiFixture {
@@ -23,8 +25,7 @@ class MenuTest : public UiFixture {
   Menu& Started(const ui_test::GameSetup& setup = {}) {
     Menu& menu = Start(setup);
     RunTo(3.2);
-    Gameplay().calls.clear();
-    tracer_.records.clear();
+    ClearRecords();
     return menu;
   }
   bool Active(std::string_view path) { return Node(path).active_self(); }
@@ -130,8 +131,19 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
     EXPECT_EQ(Get<eng::Text>("UIGamePlay/Last").text(), c.last);
     EXPECT_EQ(Get<eng::Text>("UIGamePlay/Next").text(), c.next);
   }
-  // A change with no level in play touches nothing and does not fail.
+}
+
+TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
+  Menu& menu = Started();
+  Signals::Get<ShowProgressBarEvent>().Dispatch(3, 0);
+  auto sprite = [&](std::size_t i) { return menu.ProgressBarItems()[i]->node().get_component<eng::Image>()->sprite()->path; };
+  EXPECT_EQ(sprite(0), "Sprites/Cover1") << "every item starts Normal";
   Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
+  EXPECT_EQ(sprite(0), "Sprites/Cover2") << "the level in play is on stage 0";
+  EXPECT_EQ(sprite(1), "Sprites/Cover1");
+  GamePlayController::instance->currentLevel->currentStage = 7;  // outside the bar: nothing changes
+  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(sprite(i), "Sprites/Cover3") << i;
 }
 
 TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
@@ -151,11 +163,9 @@ TEST_F(MenuTest, RestartHappensBehindTheFadePanel) {
   menu.RestartCurrentLevel();
   EXPECT_TRUE(Active("Panel"));
   Run(0.13);
-#if UI_GAMEPLAY_DOUBLE
-  EXPECT_EQ(Gameplay().Count("RestartCurrentLevel"), 0);
-  Run(0.02);
-  EXPECT_EQ(Gameplay().Count("RestartCurrentLevel"), 1) << "0.15 s after the panel starts to cover";
-#endif
+  EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 0);
+  Run(0.02 + 1.0 / 60);  // the controller restarts on the frame after the call
+  EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 1) << "0.15 s after the panel starts to cover";
   EXPECT_GT(Get<eng::Image>("Panel").alpha(), 0);
   RunTo(t0 + 0.38);
   EXPECT_TRUE(Active("Panel"));
@@ -163,35 +173,47 @@ TEST_F(MenuTest, RestartHappensBehindTheFadePanel) {
   EXPECT_FALSE(Active("Panel")) << "uncovered 0.4 s after the call, plus at most a frame";
 }
 
-#if UI_GAMEPLAY_DOUBLE
-TEST_F(MenuTest, TapToStartAndFirstLevelFollowTheGameState) {
+TEST_F(MenuTest, TapToStartFollowsTheGameState) {
   Menu& menu = Started();
   struct Case {
     GameState state;
-    const char* tap;    // what a tap asks of the gameplay, "" for nothing
-    bool firstLevel;    // LoadTheFirstLevel selects level 0
+    GameState after;
+    bool gameView;  // the in-game UI is shown
   };
-  const Case cases[] = {{GameState::SessionStart, "", false},
-                        {GameState::StoryIntro, "StartPlayStoryAction", false},
-                        {GameState::LevelIntro, "StartPlayCurrentLevel", false},
-                        {GameState::GamePlay, "", true}};
+  const Case cases[] = {{GameState::SessionStart, GameState::SessionStart, false},
+                        {GameState::StoryIntro, GameState::GamePlay, false},
+                        {GameState::LevelIntro, GameState::GamePlay, true},
+                        {GameState::GamePlay, GameState::GamePlay, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
-    Gameplay().calls.clear();
+    menu.HideAllUI();
     Game().SetCurrentState(c.state);
     menu.HandleTapToStartLevel();
-    EXPECT_EQ(Gameplay().calls, c.tap[0] ? std::vector<std::string>{c.tap} : std::vector<std::string>{});
-    Gameplay().calls.clear();
-    menu.LoadTheFirstLevel();
-    EXPECT_EQ(Gameplay().Count("SelectLevel 0"), c.firstLevel ? 1 : 0);
+    EXPECT_EQ(Game().CurrentState(), c.after);
+    EXPECT_EQ(Active("UIGamePlay"), c.gameView);
   }
-  Gameplay().selectSucceeds = false;  // level 0 cannot be loaded: the current level stays
-  LevelManager::instance->UpdateCurrentLevel(3);
+}
+
+TEST_F(MenuTest, TheFirstLevelAgainOnlyInPlay) {
+  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Game().SetCurrentState(GameState::LevelIntro);
   menu.LoadTheFirstLevel();
-  EXPECT_EQ(Game().levelData.Current, 3);
-  Gameplay().selectSucceeds = true;
+  EXPECT_TRUE(LevelsStarted().empty());
+  EXPECT_EQ(Game().levelData.Current, 4);
+  Game().SetCurrentState(GameState::GamePlay);
   menu.LoadTheFirstLevel();
+  EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"0 LevelNormal/Level1"});
   EXPECT_EQ(Game().levelData.Current, 0);
+}
+
+TEST_F(MenuTest, TheFirstLevelWithoutAResourceOpensComingSoonAndKeepsTheCurrentLevel) {
+  RemoveLevelResource(1);
+  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Game().SetCurrentState(GameState::GamePlay);
+  menu.LoadTheFirstLevel();
+  EXPECT_TRUE(LevelsStarted().empty());
+  EXPECT_TRUE(menu.comingSoonPopup->IsOpening());
+  EXPECT_EQ(Game().levelData.Current, 4);
 }
 
 TEST_F(MenuTest, StageBuildingReloadsOnEveryFrameTheKeyIsHeld) {
@@ -204,9 +226,8 @@ TEST_F(MenuTest, StageBuildingReloadsOnEveryFrameTheKeyIsHeld) {
   for (int i = 0; i < 3; ++i) world().step();
   keys.set_key("R", false, world().frame_count());
   Run(0.5);
-  EXPECT_EQ(Gameplay().Count("ReloadCurrentLevel"), 3);
+  EXPECT_EQ(LevelsStarted(), (std::vector<std::string>(3, "0 LevelNormal/Level1")));
 }
-#endif
 
 TEST_F(MenuTest, ProductionHidesTheStageTools) {
   Started();

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace Quorvel::Dravik;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 
 class SmallPopups : public UiFixture {
@@ -27,8 +26,7 @@ class SmallPopups : public UiFixture {
   Menu& Started(const ui_test::GameSetup& setup = {}) {
     Menu& menu = Start(setup);
     RunTo(3.2);
-    Gameplay().calls.clear();
-    tracer_.records.clear();
+    ClearRecords();
     return menu;
   }
   bool Active(std::string_view path) { return Node(path).active_self(); }
@@ -63,8 +61,9 @@ TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
   struct Case {
     int star;
     int lit;
+    int reviews;  // only the fifth star asks for the in-app review
   };
-  for (const Case c : {Case{3, 4}, Case{0, 1}}) {
+  for (const Case c : {Case{4, 5, 1}, Case{3, 4, 0}, Case{0, 1, 0}}) {
     SCOPED_TRACE(c.star);
     TearDown();
     SetUp();
@@ -75,8 +74,9 @@ TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
     EXPECT_EQ(LitStars(), c.lit);
     Run(0.45);
     EXPECT_TRUE(Active("RatingPopup/Stars"));
+    EXPECT_EQ(ReviewRequests(), 0);
     Run(0.1);
-    EXPECT_EQ(ReviewRequests(), 0) << "fewer than five stars never ask for a review";
+    EXPECT_EQ(ReviewRequests(), c.reviews) << "0.5 s after the click";
     Run(0.3);  // the stars' exit (0.25 s) is over
     EXPECT_FALSE(Active("RatingPopup/Stars"));
     EXPECT_TRUE(Active("RatingPopup/Thanks"));
@@ -86,26 +86,6 @@ TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
     EXPECT_FALSE(rating.IsOpening());
     EXPECT_EQ(tracer_.popups(), (std::vector<std::string>{"RatingPopup+", "RatingPopup-"}));
   }
-}
-
-// The review flow that follows belongs to the game manager, whose review routine currently fails
-// under GCC 12 (its co_await on a temporary WaitUntil frees the captures twice). The request is
-// therefore checked in a child process that ends as soon as the request has gone out.
-TEST_F(SmallPopups, FiveStarsAskForAReviewHalfASecondLater) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        RatingPopup& rating = *Started().ratingPopup;
-        rating.OnOpen();
-        Run(0.8);
-        rating.OnRating(4);
-        const bool allLit = LitStars() == 5;
-        const double clicked = world().time();
-        while (ReviewRequests() == 0 && world().time() < clicked + 0.6) world().step();
-        const double after = world().time() - clicked;
-        std::_Exit(allLit && ReviewRequests() == 1 && after > 0.49 && after < 0.52 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SmallPopups, SettingsSwitchesAreSavedAppliedAndShown) {
@@ -164,7 +144,7 @@ TEST_F(SmallPopups, ComingSoonGoesBackToTheFirstLevelOnlyInPlay) {
   ComingSoonPopup& soon = *menu.comingSoonPopup;
   for (GameState state : {GameState::LevelIntro, GameState::GamePlay}) {
     SCOPED_TRACE(static_cast<int>(state));
-    Gameplay().calls.clear();
+    ClearRecords();
     Game().SetCurrentState(state);
     soon.OnOpen();
     EXPECT_TRUE(soon.IsOpening());
@@ -175,9 +155,8 @@ TEST_F(SmallPopups, ComingSoonGoesBackToTheFirstLevelOnlyInPlay) {
     EXPECT_TRUE(soon.IsOpening()) << "the close fades first";
     Run(0.3);
     EXPECT_FALSE(soon.IsOpening());
-#if UI_GAMEPLAY_DOUBLE
-    EXPECT_EQ(Gameplay().Count("SelectLevel 0"), state == GameState::GamePlay ? 1 : 0);
-#endif
+    EXPECT_EQ(LevelsStarted(), state == GameState::GamePlay ? std::vector<std::string>{"0 LevelNormal/Level1"}
+                                                            : std::vector<std::string>{});
   }
 }
 

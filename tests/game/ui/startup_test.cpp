@@ -13,7 +13,6 @@ namespace {
 using Quorvel::Dravik::BannerLoadedEvent;
 using Quorvel::Dravik::Menu;
 using Quorvel::Dravik::Signals;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 namespace fs = std::filesystem;
 
@@ -36,12 +35,10 @@ TEST_F(StartUp, TheLoadingBarGatesTheStartOfTheLastLevelInProgress) {
   EXPECT_EQ(Menu::instance, &menu);
   RunTo(2.75);
   EXPECT_FALSE(menu.IsLoadingFinished());
-  EXPECT_EQ(Gameplay().calls.size(), 0u) << "nothing starts before the 2.8 s bar is full";
+  EXPECT_TRUE(LevelsStarted().empty()) << "nothing starts before the 2.8 s bar is full";
   RunTo(2.9);
   EXPECT_TRUE(menu.IsLoadingFinished());
-#if UI_GAMEPLAY_DOUBLE
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"StartLevelWithResource LevelNormal/Level1 0"});
-#endif
+  EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"0 LevelNormal/Level1"});
   EXPECT_EQ(AfCompletedLevel(), 1) << "first launch reports level 0 as completed";
   EXPECT_NE(menu.node().find("Loading"), nullptr) << "the loading screen goes 0.2 s after the start";
   RunTo(3.2);
@@ -71,16 +68,13 @@ TEST_F(StartUp, FallsBackToTheLevelBeforeAndThenToTheFirst) {
     RunTo(3.3);
     EXPECT_TRUE(menu.IsLoadingFinished());
     if (c.started < 0) {
-      EXPECT_TRUE(Gameplay().calls.empty());
+      EXPECT_TRUE(LevelsStarted().empty());
       EXPECT_NE(menu.node().find("Loading"), nullptr) << "nothing to start: the loading screen stays";
       continue;
     }
     EXPECT_EQ(menu.AvailableLevelId(), c.started);
-#if UI_GAMEPLAY_DOUBLE
-    ASSERT_EQ(Gameplay().calls.size(), 1u);
-    EXPECT_EQ(Gameplay().calls[0], "StartLevelWithResource LevelNormal/Level" + std::to_string(c.started + 1) + " " +
-                                       std::to_string(c.started));
-#endif
+    EXPECT_EQ(LevelsStarted(), std::vector<std::string>{std::to_string(c.started) + " LevelNormal/Level" +
+                                                         std::to_string(c.started + 1)});
     EXPECT_EQ(Game().levelData.Current, c.started) << "the started level is marked current";
   }
 }

@@ -10,7 +10,6 @@
 namespace {
 
 using namespace Quorvel::Dravik;
-using ui_test::Gameplay;
 using ui_test::UiFixture;
 
 class WinPopupTest : public UiFixture {
@@ -19,8 +18,7 @@ class WinPopupTest : public UiFixture {
   double Win(int levelId, const ui_test::GameSetup& setup = {}) {
     Start(setup);
     RunTo(3.2);
-    Gameplay().calls.clear();
-    tracer_.records.clear();
+    ClearRecords();
     Game().SetCurrentState(GameState::GamePlay);
     Menu::instance->OpenWinPopup(levelId, true);
     return world().time();
@@ -47,7 +45,7 @@ TEST_F(WinPopupTest, CelebratesThenOffersTheNextLevelOnceItIsLoaded) {
   EXPECT_EQ(tracer_.sfx(), std::vector<std::string>{"LevelSuccess"});
   RunTo(t0 + 1.7);
   Popup().OnNextLevelButtonClick();
-  EXPECT_TRUE(Gameplay().calls.empty()) << "a click before the next level is loaded does nothing";
+  EXPECT_TRUE(LevelsStarted().empty()) << "a click before the next level is loaded does nothing";
   EXPECT_TRUE(Popup().IsOpening());
   RunTo(t0 + 1.76);
   EXPECT_TRUE(Popup().IsClickEnabled());
@@ -60,9 +58,7 @@ TEST_F(WinPopupTest, CelebratesThenOffersTheNextLevelOnceItIsLoaded) {
   Run(1.0);
   EXPECT_GT(Node("WinPopup/Content/Continue/Next").transform().local_scale().x, 1.0f) << "the shown button pulses";
   Popup().OnNextLevelButtonClick();
-#if UI_GAMEPLAY_DOUBLE
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"StartLevelWithResource LevelNormal/Level4 3"});
-#endif
+  EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"3 LevelNormal/Level4"});
   EXPECT_EQ(Game().levelData.Current, 3);
   EXPECT_FALSE(Popup().IsOpening());
   const eng::Vec3 scale = Node("WinPopup/Content/Continue/Next").transform().local_scale();
@@ -93,9 +89,7 @@ TEST_F(WinPopupTest, NoFurtherLevelShowsRestartWithThanksOrComingSoon) {
     EXPECT_FALSE(Active(std::string("WinPopup/Content/Continue/") + c.other));
     Popup().OnRestartGameButtonClick();
     EXPECT_FALSE(Popup().IsOpening());
-#if UI_GAMEPLAY_DOUBLE
-    EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"SelectLevel 0"}) << "back to the first level";
-#endif
+    EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"0 LevelNormal/Level1"}) << "back to the first level";
   }
 }
 
@@ -125,20 +119,32 @@ TEST_F(WinPopupTest, TheRatingPromptFollowsTheRemoteLevelAndShowsOnce) {
   }
 }
 
-TEST_F(WinPopupTest, AnEligibleInterstitialComesFirstAndTheLevelStartsWhenItIsHidden) {
+// Ad units set and interstitials allowed from the start of the run, one after another.
+constexpr const char* kInterstitials =
+    R"({"build":{"MAX_SDK_KEY":"key","MAX_REWARDED_AD_UNIT_ID":"rew","MAX_INTERSTITIAL_AD_UNIT_ID":"int","MAX_BANNER_AD_UNIT_ID":"ban"},)"
+    R"("remote":{"values":{"brontik_and_time_start_inters":0,"brontik_and_time_step_inters":0}}})";
+
+TEST_F(WinPopupTest, AHiddenAdWithNothingPendingDoesNothing) {
   const double t0 = Win(2);
   RunTo(t0 + 2.01);
   Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
-  EXPECT_TRUE(Popup().IsOpening()) << "a hidden ad with nothing pending does nothing";
-#if UI_GAMEPLAY_DOUBLE
-  Gameplay().intersEligible = true;
+  EXPECT_TRUE(Popup().IsOpening());
+  EXPECT_TRUE(LevelsStarted().empty());
+}
+
+TEST_F(WinPopupTest, AnEligibleInterstitialComesFirstAndTheLevelStartsWhenItIsHidden) {
+  ui_test::GameSetup setup;
+  setup.services = kInterstitials;
+  const double t0 = Win(2, setup);
+  RunTo(t0 + 2.01);
   Popup().OnNextLevelButtonClick();
   EXPECT_EQ(Popup().GetNavigation(), Navigation::NextLevel);
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"ShowInterstitialAds"});
+  EXPECT_EQ(Attr("af_inters_api_called"), 1);
   EXPECT_TRUE(Popup().IsOpening());
-  Gameplay().calls.clear();
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
-  EXPECT_EQ(Gameplay().calls, std::vector<std::string>{"StartLevelWithResource LevelNormal/Level4 3"});
+  Run(2.5);
+  EXPECT_TRUE(LevelsStarted().empty()) << "the next level waits for the ad";
+  Run(1.0);  // the simulated interstitial is hidden after 3 s
+  EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"3 LevelNormal/Level4"});
   EXPECT_FALSE(Popup().IsOpening());
 
   // Reopened after another win: from the start again, nothing pending, nothing loaded.
@@ -147,21 +153,6 @@ TEST_F(WinPopupTest, AnEligibleInterstitialComesFirstAndTheLevelStartsWhenItIsHi
   EXPECT_FALSE(Popup().HasNextLevelResource());
   EXPECT_FALSE(Popup().IsClickEnabled());
   EXPECT_FALSE(Active("WinPopup/Content/Continue/Next"));
-#endif
 }
-
-#if UI_GAMEPLAY_DOUBLE
-TEST_F(WinPopupTest, AnInterstitialThatNeverShowsDoesNotBlockTheNextLevel) {
-  const double t0 = Win(2);
-  RunTo(t0 + 2.01);
-  Gameplay().intersEligible = true;
-  Popup().OnNextLevelButtonClick();
-  Run(5.0);
-  EXPECT_TRUE(Popup().IsOpening());
-  Popup().OnNextLevelButtonClick();  // NextLevel pending: not eligible again, so at once
-  EXPECT_EQ(Gameplay().Count("StartLevelWithResource LevelNormal/Level4 3"), 1);
-  EXPECT_FALSE(Popup().IsOpening());
-}
-#endif
 
 }  // namespace
