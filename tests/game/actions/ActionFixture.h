@@ -23,6 +23,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/skeleton/RegisterSkeleton.h"
+#include "support/RecordingTracer.h"
 
 namespace actions_test {
 
@@ -35,16 +36,7 @@ class Mark : public eng::Component {
   void Hit() { frames.push_back(world().frame_count()); }
 };
 
-struct RecordingTracer : eng::Tracer {
-  std::vector<std::pair<std::string, eng::Value>> records;
-  void record(std::string_view kind, eng::Value members) override { records.emplace_back(kind, std::move(members)); }
-  [[nodiscard]] std::vector<eng::Value> of(std::string_view kind) const {
-    std::vector<eng::Value> found;
-    for (const auto& [k, v] : records)
-      if (k == kind) found.push_back(v);
-    return found;
-  }
-};
+using test_support::RecordingTracer;
 
 // Headless frames are 1/60 s: the frame on which `seconds` of game time are reached.
 constexpr std::int64_t F(double seconds) { return static_cast<std::int64_t>(seconds * 60.0 + 0.5); }

@@ -19,6 +19,7 @@
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
+#include "support/RecordingTracer.h"
 
 namespace {
 
@@ -29,18 +30,15 @@ using Quorvel::Dravik::GameManager;
 using Quorvel::Dravik::Signals;
 using Quorvel::Dravik::SoundController;
 
-struct RecordingTracer : eng::Tracer {
-  std::vector<std::pair<std::string, eng::Value>> records;
-  void record(std::string_view kind, eng::Value members) override { records.emplace_back(kind, std::move(members)); }
+struct RecordingTracer : test_support::RecordingTracer {
   // "Clip@volume" for every record of a kind, in order.
-  [[nodiscard]] std::vector<std::string> of(std::string_view kind) const {
+  [[nodiscard]] std::vector<std::string> clips(std::string_view kind) const {
     std::vector<std::string> found;
-    for (const auto& [k, v] : records)
-      if (k == kind) {
-        char volume[16];
-        std::snprintf(volume, sizeof volume, "%g", v.find("volume")->as_double());
-        found.push_back(v.find("clip")->as_string() + "@" + volume);
-      }
+    for (const auto& v : of(kind)) {
+      char volume[16];
+      std::snprintf(volume, sizeof volume, "%g", v.find("volume")->as_double());
+      found.push_back(v.find("clip")->as_string() + "@" + volume);
+    }
     return found;
   }
 };
@@ -118,7 +116,7 @@ TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstCli
   }
   EXPECT_EQ(sc.ReturnIndexEpisodeUnlock(15), 4);
   // A change of clip is traced; the same clip playing on is not.
-  EXPECT_EQ(tracer_.of("music"), (Names{"Ep1@0.7", "Ep2@0.7", "Ep3@0.7", "Ep1@0.7"}));
+  EXPECT_EQ(tracer_.clips("music"), (Names{"Ep1@0.7", "Ep2@0.7", "Ep3@0.7", "Ep1@0.7"}));
 }
 
 TEST_F(SoundControllerTest, SameEpisodeOnlyChangesTheVolume) {
@@ -129,7 +127,7 @@ TEST_F(SoundControllerTest, SameEpisodeOnlyChangesTheVolume) {
   EXPECT_FLOAT_EQ(Music(sc).volume(), 0.7f);
   EXPECT_DOUBLE_EQ(Music(sc).time(), 0.5);  // not restarted
   EXPECT_EQ(sc.routine_count(), 1u);
-  EXPECT_EQ(tracer_.of("music"), (Names{"Ep1@0.3", "Ep1@0.7"}));
+  EXPECT_EQ(tracer_.clips("music"), (Names{"Ep1@0.3", "Ep1@0.7"}));
 }
 
 TEST_F(SoundControllerTest, MusicRepeatRestartsTheClipWhenItsLengthHasElapsed) {
@@ -151,7 +149,7 @@ TEST_F(SoundControllerTest, MusicRepeatRestartsTheClipWhenItsLengthHasElapsed) {
   StepTo(150 + 120);
   EXPECT_EQ(MusicClip(sc), "Ep2");
   EXPECT_DOUBLE_EQ(Music(sc).time(), 0.0);
-  EXPECT_EQ(tracer_.of("music"), (Names{"Ep1@0.7", "Ep2@0.7"}));
+  EXPECT_EQ(tracer_.clips("music"), (Names{"Ep1@0.7", "Ep2@0.7"}));
 }
 
 TEST_F(SoundControllerTest, HolderRuleNeverOverlapsAnEffectAndReusesSources) {
@@ -159,7 +157,7 @@ TEST_F(SoundControllerTest, HolderRuleNeverOverlapsAnEffectAndReusesSources) {
   sc.PlaySfxFromList(sc.Ding, 1.0f);
   sc.PlaySfxFromList(sc.Ding, 1.0f);  // still playing: nothing at all
   EXPECT_EQ(PoolClips(sc), (Names{"Ding"}));
-  EXPECT_EQ(tracer_.of("sfx"), (Names{"Ding@1"}));
+  EXPECT_EQ(tracer_.clips("sfx"), (Names{"Ding@1"}));
 
   sc.PlayRandomSfx(sc.Button, 1.3f);  // the Ding source is busy: the pool grows
   EXPECT_EQ(PoolClips(sc), (Names{"Ding", "Button"}));
@@ -177,7 +175,7 @@ TEST_F(SoundControllerTest, HolderRuleNeverOverlapsAnEffectAndReusesSources) {
   sc.PlaySfxIfExist(sc.Ding, 1.0f);  // nobody holds Ding any more: the free second source
   EXPECT_EQ(PoolClips(sc), (Names{"Button", "Ding"}));
   sc.PlaySfxIfExist(SoundController::Clips{sc.Ding});  // the array form: the holder is playing
-  EXPECT_EQ(tracer_.of("sfx"), (Names{"Ding@1", "Button@1.3", "Ding@0.4", "Button@1", "Ding@1"}));
+  EXPECT_EQ(tracer_.clips("sfx"), (Names{"Ding@1", "Button@1.3", "Ding@0.4", "Button@1", "Ding@1"}));
   for (const auto& s : sc.audioSources) {
     EXPECT_FALSE(s->loop());
     EXPECT_FALSE(s->play_on_awake());
@@ -211,7 +209,7 @@ TEST_F(SoundControllerTest, SoundSwitchGatesNewEffectsButNotStopping) {
   EXPECT_EQ(PoolClips(sc), (Names{"Ding"}));
   sc.StopSFX(sc.Ding);
   EXPECT_FALSE(sc.audioSources[0]->is_playing());
-  EXPECT_EQ(tracer_.of("sfx"), (Names{"Ding@1"}));
+  EXPECT_EQ(tracer_.clips("sfx"), (Names{"Ding@1"}));
   EXPECT_TRUE(sc.call_method("TurnSound", eng::Value(true)));
   sc.PlaySfxFromList(sc.Ding, 1.0f);
   EXPECT_TRUE(sc.audioSources[0]->is_playing());
@@ -257,7 +255,7 @@ TEST_F(SoundControllerTest, SavedSwitchesAreReadWhenTheControllerAwakes) {
   sc.PlaySfxFromList(sc.Ding, 1.0f);
   EXPECT_FALSE(Music(sc).is_playing());
   EXPECT_TRUE(sc.audioSources.empty());
-  EXPECT_TRUE(tracer_.records.empty() || (tracer_.of("sfx").empty() && tracer_.of("music").empty()));
+  EXPECT_TRUE(tracer_.records.empty() || (tracer_.clips("sfx").empty() && tracer_.clips("music").empty()));
 }
 
 TEST_F(SoundControllerTest, FullscreenAdPausesTheMusicAndHidingResumesIt) {
@@ -282,7 +280,7 @@ TEST_F(SoundControllerTest, FullscreenAdPausesTheMusicAndHidingResumesIt) {
   EXPECT_TRUE(Music(sc).is_playing());
   StepTo(300 + 36);  // the remaining 0.6 s
   EXPECT_FALSE(Music(sc).is_playing());
-  EXPECT_EQ(tracer_.of("music"), (Names{"Ep1@0.7", "Ep1@0.7"}));
+  EXPECT_EQ(tracer_.clips("music"), (Names{"Ep1@0.7", "Ep1@0.7"}));
 }
 
 TEST_F(SoundControllerTest, MusicRefusedUnderAnAdStartsWhenTheAdIsHidden) {

@@ -8,6 +8,7 @@
 #include "game/foundation/ZintEvents.h"
 #include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
+#include "support/RecordingTracer.h"
 
 namespace {
 
@@ -210,10 +211,7 @@ TEST(Bus, AThrowingHandlerStopsTheDispatchAndReachesTheDispatcher) {
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
 }
 
-struct RecordingTracer : eng::Tracer {
-  std::vector<std::pair<std::string, eng::Value>> records;
-  void record(std::string_view kind, eng::Value members) override { records.emplace_back(std::string(kind), std::move(members)); }
-};
+using test_support::RecordingTracer;
 
 struct StageProbe : eng::Component {};
 struct StageEvent : AZintEvent<eng::Component*> {};

@@ -21,21 +21,13 @@
 #include "platform/data/Resources.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
+#include "support/RecordingTracer.h"
 
 namespace state_test {
 
 namespace fs = std::filesystem;
 
-struct RecordingTracer : eng::Tracer {
-  std::vector<std::pair<std::string, eng::Value>> records;
-  void record(std::string_view kind, eng::Value members) override { records.emplace_back(kind, std::move(members)); }
-  [[nodiscard]] std::vector<eng::Value> of(std::string_view kind) const {
-    std::vector<eng::Value> found;
-    for (const auto& [k, v] : records)
-      if (k == kind) found.push_back(v);
-    return found;
-  }
-};
+using test_support::RecordingTracer;
 
 class StateFixture : public ::testing::Test {
  protected:

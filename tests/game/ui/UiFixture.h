@@ -34,20 +34,13 @@
 #include "platform/render/RegisterRender.h"
 #include "platform/services/ServiceHub.h"
 #include "platform/ui/RegisterUi.h"
+#include "support/RecordingTracer.h"
 
 namespace ui_test {
 
 namespace fs = std::filesystem;
 
-struct RecordingTracer : eng::Tracer {
-  std::vector<std::pair<std::string, eng::Value>> records;
-  void record(std::string_view kind, eng::Value members) override { records.emplace_back(kind, std::move(members)); }
-  [[nodiscard]] std::vector<eng::Value> of(std::string_view kind) const {
-    std::vector<eng::Value> found;
-    for (const auto& [k, v] : records)
-      if (k == kind) found.push_back(v);
-    return found;
-  }
+struct RecordingTracer : test_support::RecordingTracer {
   // "WinPopup+" for an open, "WinPopup-" for a close, in order.
   [[nodiscard]] std::vector<std::string> popups() const {
     std::vector<std::string> found;
