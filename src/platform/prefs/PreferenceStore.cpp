@@ -133,7 +133,10 @@ std::optional<Map> parse_store(const std::string& text, std::string& error) {
     if (!key) return error = where + ": damaged key", std::nullopt;
     if (!entry.is_object() || entry.size() != 1)
       return error = where + ": expected {\"int\"|\"float\"|\"string\": value}", std::nullopt;
-    const auto& [type, value] = *entry.items().begin();
+    // The iterator itself is kept: items() hands out proxies that die with the statement.
+    const auto member = entry.begin();
+    const std::string& type = member.key();
+    const Json& value = member.value();
     if (type == "int") {
       if (!value.is_number_integer()) return error = where + "/int: not an integer", std::nullopt;
       auto n = value.get<std::int64_t>();

@@ -62,6 +62,8 @@ class StateFixture : public ::testing::Test {
     Quorvel::Dravik::GamePlatform::Bind({world_.get(), prefs_.get(), resources_.get(), services_.get()});
   }
   void Close() {
+    // The scene goes first: its components let go of the ad manager and the services as they go.
+    if (world_) world_->destroy_all();
     Quorvel::Ads::AdManagerFactory::ResetForTests();
     services_.reset();  // the hub goes before its world
     world_.reset();

@@ -89,7 +89,6 @@ TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
 }
 
 TEST_F(SmallPopups, SettingsSwitchesAreSavedAppliedAndShown) {
-  prefs();  // the store exists only once the game starts
   Menu& menu = Started();
   SectionSettings::SetMusicEnable(false);
   SettingPopup& settings = *menu.settingPopup;
