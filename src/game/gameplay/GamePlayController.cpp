@@ -92,6 +92,8 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   }
   currentLevel = level;
   level->SetLevelId(levelId);
+  // What only the replaced level used (its resource, its pictures) is let go.
+  resources->release_unused();
   return true;
 }
 

@@ -420,6 +420,16 @@ void Resources::report(std::string line) {
   report_.push_back(std::move(line));
 }
 
+std::size_t Resources::release_unused() {
+  // An asset may hold others (a prefab its nested prefabs): repeat until nothing more goes.
+  std::size_t released = 0;
+  for (std::size_t before = 0; before != cache_.size();) {
+    before = cache_.size();
+    released += std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+  }
+  return released;
+}
+
 std::vector<std::string> Resources::validate_all() {
   // Problems go to our own list for the duration, not to the game's report or world.
   std::vector<std::string> saved = std::move(report_);

@@ -62,6 +62,11 @@ class Resources {
   // Loads and instantiates in one go.
   Node* instantiate(std::string_view prefab_path, World& world, Node* parent = nullptr);
 
+  // Forgets every cached asset that nothing outside the cache holds any more (a level just
+  // replaced, the sprites only it used); they load again when asked for. Returns how many went.
+  std::size_t release_unused();
+  [[nodiscard]] std::size_t cached_count() const { return cache_.size(); }
+
   // Problems found since the last take, one "file: /json/pointer: message" line each. When a World
   // is attached every problem is also reported there (trace kind "error").
   std::vector<std::string> take_report();

@@ -83,6 +83,18 @@ TEST_F(ResourcesTest, InstancesAreSeparateAndThePrefabIsLoadedOnce) {
   EXPECT_EQ(y->get_component<Probe>()->peer.get(), y->find("B")->get_component<Probe>());
 }
 
+TEST_F(ResourcesTest, ReleasingForgetsOnlyWhatNothingElseHolds) {
+  auto held = resources.load<eng::Prefab>("good/Three");
+  ASSERT_TRUE(resources.instantiate("good/Screen", world));  // Screen and the nested Popup: cache only
+  ASSERT_EQ(resources.cached_count(), 3u);
+  EXPECT_EQ(resources.release_unused(), 2u);
+  EXPECT_EQ(resources.cached_count(), 1u);
+  EXPECT_EQ(resources.load<eng::Prefab>("good/Three"), held);  // still the same asset
+  held.reset();
+  EXPECT_EQ(resources.release_unused(), 1u);
+  EXPECT_TRUE(resources.load<eng::Prefab>("good/Three"));  // loads again when asked for
+}
+
 TEST_F(ResourcesTest, UnderAnInactiveParentNothingWakesUntilItIsActivated) {
   eng::Node& holder = world.create_node("Holder");
   holder.set_active(false);
