@@ -110,10 +110,46 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
   clip->channels = channels;
   clip->frames = data_size / static_cast<std::uint32_t>(frame_bytes);
   const std::size_t count = static_cast<std::size_t>(clip->frames) * static_cast<std::size_t>(channels);
-  clip->samples.resize(count);
+  std::vector<std::int16_t> pcm(count);
   const int sample_bytes = bits / 8;
-  for (std::size_t i = 0; i < count; ++i) clip->samples[i] = to_int16(data + i * sample_bytes, bits, is_float);
+  for (std::size_t i = 0; i < count; ++i) pcm[i] = to_int16(data + i * sample_bytes, bits, is_float);
+  clip->set_samples(std::move(pcm));
   return clip;
+}
+
+namespace {
+
+std::vector<std::int16_t> render(const SynthRecipe& recipe, std::int64_t frames, double rate) {
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames));
+  // Short fades at both ends keep the clip from clicking.
+  const double fade = std::min(0.005 * rate, static_cast<double>(frames) / 2.0);
+  std::uint32_t noise = 0x2545F491u;  // fixed seed: the same recipe always gives the same samples
+  for (std::int64_t i = 0; i < frames; ++i) {
+    double s;
+    if (recipe.tone) {
+      s = std::sin(2.0 * std::numbers::pi * recipe.frequency * static_cast<double>(i) / rate);
+    } else {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      s = static_cast<double>(noise) / 2147483647.5 - 1.0;
+    }
+    double envelope = 1.0;
+    const auto from_end = static_cast<double>(frames - 1 - i);
+    if (fade > 0) envelope = std::min({1.0, static_cast<double>(i) / fade, from_end / fade});
+    pcm[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>(std::lround(std::clamp(s * recipe.volume * envelope, -1.0, 1.0) * 32767.0));
+  }
+  return pcm;
+}
+
+}  // namespace
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+  std::call_once(rendered_, [this] {
+    if (recipe && samples_.empty()) samples_ = render(*recipe, frames, sample_rate);
+  });
+  return samples_;
 }
 
 std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error) {
@@ -153,25 +189,7 @@ std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& err
   clip->sample_rate = static_cast<int>(rate);
   clip->channels = 1;
   clip->frames = std::max<std::int64_t>(1, std::llround(seconds * rate));
-  clip->samples.resize(static_cast<std::size_t>(clip->frames));
-  // Short fades at both ends keep the clip from clicking.
-  const double fade = std::min(0.005 * rate, static_cast<double>(clip->frames) / 2.0);
-  std::uint32_t noise = 0x2545F491u;  // fixed seed: the same recipe always gives the same samples
-  for (std::int64_t i = 0; i < clip->frames; ++i) {
-    double s;
-    if (tone) {
-      s = std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
-    } else {
-      noise ^= noise << 13;
-      noise ^= noise >> 17;
-      noise ^= noise << 5;
-      s = static_cast<double>(noise) / 2147483647.5 - 1.0;
-    }
-    double envelope = 1.0;
-    const auto from_end = static_cast<double>(clip->frames - 1 - i);
-    if (fade > 0) envelope = std::min({1.0, static_cast<double>(i) / fade, from_end / fade});
-    clip->samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(std::clamp(s * volume * envelope, -1.0, 1.0) * 32767.0));
-  }
+  clip->recipe = SynthRecipe{tone, frequency, volume};
   return clip;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,20 +15,36 @@
 
 namespace eng {
 
+// What a synthesised clip plays; its samples are made from this when first needed.
+struct SynthRecipe {
+  bool tone = true;        // a sine tone, else white noise
+  double frequency = 440;  // Hz, tones only
+  double volume = 0.5;     // peak, 0..1
+};
+
 struct AudioClip : Asset {
   static constexpr std::string_view kAssetKind = "clip";
 
   std::string name;               // the last segment of the resource path ("Sounds/Ding" -> "Ding")
   int sample_rate = 44100;        // frames per second
-  int channels = 1;               // interleaved in `samples`
+  int channels = 1;               // interleaved in the samples
   std::int64_t frames = 0;        // sample frames per channel
-  std::vector<std::int16_t> samples;  // signed 16-bit PCM, converted from the source format
   std::filesystem::path file;     // the file it came from
+  std::optional<SynthRecipe> recipe;  // set for a synthesised clip
+
+  // Signed 16-bit PCM, converted from the source format. A synthesised clip renders its samples on
+  // the first call (the headless mixer never asks, so loading costs nothing); safe from any thread.
+  [[nodiscard]] const std::vector<std::int16_t>& samples() const;
+  void set_samples(std::vector<std::int16_t> pcm) { samples_ = std::move(pcm); }
 
   // Length in seconds (frames / sample rate).
   [[nodiscard]] double length() const {
     return sample_rate > 0 ? static_cast<double>(frames) / static_cast<double>(sample_rate) : 0.0;
   }
+
+ private:
+  mutable std::vector<std::int16_t> samples_;
+  mutable std::once_flag rendered_;
 };
 
 using AudioClipPtr = AssetPtr<AudioClip>;

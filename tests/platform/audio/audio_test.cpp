@@ -26,7 +26,7 @@ eng::AudioClipPtr ClipOf(double seconds, std::string name = "Test") {
   clip->name = std::move(name);
   clip->sample_rate = 1000;
   clip->frames = static_cast<std::int64_t>(seconds * 1000);
-  clip->samples.assign(static_cast<std::size_t>(clip->frames), 0);
+  clip->set_samples(std::vector<std::int16_t>(static_cast<std::size_t>(clip->frames), 0));
   return clip;
 }
 
@@ -97,7 +97,7 @@ TEST(WavTest, ReadsPcmFormatsAndLength) {
     ASSERT_TRUE(clip) << c.bits << "-bit: " << error;
     EXPECT_EQ(clip->frames, c.frames);
     EXPECT_EQ(clip->channels, static_cast<int>(c.channels));
-    EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(c.frames) * c.channels);
+    EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(c.frames) * c.channels);
     EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(c.frames) / 8000.0);
   }
 }
@@ -115,9 +115,9 @@ TEST(WavTest, ConvertsSamplesToSigned16Bit) {
   std::string error;
   auto clip = eng::read_wav(bytes, error);
   ASSERT_TRUE(clip) << error;
-  ASSERT_EQ(clip->samples.size(), 2u);
-  EXPECT_EQ(clip->samples[0], 0);
-  EXPECT_EQ(clip->samples[1], 127 * 256);
+  ASSERT_EQ(clip->samples().size(), 2u);
+  EXPECT_EQ(clip->samples()[0], 0);
+  EXPECT_EQ(clip->samples()[1], 127 * 256);
 }
 
 TEST(WavTest, BadHeadersSayWhatIsWrong) {
@@ -159,15 +159,16 @@ TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
   auto tone = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"tone","frequency":440,"seconds":0.5,"volume":0.5})"), error);
   ASSERT_TRUE(tone) << error;
   EXPECT_DOUBLE_EQ(tone->length(), 0.5);
+  EXPECT_EQ(tone->samples().size(), static_cast<std::size_t>(tone->frames));  // rendered when first asked for
   std::int16_t peak = 0;
-  for (auto s : tone->samples) peak = std::max<std::int16_t>(peak, s);
+  for (auto s : tone->samples()) peak = std::max<std::int16_t>(peak, s);
   EXPECT_NEAR(peak, 16383, 50);  // the volume scales the wave
-  EXPECT_EQ(tone->samples.front(), 0);  // faded in: no click
+  EXPECT_EQ(tone->samples().front(), 0);  // faded in: no click
 
   auto a = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"noise","seconds":0.1})"), error);
   auto b = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"noise","seconds":0.1})"), error);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->samples, b->samples);  // the same content always sounds the same
+  EXPECT_EQ(a->samples(), b->samples());  // the same content always sounds the same
 }
 
 TEST(SynthTest, BadRecipesNameTheMember) {
