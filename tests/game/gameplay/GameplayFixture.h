@@ -21,6 +21,7 @@
 #include "platform/data/Resources.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/render/RegisterRender.h"
+#include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/ui/RegisterUi.h"
 
 namespace gameplay_test {
@@ -68,6 +69,7 @@ class GameplayFixture : public state_test::StateFixture {
     fs::copy(fs::path(DRAVIK_CONTENT_DIR) / "Sounds", dir_ / "content" / "Sounds", fs::copy_options::recursive);
     eng::register_render(*resources_, registry_);
     eng::register_audio(*resources_, registry_);
+    eng::register_skeleton(*resources_, registry_);
     RegisterAudio(registry_);
     eng::register_ui(*resources_, registry_);
   }

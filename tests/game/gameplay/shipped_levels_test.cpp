@@ -29,6 +29,7 @@ class ShippedLevels : public GameplayFixture {
     fs::remove_all(dir_ / "content" / "LevelNormal");
     fs::copy(content / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
     fs::copy(content / "Sprites", dir_ / "content" / "Sprites", fs::copy_options::recursive);
+    fs::copy(content / "skeletons", dir_ / "content" / "skeletons", fs::copy_options::recursive);
     menu_ = &BuildHub();
     BuildGame();
     static_cast<void>(Report());  // the bare hub's complaint about its missing notice line

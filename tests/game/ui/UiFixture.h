@@ -32,6 +32,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RegisterRender.h"
+#include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/services/ServiceHub.h"
 #include "platform/ui/RegisterUi.h"
 #include "support/RecordingTracer.h"
@@ -101,6 +102,7 @@ class UiFixture : public ::testing::Test {
     resources_->attach_world(world_.get());
     eng::register_render(*resources_, registry_);
     eng::register_audio(*resources_, registry_);
+    eng::register_skeleton(*resources_, registry_);
     eng::register_ui(*resources_, registry_);
     Quorvel::Dravik::RegisterGameComponents(registry_);
     services_ = std::make_unique<eng::ServiceHub>(*world_);
