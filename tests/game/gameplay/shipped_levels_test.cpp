@@ -14,6 +14,7 @@
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/state/LevelManager.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pointer.h"
 
@@ -48,6 +49,11 @@ class ShippedLevels : public GameplayFixture {
   // Taps the open popup's button of `option` (a clip path), then lets the choice, the option's
   // clip, its outcome and the next stage's intro run.
   void Choose(const std::string& option) {
+    Tap(option);
+    Seconds(3);
+  }
+  // Taps the open popup's button of `option` and nothing more.
+  void Tap(const std::string& option) {
     const ClipController* clip = In<ClipController>(option);
     ASSERT_NE(clip, nullptr) << option;
     ASSERT_TRUE(popup_->isShow) << "no options offered for " << option;
@@ -56,7 +62,6 @@ class ShippedLevels : public GameplayFixture {
       if (b && b->chooseItem.clipControl.get() == clip) button = b.get();
     ASSERT_NE(button, nullptr) << option;
     ASSERT_TRUE(eng::tap(world(), button->node()).clicked);
-    Seconds(3);
   }
   void Seconds(int seconds) { Frames(60 * seconds); }
   // The sprite the progress item of stage `id` shows.
@@ -67,6 +72,14 @@ class ShippedLevels : public GameplayFixture {
   [[nodiscard]] const eng::Sprite* Picture(const char* name) const {
     return resources_->load<eng::Sprite>(std::string("Gameplay/Sprites/") + name).get();
   }
+
+  // The animation on track 0 of the skeleton at `path` ("" when there is none).
+  [[nodiscard]] std::string Playing(std::string_view path) const {
+    const eng::SkeletonAnimation* skeleton = In<eng::SkeletonAnimation>(path);
+    const eng::TrackEntry* entry = skeleton && skeleton->state() ? skeleton->state()->current(0) : nullptr;
+    return entry ? entry->animation().name : "";
+  }
+  [[nodiscard]] std::vector<std::string> Characters() const { return {Playing("Scenery/Hero"), Playing("Scenery/Friend")}; }
 
   // Clip types that reached their end, in order.
   [[nodiscard]] std::vector<int> EndedClipTypes() const {
@@ -140,6 +153,37 @@ TEST_F(ShippedLevels, AContinuedStageReplaysItsLastIntroAndOffersItsOptionsAgain
   Choose("Stage1/Climb");
   EXPECT_EQ(level.currentStage, 2);
   EXPECT_EQ(controller_->GetGameStatus(), GameStatus::Playing);
+}
+
+TEST_F(ShippedLevels, TheCharactersIdleCheerOnAPassAndSlumpOnAFailure) {
+  using Names = std::vector<std::string>;
+  for (int levelId : {0, 1}) {
+    SCOPED_TRACE(levelId + 1);
+    Start(levelId);
+    Seconds(3);
+    controller_->StartPlayCurrentLevel();
+    Seconds(1);
+    EXPECT_EQ(Characters(), (Names{"Idle", "Idle"}));
+    Tap(levelId == 0 ? "Stage0/Help" : "Stage0/Bridge");
+    Frames(15);
+    EXPECT_EQ(Characters(), (Names{"Happy", "Happy"}));
+    Seconds(3);  // the next stage's intro
+    EXPECT_EQ(Characters(), (Names{"Idle", "Idle"}));
+    Tap(levelId == 0 ? "Stage1/Jump" : "Stage1/Shout");
+    Seconds(3);
+    EXPECT_EQ(Characters(), (Names{"Sad", "Sad"}));
+    // The fail popup stops the characters; both are on the level's character controller.
+    Signals::Get<StopAnimationEvent>().Dispatch();
+    for (const char* who : {"Scenery/Hero", "Scenery/Friend"}) {
+      const eng::SkeletonAnimation* skeleton = In<eng::SkeletonAnimation>(who);
+      ASSERT_NE(skeleton, nullptr) << who;
+      EXPECT_EQ(skeleton->time_scale(), 0.0f) << who;
+    }
+    Signals::Get<StartAnimationEvent>().Dispatch();
+    for (const eng::Value& e : tracer_.of("error"))
+      if (const std::string& message = e.find("message")->as_string(); message.starts_with("ActionController"))
+        ADD_FAILURE() << e.find("where")->as_string() << ": " << message;
+  }
 }
 
 struct PathCase {
