@@ -12,11 +12,6 @@
 
 namespace Quorvel::Dravik::detail {
 
-eng::World* BusTraceWorld() noexcept {
-  eng::World* world = GamePlatform::Current().world;
-  return world && world->tracer() ? world : nullptr;
-}
-
 std::string EventTypeName(const IZintEvent& event) {
   const char* mangled = typeid(event).name();
   int status = 0;

@@ -5,13 +5,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "game/platform/GamePlatform.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Value.h"
-
-namespace eng {
-class World;
-}
+#include "platform/core/World.h"
 
 namespace Quorvel::Dravik {
 
@@ -19,8 +17,12 @@ class IZintEvent;
 
 namespace detail {
 
-// The World to trace into when a tracer is recording, else nullptr (the cheap, usual case).
-[[nodiscard]] eng::World* BusTraceWorld() noexcept;
+// The World to trace into when a tracer is recording, else nullptr (the cheap, usual case; inline,
+// as every dispatch asks).
+[[nodiscard]] inline eng::World* BusTraceWorld() noexcept {
+  eng::World* world = GamePlatform::Current().world;
+  return world && world->tracer() ? world : nullptr;
+}
 
 // Records {"event": <type name>, "args": [...]} as kind "bus".
 void TraceDispatch(eng::World& world, const IZintEvent& event, eng::Value::Array args);

@@ -18,9 +18,15 @@ struct GamePlatform {
   eng::Resources* resources = nullptr;
   eng::ServiceHub* services = nullptr;
 
-  // The bound platform (all members null until Bind).
-  static GamePlatform& Current();
+  // The bound platform (all members null until Bind). Inline: the bus asks on every dispatch.
+  static GamePlatform& Current() noexcept;
   static void Bind(const GamePlatform& platform);
+
+ private:
+  static GamePlatform bound_;
 };
+
+inline GamePlatform GamePlatform::bound_{};
+inline GamePlatform& GamePlatform::Current() noexcept { return bound_; }
 
 }  // namespace Quorvel::Dravik
