@@ -20,6 +20,7 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
            "Scenes/Main.json: /children/0/components/0/orthographicSize: expected a number",
            "Scenes/Main.json: /children/1/components/0/sprite: cannot load sprite 'Sprites/Nope'",
            "Phrases/en.json: /ep_1: expected a string, found number",
+           "skeletons/Broken.json: /bones: expected \"bones\" (a list)",  // used by nothing, checked all the same
        })
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }

@@ -281,6 +281,9 @@ void ActionController::OnActionAnim() {
       break;
     }
     case AnimType::Loop:
+      // A looping animation the skeleton lacks holds up nothing, but it is still bad data.
+      if (const eng::SkeletonAnimation* skeleton = animationGO.get(); !skeleton->find_animation(nameAnim))
+        world().report_error(node().path(), "ActionController: the skeleton has no animation '" + nameAnim + "'");
       StartSkeletonAnimation(true);
       invoke("InvokeCallBack", Seconds(timeAction));
       break;

@@ -31,7 +31,8 @@ void register_skeleton(Resources& resources, Registry& registry) {
         const std::string rel = std::filesystem::relative(file, res.content_root()).generic_string();
         for (auto& w : warnings) res.report(rel + ": " + w);
         return data;
-      });
+      },
+      "skeletons");
   auto type = registry.add<SkeletonAnimation>("SkeletonAnimation");
   type.field("skeletonData", &SkeletonAnimation::skeleton_data_)
       .field("initialSkinName", &SkeletonAnimation::initial_skin_name_)

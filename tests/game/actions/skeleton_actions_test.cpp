@@ -122,6 +122,15 @@ TEST_F(SkeletonTest, AMissingAnimationIsIgnoredAndAnEndActionStillCallsBackAfter
   StepTo(At_(3));
   EXPECT_EQ(Done(), Frames{At_(2.0)});
   EXPECT_EQ(Errors(), 2u);
+
+  // A looping one holds nothing up, but the missing name is reported all the same.
+  Act().nameAnim = "Jump";
+  Act().timeScaleAnim = 1;
+  Act().animType = AnimType::Loop;
+  Restart();
+  StepTo(At_(3));
+  EXPECT_EQ(Done(), Frames{At_(2.0)});
+  EXPECT_EQ(Errors(), 3u);
 }
 
 TEST_F(SkeletonTest, MoveComboMovesAndScalesTheSkeletonOverTheAnimationOrTheActionTime) {
