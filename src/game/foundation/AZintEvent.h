@@ -70,6 +70,13 @@ class AZintEvent : public IZintEvent {
       detail::TraceDispatch(*world, *this, eng::Value::Array{detail::ToTraceValue(args)...});
     List* list = callback;
     if (!list || list->items.empty()) return;
+    if (list->items.size() == 1) {
+      // The usual case: a copy of the one handler is the whole snapshot, and nothing here touches
+      // the list after the call, so it needs no pin.
+      const Handler only = list->items.front();
+      only(args...);
+      return;
+    }
     ++list->refs;
     const Pin pin{list};
     for (const Handler& h : list->items) h(args...);

@@ -197,6 +197,44 @@ TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
   }
 }
 
+// A lone handler is dispatched without pinning the list: the same rule must hold.
+TEST(Bus, ALoneHandlerChangingTheListDuringItsDispatch) {
+  struct Case {
+    const char* what;
+    std::function<void(Ev0&, Listener&, Listener&)> wire;  // a is the lone handler, c a newcomer
+    std::vector<std::string> first, second;
+  };
+  const std::vector<Case> cases = {
+      {"a removes itself", [](Ev0& e, Listener& a, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&a); }; },
+       {"a"}, {}},
+      {"a adds c, which runs only next time",
+       [](Ev0& e, Listener& a, Listener& c) { a.during = [&] { if (e.ListenerCount() == 1) e.AddListener<&Listener::On>(&c); }; },
+       {"a"}, {"a", "c"}},
+      {"a clears the list", [](Ev0& e, Listener& a, Listener&) { a.during = [&] { e.CleanHandlers(); }; }, {"a"}, {}},
+      {"a dispatches again once",
+       [](Ev0& e, Listener& a, Listener&) { a.during = [&, depth = 0]() mutable { if (depth++ == 0) e.Dispatch(); }; },
+       {"a", "a"}, {"a"}},
+      {"a swaps itself for c and dispatches: the inner dispatch sees c",
+       [](Ev0& e, Listener& a, Listener& c) {
+         a.during = [&] { e.RemoveListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&c); e.Dispatch(); };
+       },
+       {"a", "c"}, {"c"}},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    std::vector<std::string> log;
+    Listener a{"a", &log, {}}, c{"c", &log, {}};
+    Ev0 ev;
+    ev.AddListener<&Listener::On>(&a);
+    cs.wire(ev, a, c);
+    ev.Dispatch();
+    EXPECT_EQ(log, cs.first);
+    log.clear();
+    ev.Dispatch();
+    EXPECT_EQ(log, cs.second);
+  }
+}
+
 TEST(Bus, AThrowingHandlerStopsTheDispatchAndReachesTheDispatcher) {
   std::vector<std::string> log;
   Listener a{"a", &log, [] { throw std::runtime_error("boom"); }}, b{"b", &log, {}};
