@@ -20,6 +20,18 @@ struct RecordingTracer : eng::Tracer {
       if (k == kind) found.push_back(v);
     return found;
   }
+  // "WinPopup+" for an open, "WinPopup-" for a close, in order.
+  [[nodiscard]] std::vector<std::string> popups() const {
+    std::vector<std::string> found;
+    for (const auto& v : of("popup")) found.push_back(v.find("name")->as_string() + (v.find("open")->as_bool() ? "+" : "-"));
+    return found;
+  }
+  // The clips of the sound effects heard, in order.
+  [[nodiscard]] std::vector<std::string> sfx() const {
+    std::vector<std::string> found;
+    for (const auto& v : of("sfx")) found.push_back(v.find("clip")->as_string());
+    return found;
+  }
 };
 
 }  // namespace test_support

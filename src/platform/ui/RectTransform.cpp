@@ -13,16 +13,16 @@ Vec2 local_xy(const Node& node) {
 
 }  // namespace
 
-Vec2 anchor_reference(const Rect& parent, const RectSpec& spec) {
-  const Vec2 lo{parent.x + spec.anchor_min.x * parent.width, parent.y + spec.anchor_min.y * parent.height};
-  const Vec2 hi{parent.x + spec.anchor_max.x * parent.width, parent.y + spec.anchor_max.y * parent.height};
-  return {lo.x + (hi.x - lo.x) * spec.pivot.x, lo.y + (hi.y - lo.y) * spec.pivot.y};
+Vec2 anchor_reference(const Rect& parent, const RectAnchoring& anchoring) {
+  const Vec2 lo{parent.x + anchoring.anchor_min.x * parent.width, parent.y + anchoring.anchor_min.y * parent.height};
+  const Vec2 hi{parent.x + anchoring.anchor_max.x * parent.width, parent.y + anchoring.anchor_max.y * parent.height};
+  return {lo.x + (hi.x - lo.x) * anchoring.pivot.x, lo.y + (hi.y - lo.y) * anchoring.pivot.y};
 }
 
-RectPlacement place_rect(const Rect& parent, const RectSpec& spec) {
-  const Vec2 span{(spec.anchor_max.x - spec.anchor_min.x) * parent.width,
-                  (spec.anchor_max.y - spec.anchor_min.y) * parent.height};
-  return {anchor_reference(parent, spec) + spec.anchored_position, span + spec.size_delta};
+RectPlacement place_rect(const Rect& parent, const RectAnchoring& anchoring) {
+  const Vec2 span{(anchoring.anchor_max.x - anchoring.anchor_min.x) * parent.width,
+                  (anchoring.anchor_max.y - anchoring.anchor_min.y) * parent.height};
+  return {anchor_reference(parent, anchoring) + anchoring.anchored_position, span + anchoring.size_delta};
 }
 
 Vec2 RectTransform::anchored_position() const {

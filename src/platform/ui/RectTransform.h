@@ -7,7 +7,7 @@
 namespace eng {
 
 // The authored layout of one rectangle, as plain data.
-struct RectSpec {
+struct RectAnchoring {
   Vec2 anchor_min{0.5f, 0.5f};
   Vec2 anchor_max{0.5f, 0.5f};
   Vec2 anchored_position{};
@@ -22,9 +22,9 @@ struct RectPlacement {
 };
 
 // The point the anchored position is measured from: the anchors' box, interpolated at the pivot.
-[[nodiscard]] Vec2 anchor_reference(const Rect& parent_local, const RectSpec& spec);
+[[nodiscard]] Vec2 anchor_reference(const Rect& parent_local, const RectAnchoring& anchoring);
 // Places a rectangle inside a parent whose local rectangle is `parent_local`.
-[[nodiscard]] RectPlacement place_rect(const Rect& parent_local, const RectSpec& spec);
+[[nodiscard]] RectPlacement place_rect(const Rect& parent_local, const RectAnchoring& anchoring);
 // A rectangle of `size` around a pivot (0..1 of the size): the node's own local rectangle.
 [[nodiscard]] constexpr Rect local_rect(Vec2 size, Vec2 pivot) {
   return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
@@ -43,7 +43,7 @@ class RectTransform : public Component {
   [[nodiscard]] Vec2 anchor_min() const { return anchor_min_; }
   [[nodiscard]] Vec2 anchor_max() const { return anchor_max_; }
   void set_anchors(Vec2 min, Vec2 max) { anchor_min_ = min, anchor_max_ = max; }
-  [[nodiscard]] RectSpec spec() const { return {anchor_min_, anchor_max_, anchored_position(), size_delta_, pivot_}; }
+  [[nodiscard]] RectAnchoring anchoring() const { return {anchor_min_, anchor_max_, anchored_position(), size_delta_, pivot_}; }
 
   // The size the rectangle has in its parent now (anchors' span plus size delta).
   [[nodiscard]] Vec2 size() const;

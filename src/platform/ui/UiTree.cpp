@@ -53,8 +53,8 @@ UiFrame child_frame(const UiFrame& parent, Node& node, Vec2 screen, bool write) 
   Vec2 origin;
   if (auto* rt = node.get_component<RectTransform>()) {
     // Always bring the rectangle and the transform into agreement first: a tween may have moved it.
-    rt->sync_transform(anchor_reference(parent_rect, rt->spec()));
-    const RectPlacement p = place_rect(parent_rect, rt->spec());
+    rt->sync_transform(anchor_reference(parent_rect, rt->anchoring()));
+    const RectPlacement p = place_rect(parent_rect, rt->anchoring());
     origin = p.pivot_position;
     f.size = p.size;
     f.pivot = rt->pivot_;

@@ -73,6 +73,15 @@ class ActionTest : public ::testing::Test {
     if (!root) ADD_FAILURE() << prefab << ": " << Report();
     return *root;
   }
+  // Loads a fixture prefab and runs its first frame; times are counted from the frame after.
+  void Begin(const std::string& prefab) {
+    Load(prefab);
+    world_.step();
+    start_ = world_.frame_count();
+  }
+  // The frame `seconds` after `start_` (an action started between frames, at `start_`).
+  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
+
   std::string Report() {
     std::string all;
     for (const auto& line : resources_.take_report()) all += line + "\n";
@@ -98,6 +107,7 @@ class ActionTest : public ::testing::Test {
   void StepFor(std::int64_t frames) { StepTo(world_.frame_count() + frames); }
 
   fs::path data_;
+  std::int64_t start_ = 0;
   RecordingTracer tracer_;
   eng::Registry registry_;
   eng::Resources resources_{DRAVIK_FIXTURE_DIR "/actions", registry_};

@@ -14,16 +14,11 @@ using Quorvel::Dravik::ActionType;
 class ControlTest : public ActionTest {
  protected:
   ControlTest() {
-    Load("Control");
-    world_.step();
-    start_ = world_.frame_count();
+    Begin("Control");
   }
   ActionController& Act(const std::string& name) { return At("Control/" + name); }
   Frames& Done() { return MarkAt("Control/Done").frames; }
   Frames& ControlDone() { return MarkAt("Control/ControlDone").frames; }
-  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
-
-  std::int64_t start_ = 0;
 };
 
 TEST_F(ControlTest, StoppingARunningMoveBringsItToItsEndAndRunsItsCallbacksAtOnce) {
@@ -133,22 +128,17 @@ TEST_F(ActionTest, TheFirstFrameClearsAStopMadeBeforeIt) {
 class StripTest : public ActionTest {
  protected:
   StripTest() {
-    Load("Strip");
-    world_.step();
-    start_ = world_.frame_count();
+    Begin("Strip");
   }
   ActionController& Loop() { return At("Strip/Loop"); }
   eng::Node& Tiles() { return NodeAt("Strip/Tiles"); }
   Frames& Done() { return MarkAt("Strip/Done").frames; }
-  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
   std::string Order() {
     std::string names;
     for (std::size_t i = 0; i < Tiles().child_count(); ++i) names += Tiles().child(i)->name() + " ";
     return names;
   }
   eng::Vec3 Tile(std::size_t i) { return Tiles().child(i)->transform().local_position(); }
-
-  std::int64_t start_ = 0;
 };
 
 TEST_F(StripTest, EachCycleScrollsOneTileThenSnapsBackAndMovesTheFirstTileToTheEnd) {

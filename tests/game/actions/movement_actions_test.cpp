@@ -19,16 +19,10 @@ using Quorvel::Dravik::ActionType;
 class MovementTest : public ActionTest {
  protected:
   MovementTest() {
-    Load("Movement");
-    world_.step();  // first frame of the loaded actions
-    start_ = world_.frame_count();
+    Begin("Movement");
   }
   ActionController& Act() { return At("Movement/Act"); }
   Frames& Done() { return MarkAt("Movement/Done").frames; }
-  // The frame `seconds` after OnAction ran (between frames, at `start_`).
-  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
-
-  std::int64_t start_ = 0;
 };
 
 TEST_F(MovementTest, MoveTakesEveryTargetTogetherAfterTheDelayAndCallsBackOnce) {

@@ -13,15 +13,12 @@ using Quorvel::Dravik::AnimType;
 class SkeletonTest : public ActionTest {
  protected:
   SkeletonTest() {
-    Load("Skeleton");
-    world_.step();
-    start_ = world_.frame_count();
+    Begin("Skeleton");
   }
   ActionController& Act() { return At("Skeleton/Act"); }
   eng::SkeletonAnimation& Hero() { return At<eng::SkeletonAnimation>("Skeleton/Hero"); }
   eng::AnimationState& State() { return *Hero().state(); }
   Frames& Done() { return MarkAt("Skeleton/Done").frames; }
-  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
   void Restart() {
     Done().clear();
     start_ = world_.frame_count();
@@ -32,8 +29,6 @@ class SkeletonTest : public ActionTest {
     for (const auto& [kind, v] : tracer_.records) n += kind == "error";
     return n;
   }
-
-  std::int64_t start_ = 0;
 };
 
 TEST_F(SkeletonTest, AnEndAnimationCallsBackWhenItHasPlayedAtTheActionsTimeScale) {

@@ -14,13 +14,10 @@ using Quorvel::Dravik::SoundController;
 class SoundTest : public ActionTest {
  protected:
   SoundTest() {
-    Load("Sound");
-    world_.step();
-    start_ = world_.frame_count();
+    Begin("Sound");
   }
   ActionController& Act() { return At("Sound/Act"); }
   Frames& Done() { return MarkAt("Sound/Done").frames; }
-  [[nodiscard]] std::int64_t At_(double seconds) const { return start_ + F(seconds); }
   void Restart() {
     Done().clear();
     plays_.clear();
@@ -57,7 +54,6 @@ class SoundTest : public ActionTest {
     double volume;
   };
   std::vector<Play> plays_;
-  std::int64_t start_ = 0;
 };
 
 TEST_F(SoundTest, SoundIfExistPlaysAtTheStepOnceAndStopsTheClipWhenItCallsBack) {

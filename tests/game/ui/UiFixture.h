@@ -35,26 +35,11 @@
 #include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/services/ServiceHub.h"
 #include "platform/ui/RegisterUi.h"
-#include "support/RecordingTracer.h"
+#include "game/state/StateFixture.h"
 
 namespace ui_test {
 
 namespace fs = std::filesystem;
-
-struct RecordingTracer : test_support::RecordingTracer {
-  // "WinPopup+" for an open, "WinPopup-" for a close, in order.
-  [[nodiscard]] std::vector<std::string> popups() const {
-    std::vector<std::string> found;
-    for (const auto& v : of("popup")) found.push_back(v.find("name")->as_string() + (v.find("open")->as_bool() ? "+" : "-"));
-    return found;
-  }
-  // The clips of the sound effects heard, in order.
-  [[nodiscard]] std::vector<std::string> sfx() const {
-    std::vector<std::string> found;
-    for (const auto& v : of("sfx")) found.push_back(v.find("clip")->as_string());
-    return found;
-  }
-};
 
 struct GameSetup {
   std::string levelData;  // stored "DataLevelNormal" record; empty for a fresh one
@@ -64,7 +49,9 @@ struct GameSetup {
   std::string services;  // settings merged over the simulated services' defaults, as JSON
 };
 
-class UiFixture : public ::testing::Test {
+// The platform (world, preferences, content, services) is the saved-state fixture's; the game is
+// built by Start().
+class UiFixture : public state_test::StateFixture {
  protected:
   void SetUp() override {
     static int counter = 0;
@@ -73,17 +60,6 @@ class UiFixture : public ::testing::Test {
     fs::create_directories(dir_ / "data");
     fs::copy(fs::path(DRAVIK_FIXTURE_DIR) / "ui" / "content", dir_ / "content", fs::copy_options::recursive);
     tracer_.records.clear();
-  }
-  void TearDown() override {
-    if (world_) world_->destroy_all();
-    Quorvel::Dravik::GamePlayController::instance = nullptr;
-    Quorvel::Ads::AdManagerFactory::ResetForTests();
-    services_.reset();
-    Quorvel::Dravik::GamePlatform::Bind({});
-    world_.reset();
-    resources_.reset();
-    prefs_.reset();
-    fs::remove_all(dir_);
   }
 
   void WriteConfig(int levelCount, int levelStart, int levelPerChapter) const {
@@ -95,21 +71,15 @@ class UiFixture : public ::testing::Test {
 
   // Builds the game and runs its first frame; the hub's start-up step is then 0.01 s away.
   Quorvel::Dravik::Menu& Start(const GameSetup& setup = {}) {
-    world_ = std::make_unique<eng::World>();
-    world_->set_tracer(&tracer_);
-    prefs_ = std::make_unique<eng::PreferenceStore>(dir_ / "data");
-    resources_ = std::make_unique<eng::Resources>(dir_ / "content", registry_);
-    resources_->attach_world(world_.get());
+    Open();
     eng::register_render(*resources_, registry_);
     eng::register_audio(*resources_, registry_);
     eng::register_skeleton(*resources_, registry_);
     eng::register_ui(*resources_, registry_);
     Quorvel::Dravik::RegisterGameComponents(registry_);
-    services_ = std::make_unique<eng::ServiceHub>(*world_);
     if (!setup.services.empty()) {
       EXPECT_EQ(services_->apply_settings(eng::parse_json(setup.services).value()), "");
     }
-    Quorvel::Dravik::GamePlatform::Bind({world_.get(), prefs_.get(), resources_.get(), services_.get()});
     if (!setup.levelData.empty()) prefs_->set_string("DataLevelNormal", setup.levelData);
     if (!setup.userData.empty()) prefs_->set_string("Data", setup.userData);
 
@@ -180,16 +150,6 @@ class UiFixture : public ::testing::Test {
     return *c;
   }
   Quorvel::Dravik::GameManager& Game() { return *Quorvel::Dravik::GameManager::instance; }
-  eng::World& world() { return *world_; }
-  eng::PreferenceStore& prefs() { return *prefs_; }
-
-  fs::path dir_;
-  RecordingTracer tracer_;
-  eng::Registry registry_;
-  std::unique_ptr<eng::World> world_;
-  std::unique_ptr<eng::PreferenceStore> prefs_;
-  std::unique_ptr<eng::Resources> resources_;
-  std::unique_ptr<eng::ServiceHub> services_;
 };
 
 }  // namespace ui_test

@@ -43,7 +43,7 @@ void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
   unsigned format = 1, channels = 1, rate = 8000, bits = 16;
   int block_align = -1;            // -1: the right one
   std::uint32_t data_bytes = 160;  // bytes of sample data written
@@ -52,7 +52,7 @@ struct WavSpec {
   const char* form = "WAVE";
 };
 
-std::vector<std::uint8_t> MakeWav(const WavSpec& s) {
+std::vector<std::uint8_t> MakeWav(const WavLayout& s) {
   std::vector<std::uint8_t> body;
   PutTag(body, s.form);
   if (s.with_fmt) {
@@ -87,13 +87,13 @@ TEST(WavTest, ReadsPcmFormatsAndLength) {
       {3, 1, 32, 400, 100},
   };
   for (const Case& c : cases) {
-    WavSpec spec;
-    spec.format = c.format;
-    spec.channels = c.channels;
-    spec.bits = c.bits;
-    spec.data_bytes = c.bytes;
+    WavLayout layout;
+    layout.format = c.format;
+    layout.channels = c.channels;
+    layout.bits = c.bits;
+    layout.data_bytes = c.bytes;
     std::string error;
-    auto clip = eng::read_wav(MakeWav(spec), error);
+    auto clip = eng::read_wav(MakeWav(layout), error);
     ASSERT_TRUE(clip) << c.bits << "-bit: " << error;
     EXPECT_EQ(clip->frames, c.frames);
     EXPECT_EQ(clip->channels, static_cast<int>(c.channels));
@@ -103,10 +103,10 @@ TEST(WavTest, ReadsPcmFormatsAndLength) {
 }
 
 TEST(WavTest, ConvertsSamplesToSigned16Bit) {
-  WavSpec spec;
-  spec.bits = 8;
-  spec.data_bytes = 0;
-  auto bytes = MakeWav(spec);
+  WavLayout layout;
+  layout.bits = 8;
+  layout.data_bytes = 0;
+  auto bytes = MakeWav(layout);
   // Two 8-bit samples: silence (128) and the top value.
   bytes.push_back(128);
   bytes.push_back(255);
@@ -121,28 +121,28 @@ TEST(WavTest, ConvertsSamplesToSigned16Bit) {
 }
 
 TEST(WavTest, BadHeadersSayWhatIsWrong) {
-  struct Case { const char* name; WavSpec spec; const char* message; };
+  struct Case { const char* name; WavLayout layout; const char* message; };
   auto with = [](auto change) {
-    WavSpec s;
+    WavLayout s;
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"not WAVE", with([](WavSpec& s) { s.form = "AVI "; }), "RIFF form is 'AVI ', not 'WAVE'"},
-      {"no fmt", with([](WavSpec& s) { s.with_fmt = false; }), "no 'fmt ' chunk"},
-      {"no data", with([](WavSpec& s) { s.with_data = false; }), "no 'data' chunk"},
-      {"compressed", with([](WavSpec& s) { s.format = 2; }), "unsupported sample format 2"},
-      {"no channels", with([](WavSpec& s) { s.channels = 0; }), "unsupported channel count 0"},
-      {"zero rate", with([](WavSpec& s) { s.rate = 0; }), "unsupported sample rate 0"},
-      {"12-bit", with([](WavSpec& s) { s.bits = 12; }), "unsupported 12-bit PCM samples"},
-      {"64-bit float", with([](WavSpec& s) { s.format = 3; s.bits = 64; }), "unsupported 64-bit float samples"},
-      {"block align", with([](WavSpec& s) { s.block_align = 3; }), "block align 3 does not match"},
-      {"half frame", with([](WavSpec& s) { s.data_bytes = 161; }), "is not a whole number of 2-byte frames"},
-      {"truncated", with([](WavSpec& s) { s.declared_data = 1000; }), "chunk 'data' at byte 36 runs past the end"},
+      {"not WAVE", with([](WavLayout& s) { s.form = "AVI "; }), "RIFF form is 'AVI ', not 'WAVE'"},
+      {"no fmt", with([](WavLayout& s) { s.with_fmt = false; }), "no 'fmt ' chunk"},
+      {"no data", with([](WavLayout& s) { s.with_data = false; }), "no 'data' chunk"},
+      {"compressed", with([](WavLayout& s) { s.format = 2; }), "unsupported sample format 2"},
+      {"no channels", with([](WavLayout& s) { s.channels = 0; }), "unsupported channel count 0"},
+      {"zero rate", with([](WavLayout& s) { s.rate = 0; }), "unsupported sample rate 0"},
+      {"12-bit", with([](WavLayout& s) { s.bits = 12; }), "unsupported 12-bit PCM samples"},
+      {"64-bit float", with([](WavLayout& s) { s.format = 3; s.bits = 64; }), "unsupported 64-bit float samples"},
+      {"block align", with([](WavLayout& s) { s.block_align = 3; }), "block align 3 does not match"},
+      {"half frame", with([](WavLayout& s) { s.data_bytes = 161; }), "is not a whole number of 2-byte frames"},
+      {"truncated", with([](WavLayout& s) { s.declared_data = 1000; }), "chunk 'data' at byte 36 runs past the end"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(eng::read_wav(MakeWav(c.spec), error)) << c.name;
+    EXPECT_FALSE(eng::read_wav(MakeWav(c.layout), error)) << c.name;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
   }
   std::string error;

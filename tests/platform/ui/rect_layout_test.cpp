@@ -8,7 +8,7 @@
 namespace {
 
 using eng::Rect;
-using eng::RectSpec;
+using eng::RectAnchoring;
 using eng::Vec2;
 using ui_test::UiScene;
 
@@ -24,7 +24,7 @@ TEST(RectLayout, PlacementTable) {
   const Rect parent{-200, -100, 400, 200};
   struct Case {
     const char* name;
-    RectSpec spec;
+    RectAnchoring anchoring;
     Rect want;  // the child's rectangle in the parent's local space
   };
   const Case cases[] = {
@@ -38,8 +38,8 @@ TEST(RectLayout, PlacementTable) {
       {"stretch, pivot left, moved", {{0, 0}, {1, 1}, {15, 0}, {-100, 0}, {0, 0.5f}}, {-185, -100, 300, 200}},
   };
   for (const Case& c : cases) {
-    const auto placed = eng::place_rect(parent, c.spec);
-    const Rect local = eng::local_rect(placed.size, c.spec.pivot);
+    const auto placed = eng::place_rect(parent, c.anchoring);
+    const Rect local = eng::local_rect(placed.size, c.anchoring.pivot);
     expect_rect({placed.pivot_position.x + local.x, placed.pivot_position.y + local.y, local.width, local.height},
                 c.want, c.name);
   }
