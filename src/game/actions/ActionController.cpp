@@ -26,6 +26,16 @@ constexpr double kFadeSceneOutDelay = 0.5;
 // push a step one frame late.
 double Seconds(float authored) { return eng::float_as_written(authored); }
 
+// The targets of one action move together: the first tween is appended after the delay, the
+// others join it.
+void AddTogether(eng::Tween& seq, eng::Tween& tween, bool& first) {
+  if (first)
+    seq.append(tween);
+  else
+    seq.join(tween);
+  first = false;
+}
+
 }  // namespace
 
 eng::Tweens& ActionController::Tweens() const { return eng::tweens(world()); }
@@ -125,12 +135,7 @@ void ActionController::StartTargetSequence() {
         break;
       default: return;
     }
-    tween.ease(easeType.value);
-    if (first)
-      seq.append(tween);
-    else
-      seq.join(tween);
-    first = false;
+    AddTogether(seq, tween.ease(easeType.value), first);
   }
 }
 
@@ -141,12 +146,7 @@ void ActionController::StartFadeSequence() {
     eng::SpriteRenderer* renderer = sprite.get();
     if (!renderer) continue;
     eng::Tween tween = Tweens().fade(*renderer, valueFloatTo, timeAction);
-    tween.ease(easeType.value);
-    if (first)
-      seq.append(tween);
-    else
-      seq.join(tween);
-    first = false;
+    AddTogether(seq, tween.ease(easeType.value), first);
   }
 }
 

@@ -30,12 +30,17 @@ float Utils::Round(float value, int digits) {
   return r / scale;
 }
 
+eng::Camera* Utils::FindMainCamera(const eng::World& world) {
+  for (std::size_t i = 0; i < world.root_count(); ++i)
+    for (eng::Camera* camera : world.root(i)->get_components_in_children<eng::Camera>())
+      if (camera->node().tag() == ObjTag::MainCamera) return camera;
+  return nullptr;
+}
+
 float Utils::GetCurrentScreenAspect() {
   eng::World* world = GamePlatform::Current().world;
   if (!world) return Round(MIN_SUPPORT_RATIO, 2);
-  for (std::size_t i = 0; i < world->root_count(); ++i)
-    for (eng::Camera* camera : world->root(i)->get_components_in_children<eng::Camera>())
-      if (camera->node().tag() == ObjTag::MainCamera) return Round(camera->aspect(), 2);
+  if (const eng::Camera* camera = FindMainCamera(*world)) return Round(camera->aspect(), 2);
   // No main camera yet: every camera draws to the screen, so its aspect is the screen's.
   return Round(world->service<eng::Screen>().aspect(), 2);
 }

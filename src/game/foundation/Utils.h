@@ -16,6 +16,8 @@
 #include "platform/services/Device.h"
 
 namespace eng {
+class Camera;
+class World;
 struct Prefab;
 }  // namespace eng
 
@@ -79,6 +81,8 @@ class Utils {
 
   // The main camera's aspect (width / height) to two decimals.
   [[nodiscard]] static float GetCurrentScreenAspect();
+  // The camera tagged as the main camera, or nullptr.
+  [[nodiscard]] static eng::Camera* FindMainCamera(const eng::World& world);
   // `value` to `digits` decimals in single precision, halves to even.
   [[nodiscard]] static float Round(float value, int digits);
   // The orthographic half-height that keeps the view inside the reference design.

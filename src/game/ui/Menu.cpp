@@ -317,7 +317,7 @@ void Menu::OpenWinPopup(int levelId, bool isSaveHim) {
 void Menu::StartUpStep() {
   if (canvasScaler)
     canvasScaler->set_match_width_or_height(Utils::GetCurrentScreenAspect() <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f : 1.0f);
-  if (eng::Camera* camera = detail::MainCamera(world()); camera && GameManager::instance)
+  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance)
     camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
   LoadLastProcessingLevel();
   LoadChooseStagePosY();

@@ -19,7 +19,7 @@ void UILoading::start() {
 }
 
 void UILoading::StartAnimations() {
-  if (eng::Camera* camera = detail::MainCamera(world()); camera && GameManager::instance)
+  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance)
     camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
   eng::Tweens& t = eng::tweens(world());
   if (gameTitle)

@@ -1,9 +1,6 @@
 #include "game/ui/UiMotion.h"
 
-#include "game/foundation/ObjTag.h"
 #include "platform/core/Node.h"
-#include "platform/core/World.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -24,13 +21,6 @@ eng::Tween FadeGroup(const eng::Node& node, float endAlpha, float seconds, eng::
 
 void SetCanvasOrder(const eng::Node& node, int order) {
   if (auto* canvas = node.get_component<eng::Canvas>()) canvas->set_sorting_order(order);
-}
-
-eng::Camera* MainCamera(const eng::World& world) {
-  for (std::size_t i = 0; i < world.root_count(); ++i)
-    for (eng::Camera* camera : world.root(i)->get_components_in_children<eng::Camera>())
-      if (camera->node().tag() == ObjTag::MainCamera) return camera;
-  return nullptr;
 }
 
 void SetAnchoredPosition(eng::Node& node, eng::Vec2 position) {

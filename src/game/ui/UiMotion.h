@@ -1,15 +1,13 @@
-// Small helpers shared by the screens and popups: the popups' standard entrance and exit, group
-// alphas that may be missing, and the main camera.
+// Small helpers shared by the screens and popups: the popups' standard entrance and exit and
+// group alphas that may be missing.
 #pragma once
 #include "platform/core/Math.h"
 #include "platform/tween/Tweens.h"
 
 namespace eng {
-class Camera;
 class CanvasGroup;
 class Component;
 class Node;
-class World;
 }  // namespace eng
 
 namespace Quorvel::Dravik::detail {
@@ -23,8 +21,6 @@ void SetGroupAlpha(const eng::Node& node, float alpha);
 eng::Tween FadeGroup(const eng::Node& node, float endAlpha, float seconds, eng::Component& host);
 // Sets the sorting order of the canvas on `node` when it has one.
 void SetCanvasOrder(const eng::Node& node, int order);
-// The camera tagged as the main camera, or nullptr.
-[[nodiscard]] eng::Camera* MainCamera(const eng::World& world);
 // Puts a UI node's anchored position (its local position without a rectangle).
 void SetAnchoredPosition(eng::Node& node, eng::Vec2 position);
 
