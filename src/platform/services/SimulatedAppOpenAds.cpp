@@ -72,12 +72,7 @@ class SimulatedAppOpenAds final : public AppOpenAds {
   }
 
  private:
-  static Value base(std::string_view what, std::string_view name) {
-    Value m;
-    m.set("sdk", "app_open");
-    m.set(what, name);
-    return m;
-  }
+  static Value base(std::string_view what, std::string_view name) { return ads_record("app_open", what, name); }
   void trace(std::string_view what, std::string_view name) { hub_.trace("ads", base(what, name)); }
 
   ServiceHub& hub_;

@@ -97,12 +97,7 @@ class SimulatedMediation final : public AdMediation {
   }
 
  private:
-  static Value base(std::string_view what, std::string_view name) {
-    Value m;
-    m.set("sdk", "mediation");
-    m.set(what, name);
-    return m;
-  }
+  static Value base(std::string_view what, std::string_view name) { return ads_record("mediation", what, name); }
   void trace_call(std::string_view name) { hub_.trace("ads", base("call", name)); }
   void trace_call(std::string_view name, std::string_view key, std::string_view value) {
     Value m = base("call", name);
