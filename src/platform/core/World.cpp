@@ -185,7 +185,15 @@ int World::add_system(Phase phase, SystemFn fn) {
 }
 
 void World::remove_system(int id) {
-  std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+  for (auto& s : systems_)
+    if (s.id == id) s.removed = systems_removed_ = true;
+  drop_removed_systems();
+}
+
+void World::drop_removed_systems() {
+  if (running_phases_ > 0 || !systems_removed_) return;
+  std::erase_if(systems_, [](const System& s) { return s.removed; });
+  systems_removed_ = false;
 }
 
 void World::post(std::function<void()> fn, std::int64_t frames) {
@@ -194,12 +202,16 @@ void World::post(std::function<void()> fn, std::int64_t frames) {
 
 void World::run_phase(Phase phase) {
   // Systems added during a phase run from the next frame on.
+  // Removals during the phase only mark their system, so the indices stay put.
   const std::size_t count = systems_.size();
-  for (std::size_t i = 0; i < count && i < systems_.size(); ++i)
-    if (systems_[i].phase == phase) {
-      SystemFn fn = systems_[i].fn;  // a system may remove itself
+  ++running_phases_;
+  for (std::size_t i = 0; i < count; ++i)
+    if (systems_[i].phase == phase && !systems_[i].removed) {
+      SystemFn fn = systems_[i].fn;  // one added meanwhile may move the list under the running one
       fn(*this);
     }
+  --running_phases_;
+  drop_removed_systems();
 }
 
 void World::broadcast(const std::function<void(Component&)>& fn) {

@@ -89,7 +89,8 @@ class World {
 
   // --- modules and outside services ---
   using SystemFn = std::function<void(World&)>;
-  // Adds a per-frame system; returns an id for remove_system.
+  // Adds a per-frame system; returns an id for remove_system. Systems added while a phase runs
+  // run from the next frame on; one removed then (itself or another) does not run again.
   int add_system(Phase phase, SystemFn fn);
   void remove_system(int id);
   // Runs `fn` on the main thread at the routine phase of a later frame (at least `frames` ahead).
@@ -124,9 +125,10 @@ class World {
   friend class Component;
   struct HolderBase { virtual ~HolderBase() = default; };
   template <class T> struct Holder : HolderBase { T value{}; };
-  struct System { int id; Phase phase; SystemFn fn; };
+  struct System { int id; Phase phase; SystemFn fn; bool removed = false; };
   struct Posted { std::int64_t frame; std::function<void()> fn; };
 
+  void drop_removed_systems();
   void queue_start(Component& c);
   void add_updatable(Component& c);
   void remove_updatable(Component& c);
@@ -152,6 +154,8 @@ class World {
   std::vector<Ref<Node>> destroy_nodes_;
   std::vector<Ref<Component>> destroy_components_;
   std::vector<System> systems_;
+  int running_phases_ = 0;     // systems are only marked removed while a phase runs
+  bool systems_removed_ = false;  // some are marked, to be dropped when no phase runs
   int next_system_id_ = 1;
   std::vector<Posted> posted_;
   std::vector<std::unique_ptr<HolderBase>> services_;

@@ -77,6 +77,22 @@ TEST(World, LastSiblingKeepsTheNodeItsStateAndTheOthersOrder) {
   EXPECT_EQ(root.sibling_index(), 0u);
 }
 
+TEST(World, SystemsRemovedDuringAPhaseStopAtOnceAndTheRestStillRun) {
+  World world;
+  std::string ran;
+  int b = 0;
+  const int a = world.add_system(eng::Phase::BeforeUpdate, [&](World& w) {
+    ran += "a";
+    w.remove_system(a);  // itself
+    w.remove_system(b);  // and the next one, before its turn
+  });
+  b = world.add_system(eng::Phase::BeforeUpdate, [&](World&) { ran += "b"; });
+  world.add_system(eng::Phase::BeforeUpdate, [&](World&) { ran += "c"; });
+  world.step();
+  world.step();
+  EXPECT_EQ(ran, "acc");
+}
+
 TEST(World, HeadlessClockIsExactAndFixedStepsCatchUp) {
   World world;
   struct Fixed : Component {
