@@ -1,14 +1,11 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/World.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
 
 namespace eng {
 
 float Camera::aspect() const { return world().service<Screen>().aspect(); }
-
-void Camera::awake() { attach_render(world()); }
 
 Rect Camera::view_rect() const {
   const Vec3 p = node().transform().position();

@@ -21,8 +21,6 @@ class Camera : public Component {
   int depth_ = 0;
   Color background_color_{0, 0, 0, 1};
 
- protected:
-  void awake() override;
 };
 
 }  // namespace eng

@@ -13,7 +13,7 @@ namespace eng {
 namespace {
 
 struct RenderService {
-  int system_id = 0;
+  bool built = false;
   DrawList list;
 };
 
@@ -141,12 +141,14 @@ void build_draw_list(World& world, DrawList& out) {
   out.frame_ = world.frame_count();
 }
 
-DrawList& draw_list(World& world) { return world.service<RenderService>().list; }
-
-void attach_render(World& world) {
+DrawList& draw_list(World& world) {
+  // Built when asked for, once a frame: a headless run that draws nothing never pays for it.
   auto& service = world.service<RenderService>();
-  if (service.system_id != 0) return;
-  service.system_id = world.add_system(Phase::Render, [](World& w) { build_draw_list(w, w.service<RenderService>().list); });
+  if (!service.built || service.list.frame() != world.frame_count()) {
+    build_draw_list(world, service.list);
+    service.built = true;
+  }
+  return service.list;
 }
 
 }  // namespace eng

@@ -1,5 +1,5 @@
 // The frame's draw list: world-space quads with colour and sprite, sorted back to front, and the
-// cameras that look at them. Built at Phase::Render; the window backend and screenshots read it.
+// cameras that look at them. Built when first asked for in a frame; the window backend and screenshots read it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -69,9 +69,8 @@ Affine2 node_to_world(const Node& node);
 // stable sort by sorting group and renderer (layer, order), so equal keys keep tree order.
 void build_draw_list(World& world, DrawList& out);
 
-// The world's draw list, rebuilt every frame at Phase::Render once the render system is attached.
+// The world's draw list for the current frame, built on the first call in that frame (the scene as
+// it stands after the frame's update).
 DrawList& draw_list(World& world);
-// Attaches the render system to the world (once; later calls do nothing).
-void attach_render(World& world);
 
 }  // namespace eng

@@ -18,12 +18,6 @@ class Renderer : public Component {
 
   int sorting_layer_ = 0;  // layers draw in increasing order, before orders are compared
   int sorting_order_ = 0;
-
- protected:
-  // Renderers make sure the world builds its draw list; a derived awake must not skip this, so
-  // it is done by the non-virtual hook below and the derived classes override on_awake instead.
-  void awake() final;
-  virtual void on_awake() {}
 };
 
 }  // namespace eng

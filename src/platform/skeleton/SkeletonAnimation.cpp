@@ -102,7 +102,7 @@ void SkeletonAnimation::emit(DrawEmitter& out) const {
   }
 }
 
-void SkeletonAnimation::on_awake() {
+void SkeletonAnimation::awake() {
   attach_skeletons(world());
   initialize();
 }

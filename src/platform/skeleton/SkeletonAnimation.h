@@ -56,7 +56,7 @@ class SkeletonAnimation : public Renderer {
   float time_scale_ = 1.0f;
 
  protected:
-  void on_awake() override;
+  void awake() override;
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;

@@ -187,11 +187,9 @@ void update_layout(World& world) {
   for (std::size_t i = 0; i < world.root_count(); ++i) layout_walk(*world.root(i), top, screen);
 }
 
-void install_ui(World& world) {
-  world.add_system(Phase::Render, [](World& w) { update_layout(w); });
-}
-
 std::vector<UiElement> collect_ui(World& world) {
+  // Layout runs when someone looks (the pointer, a drawing backend), not on every headless frame.
+  update_layout(world);
   const Vec2 screen = screen_size(world);
   std::vector<UiElement> out;
   Walk top;

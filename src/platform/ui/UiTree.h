@@ -46,8 +46,6 @@ class LayoutController {
 // Runs the layout pass over the whole scene, inactive nodes included: canvases take the screen
 // size, rectangles and transforms agree, layout controllers place their children.
 void update_layout(World& world);
-// Adds the layout pass to the frame loop (render phase, ahead of drawing systems added later).
-void install_ui(World& world);
 
 // A visible graphic of a screen-space canvas.
 struct UiElement {
@@ -63,7 +61,8 @@ struct UiElement {
 };
 
 // Every graphic on an active, enabled screen-space canvas, in draw order (the last one is on top):
-// by sorting order, then hierarchy order (later siblings above earlier ones).
+// by sorting order, then hierarchy order (later siblings above earlier ones). Runs the layout pass
+// first, so what is hit or drawn is where the layout controllers put it.
 [[nodiscard]] std::vector<UiElement> collect_ui(World& world);
 // The top-most raycast target under a screen point, or nullptr.
 [[nodiscard]] Node* hit_test(World& world, Vec2 screen_px);

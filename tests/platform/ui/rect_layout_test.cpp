@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
@@ -148,6 +149,19 @@ TEST(LayoutGroup, RowOfFixedChildrenCentred) {
   expect_rect(row.find("A")->get_component<eng::RectTransform>()->canvas_rect(), {left + 240, 1090, 200, 100}, "A");
   expect_rect(row.find("B")->get_component<eng::RectTransform>()->canvas_rect(), {left + 460, 1040, 300, 200}, "B");
   expect_rect(c.get_component<eng::RectTransform>()->canvas_rect(), {440, 1090, 200, 100}, "ignored C");
+}
+
+TEST(LayoutGroup, ThePointerFindsChildrenWhereTheLayoutPutThem) {
+  UiScene ui;
+  eng::Node& row = ui.rect("Row", {0, 0}, {1000, 300});
+  auto& group = row.add_component<eng::HorizontalLayoutGroup>();
+  group.spacing_ = 20;
+  group.child_alignment_ = eng::TextAnchor::MiddleCenter;
+  eng::Node& a = ui.image("A", {0, 0}, {200, 100}, &row);
+  eng::Node& b = ui.image("B", {0, 0}, {300, 200}, &row);
+  // No layout pass has run: both sit at the row's centre until the pointer looks.
+  EXPECT_EQ(eng::hit_test(ui.world, eng::reference_to_screen(ui.world, {330, 1140})), &a);
+  EXPECT_EQ(eng::hit_test(ui.world, eng::reference_to_screen(ui.world, {640, 1140})), &b);
 }
 
 TEST(LayoutGroup, ControlledSizesShareSpareSpaceByFlexibleWeight) {
