@@ -238,11 +238,16 @@ bool ActionController::StartSkeletonAnimation(bool loop) {
   if (!skeleton || !skeleton->state()) return false;
   eng::AnimationState& state = *skeleton->state();
   skeleton->set_time_scale(timeScaleAnim);
+  // An animation the skeleton lacks plays nothing and is reported, whether it loops or not.
+  auto missing = [this](const std::string& name) {
+    world().report_error(node().path(), "ActionController: the skeleton has no animation '" + name + "'");
+    return false;
+  };
   eng::TrackEntry* entry = state.set_animation(0, nameAnim, loop);
-  if (!entry) return false;
+  if (!entry) return missing(nameAnim);
   if (isSetMixForAnim) entry->mix_duration = valueAnimMix;
   state.set_empty_animation(1, kTrack1ClearMix);
-  if (HaveAnimTrack1 && !state.set_animation(1, nameAnimTrack1, loop)) return false;
+  if (HaveAnimTrack1 && !state.set_animation(1, nameAnimTrack1, loop)) return missing(nameAnimTrack1);
   return true;
 }
 
@@ -250,10 +255,9 @@ bool ActionController::OneShotSeconds(float& seconds) {
   const eng::SkeletonAnimation* skeleton = animationGO.get();
   const eng::Animation* animation = skeleton ? skeleton->find_animation(nameAnim) : nullptr;
   // Without a duration, or frozen at time scale 0, a one-shot would never call back: the chain
-  // would hang. The action waits its own time instead, and the data problem is reported.
+  // would hang. The action waits its own time instead (a missing animation is reported where it
+  // is started).
   if (!animation) {
-    world().report_error(node().path(), "ActionController: the skeleton has no animation '" + nameAnim +
-                                            "'; calling back after timeAction");
     seconds = timeAction;
     return false;
   }
@@ -281,9 +285,6 @@ void ActionController::OnActionAnim() {
       break;
     }
     case AnimType::Loop:
-      // A looping animation the skeleton lacks holds up nothing, but it is still bad data.
-      if (const eng::SkeletonAnimation* skeleton = animationGO.get(); !skeleton->find_animation(nameAnim))
-        world().report_error(node().path(), "ActionController: the skeleton has no animation '" + nameAnim + "'");
       StartSkeletonAnimation(true);
       invoke("InvokeCallBack", Seconds(timeAction));
       break;
