@@ -102,6 +102,14 @@ class UiFixture : public state_test::StateFixture {
     return *hub->get_component<Quorvel::Dravik::Menu>();
   }
 
+  // The game after start-up: the first level started, the loading screen gone, records cleared.
+  Quorvel::Dravik::Menu& Started(const GameSetup& setup = {}) {
+    Quorvel::Dravik::Menu& menu = Start(setup);
+    RunTo(3.2);
+    ClearRecords();
+    return menu;
+  }
+
   std::string Report() {
     std::string all;
     for (const auto& line : resources_->take_report()) all += line + "\n";
@@ -138,6 +146,7 @@ class UiFixture : public state_test::StateFixture {
   }
   void ClearRecords() { tracer_.records.clear(); }
 
+  bool Active(std::string_view path) { return Node(path).active_self(); }
   eng::Node& Node(std::string_view path) {
     eng::Node* n = Quorvel::Dravik::Menu::instance->node().find(path);
     EXPECT_NE(n, nullptr) << path;

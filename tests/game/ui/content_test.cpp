@@ -31,7 +31,6 @@ class ShippedScreens : public UiFixture {
     Get<eng::Button>(path).click();
     Run(0.12);  // the press animation comes first
   }
-  bool Active(std::string_view path) { return Node(path).active_self(); }
 };
 
 TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {

@@ -36,14 +36,11 @@ class FailPopupTest : public UiFixture {
     ui_test::GameSetup setup;
     setup.services = std::move(services);
     setup.testApp = testApp;
-    Start(setup);
-    RunTo(3.2);
-    ClearRecords();
+    UiFixture::Started(setup);
     Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener);
     Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener);
     return *Menu::instance->failPopup;
   }
-  bool Active(std::string_view path) { return Node(path).active_self(); }
   std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
 
   ReplayListener listener;

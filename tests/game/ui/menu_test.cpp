@@ -21,14 +21,6 @@ using ui_test::UiFixture;
 
 class MenuTest : public UiFixture {
  protected:
-  // The game after start-up: the first level started, the loading screen gone.
-  Menu& Started(const ui_test::GameSetup& setup = {}) {
-    Menu& menu = Start(setup);
-    RunTo(3.2);
-    ClearRecords();
-    return menu;
-  }
-  bool Active(std::string_view path) { return Node(path).active_self(); }
   [[nodiscard]] eng::Vec3 Position(std::string_view path) { return Node(path).transform().local_position(); }
 };
 

@@ -23,13 +23,6 @@ using ui_test::UiFixture;
 
 class SmallPopups : public UiFixture {
  protected:
-  Menu& Started(const ui_test::GameSetup& setup = {}) {
-    Menu& menu = Start(setup);
-    RunTo(3.2);
-    ClearRecords();
-    return menu;
-  }
-  bool Active(std::string_view path) { return Node(path).active_self(); }
   int ReviewRequests() const {
     int n = 0;
     for (const auto& r : tracer_.of("review"))

@@ -16,15 +16,12 @@ class WinPopupTest : public UiFixture {
  protected:
   // Started game, then level `levelId` won; time 0 of the popup is the returned value.
   double Win(int levelId, const ui_test::GameSetup& setup = {}) {
-    Start(setup);
-    RunTo(3.2);
-    ClearRecords();
+    Started(setup);
     Game().SetCurrentState(GameState::GamePlay);
     Menu::instance->OpenWinPopup(levelId, true);
     return world().time();
   }
   WinPopup& Popup() { return *Menu::instance->winPopup; }
-  bool Active(std::string_view path) { return Node(path).active_self(); }
   static std::string RateLevel(int level) {
     return R"({"remote":{"values":{"brontik_android_rate_lv":)" + std::to_string(level) + "}}}";
   }
