@@ -10,6 +10,7 @@
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
 #include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
@@ -30,14 +31,6 @@ constexpr double kHeadlessDefaultSeconds = 60.0;
 
 eng::Value pref_to_value(const eng::PrefValue& v) {
   return std::visit([](const auto& x) { return eng::Value(x); }, v);
-}
-
-std::optional<std::string> read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void print_error(std::string_view where, std::string_view message) {
@@ -72,15 +65,7 @@ int run_play(const PlayOptions& options) {
     return 1;
   }
 
-  std::vector<ScriptStep> steps;
-  if (options.script) {
-    auto text = read_file(*options.script);
-    if (!text) {
-      print_error(options.script->string(), "cannot read the script");
-      return 1;
-    }
-    steps = parse_script(*text);
-  }
+  std::vector<ScriptStep> steps = options.script_steps;
 
   eng::WorldOptions world_options;
   world_options.seed = options.seed;
@@ -160,16 +145,31 @@ int run_play(const PlayOptions& options) {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world, ref_px).error;
   };
-  hooks.choose = [&world](int index) -> std::string {
+  hooks.choose = [&world](const OptionChoice& choice) -> std::string {
     // The option buttons of the open popup, as the player sees them: the active ones, in order.
     auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world, "ChooseStagePopup"));
     if (!popup) return "no option popup is open";
-    std::vector<eng::Node*> buttons;
+    std::vector<Quorvel::Dravik::ItemChooseButton*> buttons;
     for (const auto& ref : popup->Items())
-      if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
-    if (static_cast<std::size_t>(index) >= buttons.size())
-      return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
-    return eng::tap(world, *buttons[static_cast<std::size_t>(index)]).error;
+      if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(button);
+    using By = OptionChoice::By;
+    if (choice.by == By::Index) {
+      if (static_cast<std::size_t>(choice.number) >= buttons.size())
+        return "option " + std::to_string(choice.number) + " is out of range: the popup shows " +
+               std::to_string(buttons.size());
+      return eng::tap(world, buttons[static_cast<std::size_t>(choice.number)]->node()).error;
+    }
+    // By outcome or id: the first button that matches, whatever order the seed shuffled them into.
+    for (auto* button : buttons) {
+      const auto* clip = button->chooseItem.clipControl.get();
+      const bool match = choice.by == By::Id
+                             ? button->ID == choice.number
+                             : clip && clip->clipType == (choice.by == By::Pass ? Quorvel::Dravik::ClipType::Pass
+                                                                                 : Quorvel::Dravik::ClipType::Fail);
+      if (match) return eng::tap(world, button->node()).error;
+    }
+    if (choice.by == By::Id) return "no option with id " + std::to_string(choice.number) + " in the popup";
+    return std::string("no option that ") + (choice.by == By::Pass ? "passes" : "fails") + " the stage in the popup";
   };
   hooks.quit = [&world] { world.request_stop(); };
   hooks.services = [&services](const eng::Value& settings) { return services.apply_settings(settings); };

@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/ScriptRunner.h"
 
 namespace app {
 
@@ -14,7 +17,8 @@ struct PlayOptions {
   std::filesystem::path data_dir;
   std::filesystem::path content_dir;
   std::uint64_t seed = 1;
-  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> script;  // where the steps came from ("-": standard input)
+  std::vector<ScriptStep> script_steps;          // read and checked (load_script) before the run
   std::optional<std::filesystem::path> trace;  // "-" is standard output
   std::optional<std::filesystem::path> services;
   double until = -1;  // game seconds; < 0: run until the script or the player quits
