@@ -81,6 +81,19 @@ TEST_F(PlayTest, AScriptWithMistakesIsRefusedWholeBeforeTheRun) {
       << "nothing runs";
 }
 
+// Options are shuffled by the seed; a script that chooses by outcome plays the same story with any.
+TEST_F(PlayTest, TheShippedScriptWinsBothLevelsWhateverTheSeed) {
+  for (const char* seed : {"1", "2", "12345"}) {
+    std::filesystem::remove_all(path("data"));
+    ASSERT_EQ(play(std::string("--strict --seed ") + seed + " --script \"" DRAVIK_CONTENT_DIR "/scripts/TwoLevels.jsonl\""), 0)
+        << seed << ": " << err_;
+    int wins = 0;
+    for (const auto& r : trace())
+      if (text_of(r, "event") == "WinEvent") ++wins;
+    EXPECT_EQ(wins, 2) << "seed " << seed;
+  }
+}
+
 TEST_F(PlayTest, ADamagedStoreIsKeptAsideAndTheGameStartsFresh) {
   std::filesystem::create_directories(path("data"));
   ASSERT_EQ(play("--until 1"), 0) << err_;
