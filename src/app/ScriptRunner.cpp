@@ -244,7 +244,16 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
     return hooks_.choose ? hooks_.choose(choice) : missing("option choice");
   }
   if (action == "invoke") return invoke(s);
-  if (action == "app") return hooks_.app ? hooks_.app(arg.as_string()) : missing("application events");
+  if (action == "app") {
+    const std::string& what = arg.as_string();
+    // A phone resumes only what it paused: a resume out of that order would count an app open.
+    if (what == "resume" && !paused_) return "\"resume\" without an earlier \"pause\": the app is not in the background";
+    if (what == "pause" && paused_) return "\"pause\" while already paused";
+    if (!hooks_.app) return missing("application events");
+    std::string error = hooks_.app(what);
+    if (error.empty() && (what == "pause" || what == "resume")) paused_ = what == "pause";
+    return error;
+  }
   if (action == "services") return hooks_.services ? hooks_.services(arg) : missing("simulated services");
   if (action == "key") {
     const eng::Value* down = s.find("down");
