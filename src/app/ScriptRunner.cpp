@@ -122,7 +122,13 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
     const std::string& what = arg.as_string();
     if (what != "pause" && what != "resume" && what != "focus" && what != "blur")
       return "\"app\" takes pause, resume, focus or blur, not \"" + what + "\"";
-    return hooks_.app ? hooks_.app(what) : missing("application events");
+    // A phone resumes only what it paused: a resume out of that order would count an app open.
+    if (what == "resume" && !paused_) return "\"resume\" without an earlier \"pause\": the app is not in the background";
+    if (what == "pause" && paused_) return "\"pause\" while already paused";
+    if (!hooks_.app) return missing("application events");
+    std::string error = hooks_.app(what);
+    if (error.empty() && (what == "pause" || what == "resume")) paused_ = what == "pause";
+    return error;
   }
   if (action == "services") {
     if (!arg.is_object()) return "\"services\" takes an object of settings";

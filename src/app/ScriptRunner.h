@@ -64,6 +64,7 @@ class ScriptRunner {
   ScriptHooks hooks_;
   std::size_t next_ = 0;
   std::size_t errors_ = 0;
+  bool paused_ = false;  // after a script "pause", until its "resume"
 };
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // Reading automation scripts and applying their steps on the frame they are due.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/ScriptRunner.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
@@ -58,6 +61,26 @@ TEST(ScriptRunnerTest, AStepRunsOnTheFirstFrameAtOrAfterItsTime) {
   EXPECT_EQ(frames, (std::vector<std::int64_t>{30, 31}));
   EXPECT_TRUE(runner.finished());
   EXPECT_EQ(runner.error_count(), 0u);
+}
+
+TEST(ScriptRunnerTest, AppEventsFollowThePhonesOrder) {
+  eng::World world;
+  eng::Registry registry;
+  std::vector<std::string> applied;
+  ScriptHooks hooks;
+  hooks.app = [&](std::string_view what) {
+    applied.emplace_back(what);
+    return std::string{};
+  };
+  // A resume with nothing paused and a second pause are refused; focus and blur go any time.
+  ScriptRunner runner(parse_script("{\"at\":0,\"app\":\"resume\"}\n{\"at\":0,\"app\":\"blur\"}\n"
+                                   "{\"at\":0,\"app\":\"pause\"}\n{\"at\":0,\"app\":\"pause\"}\n"
+                                   "{\"at\":0,\"app\":\"resume\"}\n{\"at\":0,\"app\":\"resume\"}\n"),
+                      world, registry, hooks);
+  world.add_system(eng::Phase::BeforeUpdate, [&runner](eng::World&) { runner.apply_due(); });
+  world.step();
+  EXPECT_EQ(applied, (std::vector<std::string>{"blur", "pause", "resume"}));
+  EXPECT_EQ(runner.error_count(), 3u);
 }
 
 }  // namespace

@@ -329,7 +329,8 @@ void Menu::StartUpStep() {
 eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
   availableLevelId = GameManager::instance ? GameManager::instance->levelData.LastProcessing : 0;
   if (auto found = Utils::LoadLevelResource(availableLevelId)) return found;
-  if (auto previous = Utils::LoadLevelResource(availableLevelId - 1)) {
+  // Only a level after the first has one before it (a damaged store can hold any number).
+  if (auto previous = availableLevelId > 0 ? Utils::LoadLevelResource(availableLevelId - 1) : nullptr) {
     --availableLevelId;
     return previous;
   }
