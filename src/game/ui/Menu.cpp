@@ -116,12 +116,14 @@ void Menu::KillMenuPulses() {
   tweenerLogo = {};
 }
 
-void Menu::OnShowGame() {
+void Menu::OnShowGame() { ShowGameScreen(true); }
+
+void Menu::ShowGameScreen(bool closeOptions) {
   hasPlayed = true;
   KillMenuPulses();
   SetActive(UIMenu, false);
   SetActive(UIGamePlay, true);
-  if (selectStagePopup) selectStagePopup->OnClose();
+  if (closeOptions && selectStagePopup) selectStagePopup->OnClose();
 }
 
 void Menu::HideAllUI() {

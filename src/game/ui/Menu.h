@@ -41,6 +41,8 @@ class Menu : public eng::Component, public Analytics::LoadingFacts {
  public:
   // Screens.
   void OnShowGame();
+  // The game screen; the option popup is closed only when `closeOptions` is set.
+  void ShowGameScreen(bool closeOptions);
   void OnShowMain();
   void HideAllUI();
   void FadeInPanel(float value);
