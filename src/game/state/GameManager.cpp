@@ -42,6 +42,8 @@ void GameManager::awake() {
   }
   instance = this;
   isPrimary = true;
+  // The service wrappers read the level, the app opens and the test switch from here.
+  Analytics::GameLink::Of(w).game = this;
   w.keep_across_scenes(node());
 
   SetCurrentState(GameState::SessionStart);
@@ -97,6 +99,7 @@ void GameManager::start() {
 
 void GameManager::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (auto& link = Analytics::GameLink::Of(world()); link.game == this) link.game = nullptr;
 }
 
 void GameManager::on_application_pause(bool paused) {
