@@ -1,15 +1,15 @@
 #include "game/analytics/GameLink.h"
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 
 namespace Quorvel::Analytics::detail {
 
 namespace {
 // Used until the game manager is wired in.
-bool firebaseReady = false;
+Dravik::WorldLocal<bool> firebaseReady{false};
 }  // namespace
 
-eng::ServiceHub* Services() { return Dravik::GamePlatform::Current().services; }
+eng::ServiceHub* Services() { return Dravik::GameContext::Current().services; }
 bool FirebaseAppIsReady() { return firebaseReady; }
 void SetFirebaseAppIsReady(bool ready) { firebaseReady = ready; }
 int CurrentLevelId() { return 1; }

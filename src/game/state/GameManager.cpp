@@ -10,8 +10,8 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/FirebaseGateway.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/SectionSettings.h"
 #include "platform/core/Node.h"
@@ -107,7 +107,7 @@ void GameManager::start() {
   const float aspect = RoundHalfEven(world().service<eng::Screen>().aspect(), 2);
   mainCameraOthorSize = RoundHalfEven(OrthographicSize(aspect, ppu), 1);
 
-  eng::ServiceHub* services = GamePlatform::Current().services;
+  eng::ServiceHub* services = GameContext::Of(world()).services;
   reviewClient = services ? &services->review() : nullptr;
 }
 
