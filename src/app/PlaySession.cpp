@@ -9,10 +9,10 @@
 #include "app/ExitStatus.h"
 #include "app/ProgressLine.h"
 #include "app/StopSignals.h"
+#include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
@@ -113,9 +113,9 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {{}, std::move(error)};  // the error names its file
     return nullptr;
   }
-  Quorvel::Dravik::GamePlatform::Bind(
-      {&session->world_, &session->prefs_, &session->resources_, &session->services_});
+  Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
   session->start_script(std::move(steps));
+  Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;
@@ -127,9 +127,11 @@ PlaySession::~PlaySession() {
   // Everything the player did is on disk before the process ends, and the scene's components are
   // destroyed while the store, the resources and the services they use still exist.
   prefs_.flush();
-  world_.destroy_all();
+  {
+    Quorvel::Dravik::GameContext::Scope scope(world_);
+    world_.destroy_all();
+  }
   prefs_.set_write_listener(nullptr);
-  Quorvel::Dravik::GamePlatform::Bind({});
   world_.set_tracer(nullptr);
   if (trace_) trace_->flush();
 }
@@ -201,16 +203,22 @@ std::string PlaySession::choose_option(const OptionChoice& choice) {
 }
 
 void PlaySession::set_paused(bool paused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_paused(paused);
   if (paused) prefs_.flush();
 }
 
 void PlaySession::set_focused(bool focused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_focused(focused);
   if (!focused) prefs_.flush();
 }
 
-void PlaySession::advance_frame(double real_delta) { world_.step(real_delta); }
+void PlaySession::advance_frame(double real_delta) {
+  // The game's static facades find this World for the whole frame.
+  Quorvel::Dravik::GameContext::Scope scope(world_);
+  world_.step(real_delta);
+}
 
 bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
 
