@@ -288,6 +288,7 @@ struct PreferenceStore::Impl {
   }
 
   void open();
+  void open_read_only();
   void run_writer(Map mirror);
   bool write_store(const std::string& bytes, std::string& error);
 };
@@ -411,14 +412,40 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
   }
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder) : impl_(std::make_unique<Impl>()) {
+void PreferenceStore::Impl::open_read_only() {
+  persistent = false;
+  std::error_code ec;
+  if (!fs::exists(file, ec) && !fs::exists(backup, ec)) return;
+  std::string error;
+  std::string text;
+  if (read_file(file, text, error))
+    if (auto loaded = parse_store(text, error)) {
+      values = std::move(*loaded);
+      return;
+    }
+  const std::string main_problem = fs::exists(file, ec) ? file.filename().string() + ": " + error : std::string();
+  std::string backup_error;
+  if (read_file(backup, text, backup_error))
+    if (auto loaded = parse_store(text, backup_error)) {
+      values = std::move(*loaded);
+      report.push_back((main_problem.empty() ? std::string(kFileName) + " is missing" : main_problem) +
+                       "; showing the previous copy " + backup.filename().string());
+      return;
+    }
+  if (!main_problem.empty()) report.push_back(main_problem);
+  if (fs::exists(backup, ec)) report.push_back(backup.filename().string() + ": " + backup_error);
+  report.push_back("no sound copy; showing an empty store");
+}
+
+PreferenceStore::PreferenceStore(std::filesystem::path folder, Mode mode) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.folder = std::move(folder);
   m.file = m.folder / kFileName;
   m.backup = m.folder / (std::string(kFileName) + ".bak");
   m.temp = m.folder / (std::string(kFileName) + ".tmp");
   m.backup_temp = m.folder / (std::string(kFileName) + ".bak.tmp");
-  m.open();
+  if (mode == Mode::ReadOnly) m.open_read_only();
+  else m.open();
   m.writer = std::thread([&m, mirror = m.values]() mutable { m.run_writer(std::move(mirror)); });
 }
 

@@ -19,8 +19,13 @@ using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class PreferenceStore {
  public:
-  // Opens (or creates) the store in `folder`. Problems found while opening are in open_report().
-  explicit PreferenceStore(std::filesystem::path folder);
+  // ReadWrite opens (or creates) the store and repairs what it finds; ReadOnly (for tools that only
+  // look) reads the store, or its previous copy when the store is unreadable, and changes nothing on
+  // disk: no folder made, no file kept aside or rewritten, writes stay in memory.
+  enum class Mode { ReadWrite, ReadOnly };
+
+  // Opens the store in `folder`. Problems found while opening are in open_report().
+  explicit PreferenceStore(std::filesystem::path folder, Mode mode = Mode::ReadWrite);
   ~PreferenceStore();  // flushes
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
