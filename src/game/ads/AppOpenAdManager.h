@@ -45,6 +45,8 @@ class AppOpenAdManager {
  private:
   AppOpenAdManager() = default;
   [[nodiscard]] bool ShouldShowAdWhileOpen() const;
+  // The player has opened the game at least the remote minimum number of times.
+  [[nodiscard]] static bool ReachedOpenThreshold();
   void OnLoaded(std::optional<eng::AppOpenAd> loaded);
   [[nodiscard]] static double Now();
 };

@@ -6,6 +6,13 @@
 
 namespace Quorvel::Analytics {
 
+namespace {
+// The outcome lands in the game manager's flag; without a manager there is no one to tell.
+void SetReady(bool ready) {
+  if (GameFacts* game = detail::Game()) game->SetFirebaseAppIsReady(ready);
+}
+}  // namespace
+
 const std::string& FirebaseGateway::deviceUniqueIdentifier() {
   static const std::string id = [] {
     eng::ServiceHub* hub = detail::Services();
@@ -17,20 +24,20 @@ const std::string& FirebaseGateway::deviceUniqueIdentifier() {
 void FirebaseGateway::InitializeFirebase(bool isProductionMode) {
   eng::ServiceHub* hub = detail::Services();
   if (!hub) {
-    detail::SetFirebaseAppIsReady(false);
+    SetReady(false);
     return;
   }
   eng::Analytics& analytics = hub->analytics();
   analytics.set_log_level(isProductionMode ? 4 : 1);
   analytics.check_dependencies([&analytics](eng::DependencyStatus status) {
     if (status != eng::DependencyStatus::Available) {
-      detail::SetFirebaseAppIsReady(false);
+      SetReady(false);
       return;
     }
     analytics.start_app();
     InitAnalyticsParams();
     Config::RemoteConfigsManager::InitDefaultConfigs();
-    detail::SetFirebaseAppIsReady(true);
+    SetReady(true);
   });
 }
 

@@ -36,6 +36,7 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   isShow = true;
   isClick = false;
   firstChoiceTaken = false;
+  ++layoutCount;
   for (std::size_t i = node().child_count(); i-- > 0;)
     if (eng::Node* child = node().child(i); child && !child->is_destroy_pending()) world().destroy(*child);
   // The stage's own list is reordered, so a stage shown again starts from its last order.

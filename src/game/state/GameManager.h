@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/analytics/GameLink.h"
 #include "game/foundation/ZintEvents.h"
 #include "game/state/GameState.h"
 #include "game/state/LevelData.h"
@@ -16,7 +17,7 @@ class InAppReview;
 
 namespace Quorvel::Dravik {
 
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public Analytics::GameFacts {
  public:
   void SetLastTimeShowIntersAds();
   void HandleUserFailCountChange();
@@ -24,9 +25,12 @@ class GameManager : public eng::Component {
   void SaveLevelData();
   [[nodiscard]] float GetMainCameraOrthoSize() const { return mainCameraOthorSize; }
   // The 1-based number of the current level.
-  [[nodiscard]] int GetCurrentLevelId() const { return levelData.Current + 1; }
+  [[nodiscard]] int GetCurrentLevelId() const override { return levelData.Current + 1; }
   [[nodiscard]] static int GetStageIndex(int levelId, int stageId) { return stageId + levelId * 10; }
-  [[nodiscard]] int GetAppOpenCount() const { return userData.appOpenCount; }
+  [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
+  [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }
+  [[nodiscard]] bool GetFirebaseAppIsReady() const override { return FirebaseAppIsReady; }
+  void SetFirebaseAppIsReady(bool ready) override { FirebaseAppIsReady = ready; }
   [[nodiscard]] bool HasWatchedStoryIntroOfLevel(int levelId) const;
   void SetWatchedStoryIntroOfLevel(int levelId);
   // Remote pacing values (seconds, app opens).

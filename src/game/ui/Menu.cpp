@@ -59,6 +59,8 @@ void ResetHidden(const eng::Ref<eng::Node>& node) {
 
 void Menu::awake() {
   instance = this;
+  // App-open ads at a cold start wait on the loading screen.
+  Analytics::GameLink::Of(world()).loading = this;
   world().set_target_frame_rate(60);
   isLoadingFinished = false;
   hasPlayed = false;
@@ -84,6 +86,7 @@ void Menu::on_disable() {
 
 void Menu::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (auto& link = Analytics::GameLink::Of(world()); link.loading == this) link.loading = nullptr;
 }
 
 void Menu::start() {
@@ -113,12 +116,14 @@ void Menu::KillMenuPulses() {
   tweenerLogo = {};
 }
 
-void Menu::OnShowGame() {
+void Menu::OnShowGame() { ShowGameScreen(true); }
+
+void Menu::ShowGameScreen(bool closeOptions) {
   hasPlayed = true;
   KillMenuPulses();
   SetActive(UIMenu, false);
   SetActive(UIGamePlay, true);
-  if (selectStagePopup) selectStagePopup->OnClose();
+  if (closeOptions && selectStagePopup) selectStagePopup->OnClose();
 }
 
 void Menu::HideAllUI() {
@@ -326,7 +331,8 @@ void Menu::StartUpStep() {
 eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
   availableLevelId = GameManager::instance ? GameManager::instance->levelData.LastProcessing : 0;
   if (auto found = Utils::LoadLevelResource(availableLevelId)) return found;
-  if (auto previous = Utils::LoadLevelResource(availableLevelId - 1)) {
+  // Only a level after the first has one before it (a damaged store can hold any number).
+  if (auto previous = availableLevelId > 0 ? Utils::LoadLevelResource(availableLevelId - 1) : nullptr) {
     --availableLevelId;
     return previous;
   }

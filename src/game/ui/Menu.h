@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/analytics/GameLink.h"
 #include "game/foundation/ZintEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -36,10 +37,12 @@ class UIInfoNotice;
 class UILoading;
 class WinPopup;
 
-class Menu : public eng::Component {
+class Menu : public eng::Component, public Analytics::LoadingFacts {
  public:
   // Screens.
   void OnShowGame();
+  // The game screen; the option popup is closed only when `closeOptions` is set.
+  void ShowGameScreen(bool closeOptions);
   void OnShowMain();
   void HideAllUI();
   void FadeInPanel(float value);
@@ -55,7 +58,7 @@ class Menu : public eng::Component {
   void ReloadCurrentLevel();
 
   // Main menu and start-up.
-  [[nodiscard]] bool IsLoadingFinished() const { return isLoadingFinished; }
+  [[nodiscard]] bool IsLoadingFinished() const override { return isLoadingFinished; }
   void ShowBannerAd();
   void HandleTapToStartLevel();
   void LoadTheFirstLevel();

@@ -107,7 +107,8 @@ TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstCli
   ASSERT_EQ(SoundController::instance, &sc);
   ASSERT_EQ(sc.Listbg.size(), 3u);
   const std::pair<int, const char*> cases[] = {{0, "Ep1"}, {4, "Ep1"}, {5, "Ep2"}, {9, "Ep2"},
-                                               {10, "Ep3"}, {14, "Ep3"}, {15, "Ep1"}, {-7, "Ep1"}};
+                                               {10, "Ep3"}, {14, "Ep3"}, {15, "Ep1"}, {-7, "Ep1"},
+                                               {2147483647, "Ep1"}, {-2147483647 - 1, "Ep1"}};
   for (const auto& [level, clip] : cases) {
     sc.PlayBgCustomEpisode(level);
     EXPECT_EQ(MusicClip(sc), clip) << "level " << level;
@@ -115,6 +116,8 @@ TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstCli
     EXPECT_TRUE(Music(sc).is_playing()) << "level " << level;
   }
   EXPECT_EQ(sc.ReturnIndexEpisodeUnlock(15), 4);
+  // The largest id is in the last episode of its count, not wrapped round to a negative one.
+  EXPECT_EQ(sc.ReturnIndexEpisodeUnlock(2147483647), 429496730);
   // A change of clip is traced; the same clip playing on is not.
   EXPECT_EQ(tracer_.clips("music"), (Names{"Ep1@0.7", "Ep2@0.7", "Ep3@0.7", "Ep1@0.7"}));
 }
