@@ -630,6 +630,11 @@ std::optional<std::string> PreferenceStore::save_problem() {
   return "changes could not be saved: " + m.last_error;
 }
 
+std::string PreferenceStore::last_save_error() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->last_failed ? impl_->last_error : std::string();
+}
+
 void PreferenceStore::set_write_listener(std::function<void(std::string_view, const std::optional<PrefValue>&)> fn) {
   impl_->listener = std::move(fn);
 }

@@ -46,6 +46,8 @@ class PreferenceStore {
   bool flush();
   // Why saving fails, once per run of failures (nullopt while saves succeed or after telling).
   [[nodiscard]] std::optional<std::string> save_problem();
+  // Why the last save failed; empty when it succeeded.
+  [[nodiscard]] std::string last_save_error() const;
   // Called on every write with the key and its new value (nullopt: deleted); for the trace.
   void set_write_listener(std::function<void(std::string_view, const std::optional<PrefValue>&)> fn);
 
