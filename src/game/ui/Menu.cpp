@@ -5,6 +5,7 @@
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -12,7 +13,6 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -249,7 +249,7 @@ void Menu::OnShowProgressBar(int count, int levelId) {
     for (std::size_t i = parent.child_count(); i-- > 0;) world().destroy(*parent.child(i));
   }
   progressBarItems.clear();
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   for (int i = 0; i < count; ++i) {
     if (!progressBarItemTemplate || !progressBarParentTransform || !resources) break;
     eng::Node* made = resources->instantiate(*progressBarItemTemplate, world(), progressBarParentTransform.get());
@@ -430,7 +430,7 @@ void Menu::LoadTheFirstLevel() {
 void Menu::OnLevelButtonClick() {
   if (isPlayingAnimShow) return;
   if (!levelPopup) {
-    eng::Resources* resources = GamePlatform::Current().resources;
+    eng::Resources* resources = GameContext::Of(world()).resources;
     if (!levelPopupGO || !resources) {
       world().report_error(node().path(), "levelPopupGO: no level browser template");
       return;
