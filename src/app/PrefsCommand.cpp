@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/ExitStatus.h"
+#include "app/FolderCheck.h"
 #include "game/Register.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/core/Value.h"
@@ -64,6 +65,13 @@ bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc{} && ptr == end;
+}
+
+// The change is on disk, or the command fails saying why.
+int saved(eng::PreferenceStore& store) {
+  if (store.flush()) return kExitOk;
+  std::fprintf(stderr, "%s: the change could not be saved: %s\n", store.file().c_str(), store.last_save_error().c_str());
+  return kExitFailed;
 }
 
 eng::PrefSchema game_schema() {
@@ -162,10 +170,13 @@ int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
     return kExitUsage;
   }
   // Like `git config` or `defaults write`: the first value makes its folder.
+  std::string problem = folder_problem(data_dir, "");  // "" when missing: made below
   std::error_code ec;
-  std::filesystem::create_directories(data_dir, ec);
-  if (ec || !std::filesystem::is_directory(data_dir, ec)) {
-    std::fprintf(stderr, "%s: cannot create the data folder: %s\n", data_dir.c_str(), ec.message().c_str());
+  if (problem.empty()) std::filesystem::create_directories(data_dir, ec);
+  if (problem.empty())
+    problem = ec ? "cannot create the data folder: " + ec.message() : folder_problem(data_dir, "not a folder");
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", data_dir.c_str(), problem.c_str());
     return kExitFailed;
   }
   eng::PreferenceStore store(data_dir);
@@ -173,17 +184,15 @@ int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
   if (const auto* v = std::get_if<std::int32_t>(&value)) store.set_int(request.key, *v);
   else if (const auto* f = std::get_if<float>(&value)) store.set_float(request.key, *f);
   else store.set_string(request.key, std::get<std::string>(value));
-  store.flush();
-  return kExitOk;
+  return saved(store);
 }
 
 }  // namespace
 
 int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request) {
   if (request.op == "set") return set(data_dir, request);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(data_dir, ec)) {
-    std::fprintf(stderr, "%s: no data folder here\n", data_dir.c_str());
+  if (const auto problem = folder_problem(data_dir, "no data folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", data_dir.c_str(), problem.c_str());
     return kExitFailed;
   }
   const bool reading = request.op == "list" || request.op == "get";
@@ -206,8 +215,7 @@ int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request
     return kExitFailed;
   }
   store.delete_key(request.key);
-  store.flush();
-  return kExitOk;
+  return saved(store);
 }
 
 }  // namespace app
