@@ -78,6 +78,23 @@ TEST_F(FailPopupTest, OnTheFirstStageAnEligibleInterstitialKeepsThePopupUntilItI
   EXPECT_FALSE(popup.IsOpening());
 }
 
+TEST_F(FailPopupTest, ALossWhileTheInterstitialIsUpOpensThePopupAfreshAndItStillEnds) {
+  FailPopup& popup = Started(std::string(kAdUnits).insert(1, kPacing));
+  popup.OnOpen();
+  Run(2.05);
+  ASSERT_EQ(popup.GetNavigation(), Navigation::ContinueStage);
+  // The stage replaying under the ad is failed again: the loss handler opens the popup once more.
+  popup.OnOpen();
+  EXPECT_EQ(popup.GetNavigation(), Navigation::NoWhere);
+  Run(1.0);
+  EXPECT_EQ(listener.replays, 1);
+  Run(1.05);  // 2 s after the second opening: the stage replays again and the popup goes
+  EXPECT_EQ(listener.replays, 2);
+  Run(3.1);  // whatever the ads did meanwhile, the player is back in the game
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_TRUE(Active("UIGamePlay"));
+}
+
 TEST_F(FailPopupTest, TheContinueOfferCountsDownAndThenRestartsTheLevel) {
   FailPopup& popup = Started();
   const double t0 = world().time();
