@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/InputCover.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/services/Simulated.h"
@@ -219,5 +220,10 @@ bool ServiceHub::take_count(std::string_view path) {
 }
 
 void ServiceHub::trace(std::string_view kind, Value members) { world_.trace(kind, std::move(members)); }
+
+void ServiceHub::set_fullscreen_ad(std::string_view which) {
+  fullscreen_ = which;
+  world_.service<InputCover>().by = which;
+}
 
 }  // namespace eng

@@ -64,7 +64,8 @@ class ServiceHub {
   [[nodiscard]] std::string text(std::string_view path, std::string_view fallback = {}) const;
   // Takes one from a "fail_next_*" counter; true when one was left.
   bool take_count(std::string_view path);
-  void set_fullscreen_ad(std::string_view which) { fullscreen_ = which; }
+  // Also covers the game's input while the ad is up (InputCover).
+  void set_fullscreen_ad(std::string_view which);
   void trace(std::string_view kind, Value members);
   // Answers scheduled and not yet delivered.
   [[nodiscard]] std::int64_t pending_count() const { return static_cast<std::int64_t>(pending_.size()); }

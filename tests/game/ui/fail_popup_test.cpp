@@ -4,6 +4,7 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/Utils.h"
 #include "game/ui/FailPopup.h"
+#include "platform/core/InputCover.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -83,6 +84,7 @@ TEST_F(FailPopupTest, ALossWhileTheInterstitialIsUpOpensThePopupAfreshAndItStill
   popup.OnOpen();
   Run(2.05);
   ASSERT_EQ(popup.GetNavigation(), Navigation::ContinueStage);
+  EXPECT_EQ(world().service<eng::InputCover>().by, "interstitial") << "the player cannot reach the game under the ad";
   // The stage replaying under the ad is failed again: the loss handler opens the popup once more.
   popup.OnOpen();
   EXPECT_EQ(popup.GetNavigation(), Navigation::NoWhere);
@@ -91,6 +93,7 @@ TEST_F(FailPopupTest, ALossWhileTheInterstitialIsUpOpensThePopupAfreshAndItStill
   Run(1.05);  // 2 s after the second opening: the stage replays again and the popup goes
   EXPECT_EQ(listener.replays, 2);
   Run(3.1);  // whatever the ads did meanwhile, the player is back in the game
+  EXPECT_FALSE(world().service<eng::InputCover>().covered());
   EXPECT_FALSE(popup.IsOpening());
   EXPECT_TRUE(Active("UIGamePlay"));
 }
