@@ -11,7 +11,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
-#include "platform/render/Affine.h"
+#include "platform/core/Affine.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "support/AllocationCount.h"
@@ -119,7 +119,7 @@ void SkeletonUpdateBaseline(benchmark::State& state) {
         const float f = span > 0 ? (t - k.time[a]) / span : 0;
         const float angle = b * 5 + k.angle[a] + (k.angle[c] - k.angle[a]) * f;
         const float x = 0.1f + 0.01f * b + k.x[a] + (k.x[c] - k.x[a]) * f;
-        const eng::Affine2 local = eng::Affine2::trs(x, 0, angle, 1, 1);
+        const eng::Affine2 local = eng::Affine2::trs({x, 0}, angle, {1, 1});
         const int p = parent[static_cast<std::size_t>(b)];
         bones[b] = p < 0 ? local : bones[p] * local;
       }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Affine.h"
 #include "platform/core/Math.h"
 #include "platform/data/Asset.h"
-#include "platform/render/Affine.h"
 #include "platform/render/Sprite.h"
 
 namespace eng {

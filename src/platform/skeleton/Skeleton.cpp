@@ -51,7 +51,7 @@ void Skeleton::update_world_transform() {
   const auto& bones = data_->bones;
   for (std::size_t i = 0; i < bones.size(); ++i) {
     const BonePose& p = pose_.bones[i];
-    const Affine2 local = Affine2::trs(p.x, p.y, p.rotation, p.scale_x, p.scale_y);
+    const Affine2 local = Affine2::trs({p.x, p.y}, p.rotation, {p.scale_x, p.scale_y});
     world_[i] = bones[i].parent < 0 ? local : world_[static_cast<std::size_t>(bones[i].parent)] * local;
   }
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Affine.h"
+#include "platform/core/Affine.h"
 #include "platform/skeleton/SkeletonData.h"
 
 namespace eng {

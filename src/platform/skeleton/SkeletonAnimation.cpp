@@ -97,7 +97,7 @@ void SkeletonAnimation::emit(DrawEmitter& out) const {
     const Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
     if (color.a <= 0) continue;
     const BonePose& o = att->offset;
-    const Affine2 local = Affine2::trs(o.x, o.y, o.rotation, o.scale_x, o.scale_y);
+    const Affine2 local = Affine2::trs({o.x, o.y}, o.rotation, {o.scale_x, o.scale_y});
     out.sprite(att->sprite, to_world * skeleton_->bone_world(static_cast<std::size_t>(slots[i].bone)) * local, color);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
@@ -27,7 +28,7 @@ UiFrame root_canvas_frame(Node& node, const Canvas& canvas, Vec2 screen, bool wr
   f.sorting_order = canvas.sorting_order_;
   if (const auto* scaler = node.get_component<CanvasScaler>()) f.scale_factor = scaler->scale_factor(screen);
   f.size = {screen.x / f.scale_factor, screen.y / f.scale_factor};
-  f.to_canvas = Affine2{1, 0, 0, 1, f.size.x * 0.5f, f.size.y * 0.5f};
+  f.to_canvas = Affine2::translation({f.size.x * 0.5f, f.size.y * 0.5f});
   if (write) {
     // In world space a screen-space canvas spans the screen in pixels, centred on its middle.
     node.transform().set_local_position({screen.x * 0.5f, screen.y * 0.5f, 0});
@@ -65,7 +66,7 @@ UiFrame child_frame(const UiFrame& parent, Node& node, Vec2 screen, bool write) 
     f.size = parent.size;
   }
   const Vec3 s = t.local_scale();
-  f.to_canvas = parent.to_canvas.then_inner(Affine2::trs(origin, t.local_rotation().z, {s.x, s.y}));
+  f.to_canvas = parent.to_canvas * Affine2::trs(origin, t.local_rotation().z, {s.x, s.y});
   return f;
 }
 
@@ -158,9 +159,9 @@ Rect UiFrame::canvas_bounds() const {
 }
 
 bool UiFrame::contains_canvas_point(Vec2 p) const {
-  Affine2 inv;
-  if (!to_canvas.invert(inv)) return false;  // scaled to nothing: nothing to hit
-  return local_rect().contains(inv.apply(p));
+  const std::optional<Affine2> inv = to_canvas.inverse();
+  if (!inv) return false;  // scaled to nothing: nothing to hit
+  return local_rect().contains(inv->apply(p));
 }
 
 bool UiElement::hit(Vec2 screen_px) const {

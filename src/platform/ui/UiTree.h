@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/Affine.h"
 #include "platform/core/Math.h"
-#include "platform/ui/Affine.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
