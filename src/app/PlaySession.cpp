@@ -3,20 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
 #include "app/EngineSetup.h"
-#include "app/ScriptRunner.h"
-#include "app/TraceWriter.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/platform/GamePlatform.h"
-#include "platform/core/World.h"
-#include "platform/data/Registry.h"
-#include "platform/data/Resources.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "platform/services/ServiceHub.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
 
@@ -45,6 +39,13 @@ void print_error(std::string_view where, std::string_view message) {
                message.data());
 }
 
+eng::WorldOptions world_options(const PlayOptions& options) {
+  eng::WorldOptions world;
+  world.seed = options.seed;
+  world.headless = options.headless;
+  return world;
+}
+
 }  // namespace
 
 std::filesystem::path default_data_dir() {
@@ -56,150 +57,178 @@ std::filesystem::path default_data_dir() {
 
 std::filesystem::path default_content_dir() { return DRAVIK_DEFAULT_CONTENT_DIR; }
 
+PlaySession::PlaySession(const PlayOptions& options)
+    : options_(options),
+      world_(world_options(options)),
+      trace_(options.trace ? std::make_unique<TraceWriter>(*options.trace, world_) : nullptr),
+      prefs_(options.data_dir),
+      resources_(options.content_dir, registry_),
+      services_(world_) {
+  if (trace_ && trace_->ok()) world_.set_tracer(trace_.get());
+  world_.set_error_listener(print_error);
+
+  for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);
+  prefs_.set_write_listener([this](std::string_view key, const std::optional<eng::PrefValue>& value) {
+    world_.trace("prefs", eng::Value::object({{"key", key}, {"value", value ? pref_to_value(*value) : eng::Value{}}}));
+  });
+
+  resources_.attach_world(&world_);
+  register_engine(resources_, registry_);
+  attach_engine(world_);
+  // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
+  // authored texts in place.
+  eng::PhraseTable& phrases = eng::phrases(world_);
+  phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
+  for (const auto& problem : phrases.problems()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    world_.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
+  }
+}
+
+std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.data_dir, ec);
+  if (ec) {
+    problem = {options.data_dir.string(), "cannot create the data folder: " + ec.message()};
+    return nullptr;
+  }
+  if (!std::filesystem::is_directory(options.content_dir)) {
+    problem = {options.content_dir.string(), "no content folder here"};
+    return nullptr;
+  }
+  std::vector<ScriptStep> steps;
+  if (options.script) {
+    auto text = read_file(*options.script);
+    if (!text) {
+      problem = {options.script->string(), "cannot read the script"};
+      return nullptr;
+    }
+    steps = parse_script(*text);
+  }
+
+  std::unique_ptr<PlaySession> session(new PlaySession(options));
+  if (session->trace_ && !session->trace_->ok()) {
+    problem = {options.trace->string(), "cannot write the trace"};
+    return nullptr;
+  }
+  if (auto error = session->load_services(); !error.empty()) {
+    problem = {{}, std::move(error)};  // the error names its file
+    return nullptr;
+  }
+  Quorvel::Dravik::GamePlatform::Bind(
+      {&session->world_, &session->prefs_, &session->resources_, &session->services_});
+  session->start_script(std::move(steps));
+  if (!session->resources_.instantiate(options.scene, session->world_)) {
+    problem = {options.scene, "the scene could not be loaded"};
+    return nullptr;
+  }
+  return session;
+}
+
+PlaySession::~PlaySession() {
+  // Everything the player did is on disk before the process ends, and the scene's components are
+  // destroyed while the store, the resources and the services they use still exist.
+  prefs_.flush();
+  world_.destroy_all();
+  prefs_.set_write_listener(nullptr);
+  Quorvel::Dravik::GamePlatform::Bind({});
+  world_.set_tracer(nullptr);
+  if (trace_) trace_->flush();
+}
+
+std::string PlaySession::load_services() {
+  // The content's settings first, then the run's own on top of them.
+  std::vector<std::filesystem::path> settings;
+  if (const auto shipped = options_.content_dir / "services" / "default.json"; std::filesystem::exists(shipped))
+    settings.push_back(shipped);
+  if (options_.services) settings.push_back(*options_.services);
+  for (const auto& file : settings)
+    if (auto error = services_.load_settings(file); !error.empty()) return error;
+  return {};
+}
+
+void PlaySession::start_script(std::vector<ScriptStep> steps) {
+  ScriptHooks hooks;
+  hooks.app = [this](std::string_view what) -> std::string {
+    if (what == "pause" || what == "resume") set_paused(what == "pause");
+    else set_focused(what == "focus");
+    return {};
+  };
+  hooks.pointer = [this](std::string_view op, std::string_view path) -> std::string {
+    if (op == "press") return eng::press(world_, path).error;
+    if (op == "release") return eng::release(world_, path).error;
+    return eng::tap(world_, path).error;
+  };
+  hooks.tap_xy = [this](eng::Vec2 ref_px) -> std::string {
+    // A tap on empty space is a tap too (nothing reacts), as on a device.
+    return eng::tap_at(world_, ref_px).error;
+  };
+  hooks.choose = [this](int index) { return choose_option(index); };
+  hooks.quit = [this] { world_.request_stop(); };
+  hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };
+  runner_ = std::make_unique<ScriptRunner>(std::move(steps), world_, registry_, std::move(hooks));
+  world_.add_system(eng::Phase::BeforeUpdate, [runner = runner_.get()](eng::World&) { runner->apply_due(); });
+
+  until_ = options_.until;
+  if (until_ < 0) {
+    if (!options_.headless) until_ = std::numeric_limits<double>::infinity();
+    else until_ = options_.script ? runner_->last_step_time() + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
+  }
+}
+
+std::string PlaySession::choose_option(int index) {
+  // The option buttons of the open popup, as the player sees them: the active ones, in order.
+  auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world_, "ChooseStagePopup"));
+  if (!popup) return "no option popup is open";
+  std::vector<eng::Node*> buttons;
+  for (const auto& ref : popup->Items())
+    if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
+  if (static_cast<std::size_t>(index) >= buttons.size())
+    return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
+  return eng::tap(world_, *buttons[static_cast<std::size_t>(index)]).error;
+}
+
+void PlaySession::set_paused(bool paused) {
+  world_.set_application_paused(paused);
+  if (paused) prefs_.flush();
+}
+
+void PlaySession::set_focused(bool focused) {
+  world_.set_application_focused(focused);
+  if (!focused) prefs_.flush();
+}
+
+void PlaySession::advance_frame(double real_delta) { world_.step(real_delta); }
+
+bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
+
+int PlaySession::run() {
+  // At least one frame, so that steps at time 0 apply even when the run ends at once.
+  while (!world_.stop_requested()) {
+    advance_frame();
+    if (finished()) break;
+  }
+  return exit_status();
+}
+
+int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? 3 : 0; }
+
 int run_play(const PlayOptions& options) {
   if (!options.headless) {
     std::fprintf(stderr, "dravik: this build has no window backend yet; run `dravik play --headless`\n");
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.data_dir, ec);
-  if (ec) {
-    print_error(options.data_dir.string(), "cannot create the data folder: " + ec.message());
+  SessionProblem problem;
+  auto session = PlaySession::open(options, problem);
+  if (!session) {
+    if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
+    else print_error(problem.where, problem.message);
     return 1;
   }
-  if (!std::filesystem::is_directory(options.content_dir)) {
-    print_error(options.content_dir.string(), "no content folder here");
-    return 1;
-  }
-
-  std::vector<ScriptStep> steps;
-  if (options.script) {
-    auto text = read_file(*options.script);
-    if (!text) {
-      print_error(options.script->string(), "cannot read the script");
-      return 1;
-    }
-    steps = parse_script(*text);
-  }
-
-  eng::WorldOptions world_options;
-  world_options.seed = options.seed;
-  world_options.headless = true;
-  eng::World world(world_options);
-
-  std::unique_ptr<TraceWriter> trace;
-  if (options.trace) {
-    trace = std::make_unique<TraceWriter>(*options.trace, world);
-    if (!trace->ok()) {
-      print_error(options.trace->string(), "cannot write the trace");
-      return 1;
-    }
-    world.set_tracer(trace.get());
-  }
-  world.set_error_listener(print_error);
-
-  eng::PreferenceStore prefs(options.data_dir);
-  for (const auto& line : prefs.open_report()) world.report_error(prefs.file().string(), line);
-  prefs.set_write_listener([&world](std::string_view key, const std::optional<eng::PrefValue>& value) {
-    world.trace("prefs", eng::Value::object({{"key", key}, {"value", value ? pref_to_value(*value) : eng::Value{}}}));
-  });
-
-  eng::Registry registry;
-  eng::Resources resources(options.content_dir, registry);
-  resources.attach_world(&world);
-  register_engine(resources, registry);
-  attach_engine(world);
-  // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
-  // authored texts in place.
-  {
-    eng::PhraseTable& phrases = eng::phrases(world);
-    phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
-    for (const auto& problem : phrases.problems()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
-      world.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
-    }
-  }
-
-  eng::ServiceHub services(world);
-  {
-    // The content's settings first, then the run's own on top of them.
-    std::vector<std::filesystem::path> settings;
-    if (const auto shipped = options.content_dir / "services" / "default.json"; std::filesystem::exists(shipped))
-      settings.push_back(shipped);
-    if (options.services) settings.push_back(*options.services);
-    for (const auto& file : settings)
-      if (auto error = services.load_settings(file); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-      }
-  }
-
-  Quorvel::Dravik::GamePlatform::Bind({&world, &prefs, &resources, &services});
-
-  ScriptHooks hooks;
-  hooks.app = [&](std::string_view what) -> std::string {
-    if (what == "pause") {
-      world.set_application_paused(true);
-      prefs.flush();
-    } else if (what == "resume") {
-      world.set_application_paused(false);
-    } else if (what == "blur") {
-      world.set_application_focused(false);
-      prefs.flush();
-    } else {
-      world.set_application_focused(true);
-    }
-    return {};
-  };
-  hooks.pointer = [&world](std::string_view op, std::string_view path) -> std::string {
-    if (op == "press") return eng::press(world, path).error;
-    if (op == "release") return eng::release(world, path).error;
-    return eng::tap(world, path).error;
-  };
-  hooks.tap_xy = [&world](eng::Vec2 ref_px) -> std::string {
-    // A tap on empty space is a tap too (nothing reacts), as on a device.
-    return eng::tap_at(world, ref_px).error;
-  };
-  hooks.choose = [&world](int index) -> std::string {
-    // The option buttons of the open popup, as the player sees them: the active ones, in order.
-    auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world, "ChooseStagePopup"));
-    if (!popup) return "no option popup is open";
-    std::vector<eng::Node*> buttons;
-    for (const auto& ref : popup->Items())
-      if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
-    if (static_cast<std::size_t>(index) >= buttons.size())
-      return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
-    return eng::tap(world, *buttons[static_cast<std::size_t>(index)]).error;
-  };
-  hooks.quit = [&world] { world.request_stop(); };
-  hooks.services = [&services](const eng::Value& settings) { return services.apply_settings(settings); };
-  ScriptRunner runner(std::move(steps), world, registry, hooks);
-  world.add_system(eng::Phase::BeforeUpdate, [&runner](eng::World&) { runner.apply_due(); });
-
-  int status = 0;
-  if (!resources.instantiate(options.scene, world)) {
-    print_error(options.scene, "the scene could not be loaded");
-    status = 1;
-  } else {
-    double until = options.until;
-    if (until < 0) until = options.script ? runner.last_step_time() + kHeadlessTailSeconds : kHeadlessDefaultSeconds;
-    while (!world.stop_requested()) {
-      world.step();
-      if (world.time() + 1e-9 >= until) break;
-    }
-  }
-
-  // Quitting: everything the player did is on disk before the process ends.
-  prefs.flush();
-  world.destroy_all();
-  prefs.set_write_listener(nullptr);
-  Quorvel::Dravik::GamePlatform::Bind({});
-  world.set_tracer(nullptr);
-  if (trace) trace->flush();
-  if (options.strict && runner.error_count() > 0) {
-    std::fprintf(stderr, "dravik: %zu script step(s) failed\n", runner.error_count());
-    status = status ? status : 3;
-  }
+  const int status = session->run();
+  const std::size_t failed = session->script().error_count();
+  session.reset();
+  if (status == 3) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }
 
