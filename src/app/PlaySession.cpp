@@ -163,6 +163,11 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world_, ref_px).error;
   };
+  hooks.pointer_xy = [this](std::string_view op, eng::Vec2 ref_px) -> std::string {
+    if (op == "press") return eng::press_at(world_, ref_px).error;
+    if (op == "move") return eng::move_to(world_, ref_px).error;
+    return eng::release_at(world_, ref_px).error;
+  };
   hooks.choose = [this](int index) { return choose_option(index); };
   hooks.quit = [this] { world_.request_stop(); };
   hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };

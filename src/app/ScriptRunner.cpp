@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kActions[] = {"tap", "tap_xy", "press", "release", "choose", "invoke",
-                                         "app", "services", "key", "quit"};
+                                         "app", "services", "key", "quit", "press_xy", "move_xy", "release_xy"};
 
 std::string_view action_of(const eng::Value& step) {
   for (auto name : kActions)
@@ -95,6 +95,23 @@ void ScriptRunner::apply_due() {
   }
 }
 
+void ScriptRunner::apply_now(eng::Value step, int line) {
+  ScriptStep s;
+  s.line = line;
+  s.at = world_.time();
+  s.step = std::move(step);
+  if (action_of(s.step).empty()) s.error = "no known action in this step";
+  std::string error = s.error.empty() ? apply(s) : s.error;
+  eng::Value record = eng::Value::object({{"step", s.line}});
+  if (error.empty()) {
+    record.set("ok", true);
+  } else {
+    ++errors_;
+    record.set("error", error);
+  }
+  world_.trace("script", std::move(record));
+}
+
 std::string ScriptRunner::apply(const ScriptStep& step) {
   const eng::Value& s = step.step;
   std::string_view action = action_of(s);
@@ -111,6 +128,13 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
       return "\"tap_xy\" takes [x, y] in reference pixels";
     eng::Vec2 p{static_cast<float>(arg.as_array()[0].as_double()), static_cast<float>(arg.as_array()[1].as_double())};
     return hooks_.tap_xy ? hooks_.tap_xy(p) : missing("pointer input");
+  }
+  if (action == "press_xy" || action == "move_xy" || action == "release_xy") {
+    if (!arg.is_array() || arg.as_array().size() != 2 || !arg.as_array()[0].is_number() ||
+        !arg.as_array()[1].is_number())
+      return "\"" + std::string(action) + "\" takes [x, y] in reference pixels";
+    eng::Vec2 p{static_cast<float>(arg.as_array()[0].as_double()), static_cast<float>(arg.as_array()[1].as_double())};
+    return hooks_.pointer_xy ? hooks_.pointer_xy(action.substr(0, action.size() - 3), p) : missing("pointer input");
   }
   if (action == "choose") {
     if (!arg.is_int() || arg.as_int() < 0) return "\"choose\" takes an option index from 0";
