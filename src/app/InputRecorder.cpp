@@ -1,16 +1,22 @@
 #include "app/InputRecorder.h"
 
+#include <algorithm>
+
 #include "platform/data/Json.h"
 
 namespace app {
 
-InputRecorder::InputRecorder(const std::filesystem::path& file, std::string_view script_text)
+InputRecorder::InputRecorder(const std::filesystem::path& file, const std::vector<ScriptStep>& script)
     : out_(std::fopen(file.c_str(), "w")) {
-  if (!out_ || script_text.empty()) return;
-  std::fwrite(script_text.data(), 1, script_text.size(), out_);
-  for (char c : script_text) next_line_ += c == '\n' ? 1 : 0;
-  if (script_text.back() != '\n') {
-    std::fputc('\n', out_);
+  if (!out_) return;
+  std::vector<const ScriptStep*> by_line;
+  for (const auto& step : script) by_line.push_back(&step);
+  std::sort(by_line.begin(), by_line.end(), [](const ScriptStep* a, const ScriptStep* b) { return a->line < b->line; });
+  // Blank lines keep every step on the line it had, so the traces name the same step numbers.
+  for (const ScriptStep* step : by_line) {
+    for (; next_line_ < step->line; ++next_line_) std::fputc('\n', out_);
+    const std::string text = eng::to_json(step->step) + "\n";
+    std::fwrite(text.data(), 1, text.size(), out_);
     ++next_line_;
   }
   std::fflush(out_);

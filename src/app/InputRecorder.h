@@ -6,17 +6,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
+#include <vector>
+
+#include "app/ScriptRunner.h"
 #include "platform/core/Value.h"
 
 namespace app {
 
 class InputRecorder {
  public:
-  // Opens `file` for writing and copies `script_text` (may be empty) into it; ok() tells whether
-  // the file could be written.
-  InputRecorder(const std::filesystem::path& file, std::string_view script_text);
+  // Opens `file` for writing and writes the run's script steps (may be none) at their own lines;
+  // ok() tells whether the file could be written.
+  InputRecorder(const std::filesystem::path& file, const std::vector<ScriptStep>& script);
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;

@@ -24,7 +24,8 @@ struct PlayOptions {
   std::filesystem::path data_dir;
   std::filesystem::path content_dir;
   std::uint64_t seed = 1;
-  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> script;  // where the steps came from ("-": standard input)
+  std::vector<ScriptStep> script_steps;          // read and checked (load_script) before the run
   std::optional<std::filesystem::path> trace;  // "-" is standard output
   std::optional<std::filesystem::path> services;
   double until = -1;  // game seconds; < 0: run until the script or the player quits
@@ -79,7 +80,7 @@ class PlaySession {
   explicit PlaySession(const PlayOptions& options);
   [[nodiscard]] std::string load_services();
   void start_script(std::vector<ScriptStep> steps);
-  [[nodiscard]] std::string choose_option(int index);
+  [[nodiscard]] std::string choose_option(const OptionChoice& choice);
 
   // Declared in the order of building; members are torn down in reverse.
   PlayOptions options_;

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/InputRecorder.h"
@@ -29,13 +27,6 @@ eng::Value reference_point(eng::World& world, eng::Vec2 screen_px) {
   return eng::Value::array({eng::Value(x), eng::Value(y)});
 }
 
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
@@ -51,7 +42,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
 
   std::unique_ptr<InputRecorder> recorder;
   if (options.record) {
-    recorder = std::make_unique<InputRecorder>(*options.record, play.script ? read_text(*play.script) : std::string());
+    recorder = std::make_unique<InputRecorder>(*options.record, play.script_steps);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: cannot write the recording\n", options.record->c_str());
       return 1;

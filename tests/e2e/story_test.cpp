@@ -161,8 +161,8 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"LevelPopup\",\"open\":true"},
-      {"\"k\":\"script\",\"step\":9,\"ok\":true"},  // the locked entry
-      {"\"k\":\"script\",\"step\":10,\"ok\":true"},
+      {"\"k\":\"script\",\"step\":7,\"ok\":true"},  // the locked entry
+      {"\"k\":\"script\",\"step\":8,\"ok\":true"},
       {"\"k\":\"level\",\"id\":0,\"resource\":\"LevelNormal/Level1\""},
       {"\"name\":\"LevelPopup\",\"open\":false"},
       {"\"name\":\"SettingPopup\",\"open\":true"},

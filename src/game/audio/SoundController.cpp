@@ -1,6 +1,7 @@
 #include "game/audio/SoundController.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "game/foundation/Signals.h"
 #include "game/state/GameConfigManager.h"
@@ -51,7 +52,9 @@ int SoundController::ReturnIndexEpisodeUnlock(int levelid) const {
   const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
   // No episode size configured: everything counts as the first episode.
   if (perChapter <= 0) return 1;
-  return static_cast<int>(std::ceil(static_cast<float>(levelid + 1) / static_cast<float>(perChapter)));
+  // In 64 bits: a stored id of 2147483647 must not wrap to the first episode.
+  const auto number = static_cast<std::int64_t>(levelid) + 1;
+  return static_cast<int>(std::ceil(static_cast<double>(number) / static_cast<double>(perChapter)));
 }
 
 void SoundController::PlayBgCustomEpisode(int levelid) {

@@ -1,12 +1,12 @@
 #include "game/gameplay/ChooseStagePopup.h"
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/foundation/ZintEvents.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
+#include "game/foundation/ZintEvents.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -36,12 +36,13 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   isShow = true;
   isClick = false;
   firstChoiceTaken = false;
+  ++layoutCount;
   for (std::size_t i = node().child_count(); i-- > 0;)
     if (eng::Node* child = node().child(i); child && !child->is_destroy_pending()) world().destroy(*child);
   // The stage's own list is reordered, so a stage shown again starts from its last order.
   if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
   lstItemChoose.clear();
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   if (!itemButton || !resources) return;
   for (const ChooseItem& item : lstItem) {
     eng::Node* made = resources->instantiate(*itemButton, world(), &node());

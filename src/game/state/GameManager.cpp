@@ -1,7 +1,6 @@
 #include "game/state/GameManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +9,9 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/FirebaseGateway.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/Utils.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/SectionSettings.h"
 #include "platform/core/Node.h"
@@ -26,24 +26,6 @@ namespace {
 
 // A review flow that has not answered by then is given up, so nothing waits on it for ever.
 constexpr double kReviewAnswerSeconds = 60.0;
-
-// Rounds to `digits` decimals in single precision, halves to even.
-float RoundHalfEven(float value, int digits) {
-  const float scale = std::pow(10.0f, static_cast<float>(digits));
-  const float v = value * scale;
-  const float floor = std::floor(v);
-  float r;
-  if (v - floor == 0.5f)
-    r = std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
-  else
-    r = v >= 0 ? std::floor(v + 0.5f) : std::ceil(v - 0.5f);
-  return r / scale;
-}
-
-// Half-height of the orthographic view that keeps the 1080 x 2280 design inside the screen.
-float OrthographicSize(float screenAspect, float ppu) {
-  return std::min(1080.0f / (2.0f * ppu * screenAspect), 2280.0f / (2.0f * ppu));
-}
 
 }  // namespace
 
@@ -60,6 +42,8 @@ void GameManager::awake() {
   }
   instance = this;
   isPrimary = true;
+  // The service wrappers read the level, the app opens and the test switch from here.
+  Analytics::GameLink::Of(w).game = this;
   w.keep_across_scenes(node());
 
   SetCurrentState(GameState::SessionStart);
@@ -72,8 +56,10 @@ void GameManager::awake() {
   userData = UserData{};
   if (!SectionSettings::HasUserData())
     SectionSettings::SaveUserData(userData);
-  else
-    SectionSettings::LoadUserData(userData);
+  else if (!SectionSettings::LoadUserData(userData))
+    // A record was stored, so the game has been opened before, whatever could be read of it: the
+    // coming start must not count as the first and report the first launch again.
+    userData.appOpenCount = std::max(userData.appOpenCount, 1);
 
   levelData = LevelData{};
   if (!SectionSettings::HasLevelData()) {
@@ -104,15 +90,16 @@ void GameManager::start() {
   // The UI canvas's reference pixels per unit; the design default when the scene has no scaler.
   const auto* scaler = world().find_first<eng::CanvasScaler>(true);
   const float ppu = scaler && scaler->reference_pixels_per_unit() > 0 ? scaler->reference_pixels_per_unit() : 100.0f;
-  const float aspect = RoundHalfEven(world().service<eng::Screen>().aspect(), 2);
-  mainCameraOthorSize = RoundHalfEven(OrthographicSize(aspect, ppu), 1);
+  const float aspect = Utils::Round(world().service<eng::Screen>().aspect(), 2);
+  mainCameraOthorSize = Utils::Round(Utils::CalculateOrthographicSize(aspect, ppu), 1);
 
-  eng::ServiceHub* services = GamePlatform::Current().services;
+  eng::ServiceHub* services = GameContext::Of(world()).services;
   reviewClient = services ? &services->review() : nullptr;
 }
 
 void GameManager::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (auto& link = Analytics::GameLink::Of(world()); link.game == this) link.game = nullptr;
 }
 
 void GameManager::on_application_pause(bool paused) {

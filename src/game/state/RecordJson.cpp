@@ -100,9 +100,9 @@ RecordReadReport Read(std::string_view text, R& out, const std::array<Member<R>,
   }
   for (const auto& [name, field] : members) {
     const eng::Value* v = parsed->find(name);
-    if (!v) {
-      report.problems.push_back("/" + std::string(name) + ": missing");
-    } else if (auto i = AsInt32(*v)) {
+    // A member an older version did not write keeps its default: that is not damage.
+    if (!v) continue;
+    if (auto i = AsInt32(*v)) {
       out.*field = *i;
     } else {
       report.problems.push_back("/" + std::string(name) + ": expected a 32-bit integer, found " +

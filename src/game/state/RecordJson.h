@@ -19,8 +19,9 @@ struct RecordReadReport {
 [[nodiscard]] std::string ToJson(const UserData& data);
 [[nodiscard]] std::string ToJson(const LevelData& data);
 
-// Reads a stored text into `out` member by member. Members that are missing or of the wrong type
-// keep the value `out` already has; unknown members are ignored (a later version may add some).
+// Reads a stored text into `out` member by member. Members that are missing (an older version
+// wrote the record) keep the value `out` already has and are not a problem; members of the wrong
+// type keep it too but are reported; unknown members are ignored (a later version may add some).
 // A text that is not valid JSON (a truncated write) still yields every complete "name":integer
 // pair it holds.
 RecordReadReport ReadRecord(std::string_view text, UserData& out);

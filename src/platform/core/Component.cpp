@@ -70,7 +70,7 @@ void Component::drive_destroy() {
   if (enable_called_) drive_disable();
   drop_timers();
   if (awoken_) on_destroy();
-  world().remove_timer_host(*this);
+  world().forget(*this);
 }
 
 // --- routines ---

@@ -124,7 +124,15 @@ void World::remove_timer_host(Component& c) {
   c.timer_registered_ = false;
   std::replace(timer_hosts_.begin(), timer_hosts_.end(), &c, static_cast<Component*>(nullptr));
   timer_hosts_dirty_ = true;
-  std::erase(start_queue_, &c);
+}
+
+void World::forget(Component& c) {
+  remove_updatable(c);
+  remove_timer_host(c);
+  if (c.start_queued_) {
+    c.start_queued_ = false;
+    std::erase(start_queue_, &c);
+  }
 }
 
 void World::run_starts() {

@@ -134,6 +134,8 @@ class World {
   void remove_updatable(Component& c);
   void add_timer_host(Component& c);
   void remove_timer_host(Component& c);
+  // Takes a component that is being destroyed off every list (start queue, updates, timers).
+  void forget(Component& c);
   void run_phase(Phase phase);
   void run_starts();
   void run_updates(bool fixed);

@@ -125,7 +125,8 @@ TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
   world().step();
   GameManager& gm = *GameManager::instance;
   EXPECT_EQ(gm.userData.failCount, 4);
-  EXPECT_EQ(gm.userData.appOpenCount, 1);
+  // The count could not be read, but a stored record means the game ran before: not a first launch.
+  EXPECT_EQ(gm.userData.appOpenCount, 2);
   EXPECT_EQ(gm.levelData.LastProcessing, 9);
   EXPECT_EQ(gm.levelData.Current, 8);
   EXPECT_EQ(gm.levelData.LastWin, -1);  // unreadable: the default, and the text kept aside

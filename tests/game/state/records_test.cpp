@@ -67,7 +67,9 @@ const DamagedCase kCases[] = {
      {0, 3, -1, 40, 0, 0}, false},
     {"out of 32-bit range", R"({"LastProcessing":4294967296,"Current":1,"LastWin":0,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})",
      {0, 1, 0, 40, 0, 0}, false},
-    {"missing members", R"({"LastProcessing":7,"Current":7})", {7, 7, -1, 0, 0, 0}, false},
+    {"members an older version did not write keep their defaults quietly", R"({"LastProcessing":7,"Current":7})",
+     {7, 7, -1, 0, 0, 0}, true},
+    {"an empty object is a record of defaults", "{}", {0, 0, -1, 0, 0, 0}, true},
     {"not an object", R"([7,7,6])", {0, 0, -1, 0, 0, 0}, false},
     {"a bare number", "42", {0, 0, -1, 0, 0, 0}, false},
     {"empty text", "", {0, 0, -1, 0, 0, 0}, false},
@@ -92,14 +94,12 @@ TEST(StoredForm, DamagedTextsKeepWhatCanBeRead) {
   }
 }
 
-TEST(StoredForm, UserRecordMissingMemberKeepsTheOther) {
+TEST(StoredForm, UserRecordMissingMemberKeepsTheOtherQuietly) {
   UserData user;
   const auto report = ReadRecord(R"({"appOpenCount":12})", user);
-  EXPECT_FALSE(report.sound());
+  EXPECT_TRUE(report.sound()) << report.problems.front();
   EXPECT_EQ(user.appOpenCount, 12);
   EXPECT_EQ(user.failCount, 0);
-  ASSERT_EQ(report.problems.size(), 1u);
-  EXPECT_NE(report.problems[0].find("/failCount"), std::string::npos);
 }
 
 using SettingsTest = StateFixture;
@@ -165,6 +165,17 @@ TEST_F(SettingsTest, SoundRecordIsLeftAlone) {
   EXPECT_TRUE(SectionSettings::LoadUserData(read));
   EXPECT_EQ(read.appOpenCount, 5);
   EXPECT_EQ(prefs().get_string("Data"), stored);
+  EXPECT_FALSE(prefs().has_key("Data.unreadable"));
+  EXPECT_TRUE(tracer_.of("error").empty());
+}
+
+TEST_F(SettingsTest, RecordOfAnOlderVersionIsReadQuietly) {
+  prefs().set_string("Data", R"({"failCount":2})");
+  UserData read;
+  EXPECT_TRUE(SectionSettings::LoadUserData(read));
+  EXPECT_EQ(read.failCount, 2);
+  EXPECT_EQ(read.appOpenCount, 0);
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":2})");
   EXPECT_FALSE(prefs().has_key("Data.unreadable"));
   EXPECT_TRUE(tracer_.of("error").empty());
 }

@@ -25,7 +25,8 @@ class StartUp : public UiFixture {
   }
   static std::string Record(int lastProcessing) {
     const std::string n = std::to_string(lastProcessing);
-    return R"({"LastProcessing":)" + n + R"(,"Current":)" + n + R"(,"LastWin":)" + std::to_string(lastProcessing - 1) +
+    return R"({"LastProcessing":)" + n + R"(,"Current":)" + n + R"(,"LastWin":)" +
+           std::to_string(lastProcessing > 0 ? lastProcessing - 1 : -1) +
            R"(,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
   }
 };
@@ -58,6 +59,7 @@ TEST_F(StartUp, FallsBackToTheLevelBeforeAndThenToTheFirst) {
       {"no resource for level 7: level 6", 7, {8}, 6},
       {"neither 7 nor 6: level 0", 7, {8, 7}, 0},
       {"no resource at all", 2, {1, 2, 3}, -1},
+      {"stored -2147483648: level 0, no wrap to the level before", -2147483647 - 1, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +86,15 @@ TEST_F(StartUp, OnlyTheFirstLaunchReportsLevelZeroCompleted) {
   RunTo(3.0);
   EXPECT_TRUE(Menu::instance->IsLoadingFinished());
   EXPECT_EQ(AfCompletedLevel(), 0);
+}
+
+TEST_F(StartUp, AnUnreadableUserRecordIsNotAFirstLaunch) {
+  // The record exists, so the game ran before; what was in it cannot be read.
+  Start({.userData = "not a record", .expectCleanReport = false});
+  RunTo(3.0);
+  EXPECT_TRUE(Menu::instance->IsLoadingFinished());
+  EXPECT_EQ(AfCompletedLevel(), 0) << "the first-launch report went out on the real first launch";
+  EXPECT_EQ(Game().GetAppOpenCount(), 2);
 }
 
 TEST_F(StartUp, AMissingNoticeIsAConfigurationErrorAndStartUpGoesOn) {

@@ -56,6 +56,26 @@ TEST(World, LifecycleOrderOnCreateActivateAndDestroy) {
   EXPECT_EQ(world.find("A"), nullptr);
 }
 
+// A component destroyed before its first frame leaves the start queue with it (it was once started
+// from freed memory on the next frame).
+TEST(World, AComponentDestroyedBeforeItsFirstFrameNeverStarts) {
+  World world;
+  std::vector<std::string> log;
+  world.destroy_immediate(world.create_node("Gone").add_component<Recorder>(&log).node());
+  world.add_system(eng::Phase::Systems, [&log](World& w) {
+    if (w.frame_count() != 0) return;
+    Node& late = w.create_node("Late");  // after this frame's starts ran, destroyed at its end
+    late.add_component<Recorder>(&log);
+    w.destroy(late);
+  });
+  world.create_node("Kept").add_component<Recorder>(&log);
+  world.step();
+  world.step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Gone.awake", "Gone.enable", "Gone.disable", "Gone.destroy", "Kept.awake",
+                                           "Kept.enable", "Kept.resume", "Kept.start", "Late.awake", "Late.enable",
+                                           "Late.disable", "Late.destroy"}));
+}
+
 TEST(World, LastSiblingKeepsTheNodeItsStateAndTheOthersOrder) {
   World world;
   Node& parent = world.create_node("P");
