@@ -115,6 +115,7 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
             PlayOptions& options = state->options;
             options.data_dir = shared.data_dir;
             options.content_dir = shared.content_dir;
+            options.verbosity = shared.verbosity;
             if (!state->script.empty()) {
               auto loaded = load_script(state->script);
               for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());

@@ -7,6 +7,8 @@
 
 #include "app/EngineSetup.h"
 #include "app/ExitStatus.h"
+#include "app/ProgressLine.h"
+#include "app/StopSignals.h"
 #include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
@@ -57,8 +59,11 @@ PlaySession::PlaySession(const PlayOptions& options)
       prefs_(options.data_dir),
       resources_(options.content_dir, registry_),
       services_(world_) {
-  if (trace_ && trace_->ok()) world_.set_tracer(trace_.get());
-  world_.set_error_listener(print_error);
+  TraceWriter* trace = trace_ && trace_->ok() ? trace_.get() : nullptr;
+  if (options.verbosity >= 1) log_ = std::make_unique<LogTracer>(trace, options.verbosity, world_);
+  if (log_) world_.set_tracer(log_.get());
+  else if (trace) world_.set_tracer(trace);
+  if (options.verbosity >= 0) world_.set_error_listener(print_error);
 
   for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);
   prefs_.set_write_listener([this](std::string_view key, const std::optional<eng::PrefValue>& value) {
@@ -72,10 +77,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
   phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
-  for (const auto& problem : phrases.problems()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    world_.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
-  }
+  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
@@ -225,11 +227,11 @@ void PlaySession::advance_frame(double real_delta) {
 
 bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
 
-int PlaySession::run() {
+int PlaySession::run(const std::function<bool()>& between_frames) {
   // At least one frame, so that steps at time 0 apply even when the run ends at once.
   while (!world_.stop_requested()) {
     advance_frame();
-    if (finished()) break;
+    if (finished() || (between_frames && !between_frames())) break;
   }
   return exit_status();
 }
@@ -248,9 +250,18 @@ int run_play(const PlayOptions& options) {
     else print_error(problem.where, problem.message);
     return kExitFailed;
   }
-  const int status = session->run();
+  StopSignals stop;
+  int status = kExitOk;
+  {
+    ProgressLine progress(stderr, options.verbosity >= 0);
+    status = session->run([&] {
+      progress.update(session->world().time(), session->end_time());
+      return StopSignals::received() == 0;
+    });
+  }
   const std::size_t failed = session->script().error_count();
-  session.reset();
+  session.reset();  // the shut-down of a quit: the store and the trace are flushed and closed
+  StopSignals::reraise();
   if (status == kExitScriptFailed) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }

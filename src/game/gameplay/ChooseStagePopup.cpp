@@ -58,6 +58,15 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
     button->ID = clip ? clip->id : -1;
     lstItemChoose.emplace_back(button);
   }
+  // What the player sees, in screen order, so a trace says which option a tap picked.
+  eng::Value::Array shown;
+  for (const auto& ref : lstItemChoose)
+    if (const ItemChooseButton* button = ref.get()) {
+      const auto& picture = button->chooseItem.spriteItem;
+      shown.push_back(eng::Value::object(
+          {{"id", eng::Value(button->ID)}, {"picture", picture ? eng::Value(picture->path) : eng::Value{}}}));
+    }
+  world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
 }
 
 void ChooseStagePopup::OnClose() {
