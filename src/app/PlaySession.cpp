@@ -9,6 +9,7 @@
 #include "app/ExitStatus.h"
 #include "app/ProgressLine.h"
 #include "app/StopSignals.h"
+#include "app/WindowPlay.h"
 #include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
@@ -239,10 +240,7 @@ int PlaySession::run(const std::function<bool()>& between_frames) {
 int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
 
 int run_play(const PlayOptions& options) {
-  if (!options.headless) {
-    std::fprintf(stderr, "dravik: this build has no window backend yet; run `dravik play --headless`\n");
-    return kExitUsage;
-  }
+  if (!options.headless) return run_window(options, {});
   SessionProblem problem;
   auto session = PlaySession::open(options, problem);
   if (!session) {

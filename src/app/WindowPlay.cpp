@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/InputRecorder.h"
+#include "app/StopSignals.h"
 #include "app/AdOverlayTracker.h"
 #include "platform/backend/FrameClock.h"
 #include "platform/core/World.h"
@@ -115,6 +116,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
     }
   };
 
+  StopSignals stop;
   using clock = std::chrono::steady_clock;
   eng::FrameClock frames;
   auto last = clock::now();
@@ -123,6 +125,8 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   while (!session->finished()) {
     events.clear();
     window->poll(events);
+    // Ctrl-C in the terminal ends the run as the window's close button does (and is recorded so).
+    if (StopSignals::received() != 0) events.push_back({eng::WindowEvent::Kind::Quit, {}, {}, false});
     for (const auto& ev : events) {
       if (ev.kind == eng::WindowEvent::Kind::Quit) {
         if (quit_asked) continue;
@@ -147,6 +151,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   const std::size_t failed = session->script().error_count();
   session.reset();  // saves flushed, the trace closed
   recorder.reset();
+  StopSignals::reraise();
   if (status == 3) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }
