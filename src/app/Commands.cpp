@@ -1,11 +1,19 @@
 #include "app/Commands.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/EngineSetup.h"
+#include "app/ExitStatus.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptRunner.h"
+#include "platform/core/NameSuggest.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 
@@ -13,93 +21,223 @@ namespace app {
 
 namespace {
 
+// Game seconds: a finite number from 0. NaN or infinity would never be reached and a run would not end.
+const CLI::Validator kGameSeconds(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      const char* end = text.data() + text.size();
+      auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      if (ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0)
+        return "takes game seconds, a finite number from 0, not \"" + text + "\"";
+      return {};
+    },
+    "SECONDS");
+
+// A whole number from 0 that fits 64 bits; "-1" must not wrap around to a huge seed.
+const CLI::Validator kUnsigned64(
+    [](std::string& text) -> std::string {
+      std::uint64_t value = 0;
+      const char* end = text.data() + text.size();
+      auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      if (text.empty() || ec != std::errc{} || ptr != end)
+        return "takes a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+      return {};
+    },
+    "N");
+
+Command add_play(CLI::App& cli, SharedOptions& shared) {
+  struct State {
+    PlayOptions options;
+    std::string script, trace, services;
+  };
+  auto state = std::make_shared<State>();
+  PlayOptions& play = state->options;
+  CLI::App* cmd = cli.add_subcommand("play", "Play the game (in a window, or headless with a simulated clock)");
+  cmd->add_flag("--headless", play.headless, "No window: 1/60 s frames as fast as the machine runs");
+  cmd->add_option("--seed", play.seed, "Seed of the game's random numbers; same seed, same run")
+      ->check(kUnsigned64)
+      ->capture_default_str();
+  cmd->add_option("--script", state->script,
+                  "Automation script (JSON Lines of timed steps); - reads standard input. The whole script is "
+                  "checked before the run starts");
+  cmd->add_option("--trace", state->trace, "Write the trace (JSON Lines) to this file; - for standard output");
+  cmd->add_option("--services", state->services,
+                  "Settings of the simulated outside services (JSON), over the content's services/default.json")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--until", play.until,
+                  "Stop at this game time in seconds (headless default: 1 s after the last script step, "
+                  "or 60 s without a script)")
+      ->check(kGameSeconds);
+  cmd->add_flag("--strict", play.strict, "Exit with status 3 when any script step could not be applied");
+  cmd->add_option("--scene", play.scene, "The scene to start in")->capture_default_str();
+  return {cmd, [state, &shared]() -> int {
+            PlayOptions& options = state->options;
+            options.data_dir = shared.data_dir;
+            options.content_dir = shared.content_dir;
+            options.verbosity = shared.verbosity;
+            if (!state->script.empty()) {
+              auto loaded = load_script(state->script);
+              for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+              if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
+              options.script = state->script;
+              options.script_steps = std::move(loaded.steps);
+            }
+            if (!state->trace.empty()) options.trace = state->trace;
+            if (!state->services.empty()) options.services = state->services;
+            return run_play(options);
+          }};
+}
+
+Command add_prefs(CLI::App& cli, SharedOptions& shared) {
+  auto prefs = std::make_shared<PrefsRequest>();
+  CLI::App* cmd = cli.add_subcommand("prefs", "Read and edit the preference store of a data folder");
+  cmd->require_subcommand(1);
+  cmd->add_subcommand("list", "Every key with its type and value, one per line")->callback([prefs] {
+    prefs->op = "list";
+  });
+  CLI::App* get = cmd->add_subcommand("get", "Print the stored value of a key alone");
+  get->add_option("key", prefs->key, "The key")->required();
+  get->callback([prefs] { prefs->op = "get"; });
+  CLI::App* set = cmd->add_subcommand("set", "Store a value under a key");
+  set->add_option("key", prefs->key, "The key")->required();
+  set->add_option("type", prefs->type, "int, float or string")
+      ->required()
+      ->check(CLI::IsMember({"int", "float", "string"}));
+  set->add_option("value", prefs->value, "The value")->required();
+  set->callback([prefs] { prefs->op = "set"; });
+  CLI::App* del = cmd->add_subcommand("delete", "Remove a key");
+  del->add_option("key", prefs->key, "The key")->required();
+  del->callback([prefs] { prefs->op = "delete"; });
+  return {cmd, [prefs, &shared] { return run_prefs(shared.data_dir, *prefs); }};
+}
+
 int run_validate(const std::filesystem::path& content_dir) {
   if (!std::filesystem::is_directory(content_dir)) {
     std::fprintf(stderr, "%s: no content folder here\n", content_dir.c_str());
-    return 1;
+    return kExitFailed;
   }
   eng::Registry registry;
   eng::Resources resources(content_dir, registry);
   register_engine(resources, registry);
   auto problems = resources.validate_all();
   for (const auto& line : problems) std::printf("%s\n", line.c_str());
-  return problems.empty() ? 0 : 1;
+  return problems.empty() ? kExitOk : kExitFailed;
+}
+
+Command add_validate(CLI::App& cli, SharedOptions& shared) {
+  CLI::App* cmd = cli.add_subcommand(
+      "validate", "Check every resource of the content tree; one line per problem, status 1 if any");
+  return {cmd, [&shared] { return run_validate(shared.content_dir); }};
+}
+
+// The shared options on `app` and every command below it, so they may stand anywhere on the line.
+void add_shared_options(CLI::App& app, SharedOptions& shared) {
+  const char* group = "Shared options (before or after the command)";
+  app.add_option("--data-dir", shared.data_dir, "The folder of everything the game remembers")
+      ->capture_default_str()
+      ->group(group);
+  app.add_option("--content", shared.content_dir, "The content tree to load (scenes, levels, sounds)")
+      ->capture_default_str()
+      ->group(group);
+  app.add_flag_function("-v,--verbose", [&shared](std::int64_t n) { shared.verbosity += static_cast<int>(n); },
+                        "Say more on standard error (-vv: more still)")
+      ->group(group);
+  app.add_flag_function("-q,--quiet", [&shared](std::int64_t) { shared.verbosity = -1; },
+                        "Say nothing on standard error but what ends the run")
+      ->group(group);
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) add_shared_options(*sub, shared);
+}
+
+std::string command_path(const CLI::App* app) {
+  std::string path;
+  for (; app; app = app->get_parent()) path = path.empty() ? app->get_name() : app->get_name() + " " + path;
+  return path;
+}
+
+// After a parse error: when a word stands where a command's name was expected and names none, the
+// message says so and suggests the closest command. Empty when the error is of another kind.
+std::string unknown_command_message(CLI::App& root, int argc, char** argv) {
+  CLI::App* app = &root;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() > 1 && word[0] == '-') {
+      if (word.find('=') != std::string::npos) continue;
+      const CLI::Option* option = app->get_option_no_throw(word);
+      if (option && option->get_items_expected_min() > 0) ++i;  // its value
+      continue;
+    }
+    auto subs = app->get_subcommands([](CLI::App*) { return true; });
+    if (subs.empty()) return {};
+    std::vector<std::string> names;
+    CLI::App* chosen = nullptr;
+    for (CLI::App* sub : subs) {
+      names.push_back(sub->get_name());
+      if (sub->get_name() == word) chosen = sub;
+    }
+    if (chosen) {
+      app = chosen;
+      continue;
+    }
+    std::string message = command_path(app) + ": unknown command \"" + word + "\"";
+    if (auto near = eng::closest_name(word, names); !near.empty()) message += "; did you mean \"" + near + "\"?";
+    return message + " (commands: " + eng::join_names(names) + ")";
+  }
+  if (app->get_require_subcommand_min() > 0) {
+    std::vector<std::string> names;
+    for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; })) names.push_back(sub->get_name());
+    return command_path(app) + ": name a command: " + eng::join_names(names);
+  }
+  return {};
+}
+
+std::string version_text() {
+  std::string text = std::string("dravik ") + build_version();
+  if (*build_commit()) text += std::string(" (commit ") + build_commit() + ")";
+  return text;
 }
 
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
-  CLI::App cli{"Dravik: a story-choice puzzle game. Without a command, plays the game."};
+  CLI::App cli{"Dravik: a story-choice puzzle game. Without a command, plays the game.", "dravik"};
   cli.require_subcommand(0, 1);
+  cli.set_version_flag("--version", version_text(), "Print the version (and the commit it was built from) and exit");
+  cli.footer(kExitStatusHelp);
 
-  PlayOptions play;
-  play.data_dir = default_data_dir();
-  play.content_dir = default_content_dir();
-  std::string script, trace, services;
+  SharedOptions shared;
+  shared.data_dir = default_data_dir();
+  shared.content_dir = default_content_dir();
 
-  auto add_content = [&](CLI::App* cmd) {
-    cmd->add_option("--content", play.content_dir, "The content tree to load (scenes, levels, sounds)")
-        ->capture_default_str();
+  // Each command adds its subcommand and says how it runs; a new command is one more line here.
+  const std::vector<Command> commands = {
+      add_play(cli, shared),
+      add_prefs(cli, shared),
+      add_validate(cli, shared),
   };
-  auto add_data = [&](CLI::App* cmd) {
-    cmd->add_option("--data-dir", play.data_dir, "The folder of everything the game remembers")
-        ->capture_default_str();
-  };
-
-  CLI::App* play_cmd = cli.add_subcommand("play", "Play the game (in a window, or headless with a simulated clock)");
-  play_cmd->add_flag("--headless", play.headless, "No window: 1/60 s frames as fast as the machine runs");
-  add_data(play_cmd);
-  add_content(play_cmd);
-  play_cmd->add_option("--seed", play.seed, "Seed of the game's random numbers; same seed, same run")
-      ->capture_default_str();
-  play_cmd->add_option("--script", script, "Automation script (JSON Lines of timed steps)")
-      ->check(CLI::ExistingFile);
-  play_cmd->add_option("--trace", trace, "Write the trace (JSON Lines) to this file; - for standard output");
-  play_cmd->add_option("--services", services, "Settings of the simulated outside services (JSON), over the content's services/default.json")
-      ->check(CLI::ExistingFile);
-  play_cmd->add_option("--until", play.until,
-                       "Stop at this game time in seconds (headless default: 1 s after the last script step, "
-                       "or 60 s without a script)")
-      ->check(CLI::NonNegativeNumber);
-  play_cmd->add_flag("--strict", play.strict, "Exit with status 3 when any script step could not be applied");
-  play_cmd->add_option("--scene", play.scene, "The scene to start in")->capture_default_str();
-
-  PrefsRequest prefs;
-  CLI::App* prefs_cmd = cli.add_subcommand("prefs", "Read and edit the preference store of a data folder");
-  add_data(prefs_cmd);
-  prefs_cmd->require_subcommand(1);
-  prefs_cmd->add_subcommand("list", "Every key with its type and value, one per line")
-      ->callback([&] { prefs.op = "list"; });
-  CLI::App* get = prefs_cmd->add_subcommand("get", "Print the stored value of a key alone");
-  get->add_option("key", prefs.key, "The key")->required();
-  get->callback([&] { prefs.op = "get"; });
-  CLI::App* set = prefs_cmd->add_subcommand("set", "Store a value under a key");
-  set->add_option("key", prefs.key, "The key")->required();
-  set->add_option("type", prefs.type, "int, float or string")
-      ->required()
-      ->check(CLI::IsMember({"int", "float", "string"}));
-  set->add_option("value", prefs.value, "The value")->required();
-  set->callback([&] { prefs.op = "set"; });
-  CLI::App* del = prefs_cmd->add_subcommand("delete", "Remove a key");
-  del->add_option("key", prefs.key, "The key")->required();
-  del->callback([&] { prefs.op = "delete"; });
-
-  CLI::App* validate_cmd =
-      cli.add_subcommand("validate", "Check every resource of the content tree; one line per problem, status 1 if any");
-  add_content(validate_cmd);
+  add_shared_options(cli, shared);
 
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    if (auto message = unknown_command_message(cli, argc, argv); !message.empty()) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+    } else {
+      std::fprintf(stderr, "dravik: %s\n", e.what());
+    }
+    std::fprintf(stderr, "Run with --help for more information.\n");
+    return kExitUsage;
   }
 
-  if (*prefs_cmd) return run_prefs(play.data_dir, prefs);
-  if (*validate_cmd) return run_validate(play.content_dir);
-  if (!script.empty()) play.script = script;
-  if (!trace.empty()) play.trace = trace;
-  if (!services.empty()) play.services = services;
-  return run_play(play);
+  for (const auto& command : commands)
+    if (*command.app) return command.run();
+  return commands.front().run();  // no command: play
 }
 
 }  // namespace app

@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 #include "app/EngineSetup.h"
+#include "app/ExitStatus.h"
+#include "app/ProgressLine.h"
+#include "app/StopSignals.h"
+#include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
-#include "game/platform/GamePlatform.h"
+#include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
 
@@ -24,14 +27,6 @@ constexpr double kHeadlessDefaultSeconds = 60.0;
 
 eng::Value pref_to_value(const eng::PrefValue& v) {
   return std::visit([](const auto& x) { return eng::Value(x); }, v);
-}
-
-std::optional<std::string> read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void print_error(std::string_view where, std::string_view message) {
@@ -64,8 +59,11 @@ PlaySession::PlaySession(const PlayOptions& options)
       prefs_(options.data_dir),
       resources_(options.content_dir, registry_),
       services_(world_) {
-  if (trace_ && trace_->ok()) world_.set_tracer(trace_.get());
-  world_.set_error_listener(print_error);
+  TraceWriter* trace = trace_ && trace_->ok() ? trace_.get() : nullptr;
+  if (options.verbosity >= 1) log_ = std::make_unique<LogTracer>(trace, options.verbosity, world_);
+  if (log_) world_.set_tracer(log_.get());
+  else if (trace) world_.set_tracer(trace);
+  if (options.verbosity >= 0) world_.set_error_listener(print_error);
 
   for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);
   prefs_.set_write_listener([this](std::string_view key, const std::optional<eng::PrefValue>& value) {
@@ -79,10 +77,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
   phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
-  for (const auto& problem : phrases.problems()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    world_.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
-  }
+  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
@@ -96,14 +91,17 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {options.content_dir.string(), "no content folder here"};
     return nullptr;
   }
-  std::vector<ScriptStep> steps;
-  if (options.script) {
-    auto text = read_file(*options.script);
-    if (!text) {
-      problem = {options.script->string(), "cannot read the script"};
+  std::vector<ScriptStep> steps = options.script_steps;
+  if (options.script && steps.empty()) {
+    // A driver that names a script without reading it first: read and check it here.
+    auto loaded = load_script(*options.script);
+    if (!loaded.problems.empty()) {
+      const std::string file = options.script->string();
+      if (loaded.unreadable) problem = {file, loaded.problems.front().substr(file.size() + 2)};
+      else problem = {{}, eng::join_names(loaded.problems, "\n")};  // each line names the file
       return nullptr;
     }
-    steps = parse_script(*text);
+    steps = std::move(loaded.steps);
   }
 
   std::unique_ptr<PlaySession> session(new PlaySession(options));
@@ -115,9 +113,9 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {{}, std::move(error)};  // the error names its file
     return nullptr;
   }
-  Quorvel::Dravik::GamePlatform::Bind(
-      {&session->world_, &session->prefs_, &session->resources_, &session->services_});
+  Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
   session->start_script(std::move(steps));
+  Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;
@@ -129,9 +127,11 @@ PlaySession::~PlaySession() {
   // Everything the player did is on disk before the process ends, and the scene's components are
   // destroyed while the store, the resources and the services they use still exist.
   prefs_.flush();
-  world_.destroy_all();
+  {
+    Quorvel::Dravik::GameContext::Scope scope(world_);
+    world_.destroy_all();
+  }
   prefs_.set_write_listener(nullptr);
-  Quorvel::Dravik::GamePlatform::Bind({});
   world_.set_tracer(nullptr);
   if (trace_) trace_->flush();
 }
@@ -163,7 +163,7 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world_, ref_px).error;
   };
-  hooks.choose = [this](int index) { return choose_option(index); };
+  hooks.choose = [this](const OptionChoice& choice) { return choose_option(choice); };
   hooks.quit = [this] { world_.request_stop(); };
   hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };
   runner_ = std::make_unique<ScriptRunner>(std::move(steps), world_, registry_, std::move(hooks));
@@ -176,59 +176,88 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
   }
 }
 
-std::string PlaySession::choose_option(int index) {
+std::string PlaySession::choose_option(const OptionChoice& choice) {
   // The option buttons of the open popup, as the player sees them: the active ones, in order.
   auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world_, "ChooseStagePopup"));
   if (!popup) return "no option popup is open";
-  std::vector<eng::Node*> buttons;
+  std::vector<Quorvel::Dravik::ItemChooseButton*> buttons;
   for (const auto& ref : popup->Items())
-    if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(&button->node());
-  if (static_cast<std::size_t>(index) >= buttons.size())
-    return "option " + std::to_string(index) + " is out of range: the popup shows " + std::to_string(buttons.size());
-  return eng::tap(world_, *buttons[static_cast<std::size_t>(index)]).error;
+    if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(button);
+  using By = OptionChoice::By;
+  if (choice.by == By::Index) {
+    if (static_cast<std::size_t>(choice.number) >= buttons.size())
+      return "option " + std::to_string(choice.number) + " is out of range: the popup shows " +
+             std::to_string(buttons.size());
+    return eng::tap(world_, buttons[static_cast<std::size_t>(choice.number)]->node()).error;
+  }
+  // By outcome or id: the first button that matches, whatever order the seed shuffled them into.
+  using Quorvel::Dravik::ClipType;
+  const ClipType wanted = choice.by == By::Pass ? ClipType::Pass : ClipType::Fail;
+  for (auto* button : buttons) {
+    const auto* clip = button->chooseItem.clipControl.get();
+    const bool match = choice.by == By::Id ? button->ID == choice.number : clip && clip->clipType == wanted;
+    if (match) return eng::tap(world_, button->node()).error;
+  }
+  if (choice.by == By::Id) return "no option with id " + std::to_string(choice.number) + " in the popup";
+  return std::string("no option that ") + (choice.by == By::Pass ? "passes" : "fails") + " the stage in the popup";
 }
 
 void PlaySession::set_paused(bool paused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_paused(paused);
   if (paused) prefs_.flush();
 }
 
 void PlaySession::set_focused(bool focused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_focused(focused);
   if (!focused) prefs_.flush();
 }
 
-void PlaySession::advance_frame(double real_delta) { world_.step(real_delta); }
+void PlaySession::advance_frame(double real_delta) {
+  // The game's static facades find this World for the whole frame.
+  Quorvel::Dravik::GameContext::Scope scope(world_);
+  world_.step(real_delta);
+}
 
 bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
 
-int PlaySession::run() {
+int PlaySession::run(const std::function<bool()>& between_frames) {
   // At least one frame, so that steps at time 0 apply even when the run ends at once.
   while (!world_.stop_requested()) {
     advance_frame();
-    if (finished()) break;
+    if (finished() || (between_frames && !between_frames())) break;
   }
   return exit_status();
 }
 
-int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? 3 : 0; }
+int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
 
 int run_play(const PlayOptions& options) {
   if (!options.headless) {
     std::fprintf(stderr, "dravik: this build has no window backend yet; run `dravik play --headless`\n");
-    return 2;
+    return kExitUsage;
   }
   SessionProblem problem;
   auto session = PlaySession::open(options, problem);
   if (!session) {
     if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
     else print_error(problem.where, problem.message);
-    return 1;
+    return kExitFailed;
   }
-  const int status = session->run();
+  StopSignals stop;
+  int status = kExitOk;
+  {
+    ProgressLine progress(stderr, options.verbosity >= 0);
+    status = session->run([&] {
+      progress.update(session->world().time(), session->end_time());
+      return StopSignals::received() == 0;
+    });
+  }
   const std::size_t failed = session->script().error_count();
-  session.reset();
-  if (status == 3) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
+  session.reset();  // the shut-down of a quit: the store and the trace are flushed and closed
+  StopSignals::reraise();
+  if (status == kExitScriptFailed) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }
 

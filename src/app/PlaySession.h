@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/LogTracer.h"
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
 #include "platform/core/World.h"
@@ -24,12 +26,14 @@ struct PlayOptions {
   std::filesystem::path data_dir;
   std::filesystem::path content_dir;
   std::uint64_t seed = 1;
-  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> script;  // where the steps came from ("-": standard input)
+  std::vector<ScriptStep> script_steps;          // read and checked (load_script) before the run
   std::optional<std::filesystem::path> trace;  // "-" is standard output
   std::optional<std::filesystem::path> services;
   double until = -1;  // game seconds; < 0: run until the script or the player quits
   bool strict = false;
   std::string scene = "Scenes/Main";
+  int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 
 // Why a session could not be opened: the place (file, folder, resource path; empty when the message
@@ -53,8 +57,9 @@ class PlaySession {
   void advance_frame(double real_delta = -1);
   // The run is over: the script or the player quit, or the game time reached the end of the run.
   [[nodiscard]] bool finished() const;
-  // Advances frames (at least one) until finished(); returns exit_status().
-  int run();
+  // Advances frames (at least one) until finished() or `between_frames` returns false; returns
+  // exit_status().
+  int run(const std::function<bool()>& between_frames = {});
   // 0, or 3 when a script step failed under --strict.
   [[nodiscard]] int exit_status() const;
   // Game seconds at which the run ends (infinity: when the player or the script quits).
@@ -79,12 +84,13 @@ class PlaySession {
   explicit PlaySession(const PlayOptions& options);
   [[nodiscard]] std::string load_services();
   void start_script(std::vector<ScriptStep> steps);
-  [[nodiscard]] std::string choose_option(int index);
+  [[nodiscard]] std::string choose_option(const OptionChoice& choice);
 
   // Declared in the order of building; members are torn down in reverse.
   PlayOptions options_;
   eng::World world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<LogTracer> log_;  // -v: in front of the trace
   eng::PreferenceStore prefs_;
   eng::Registry registry_;
   eng::Resources resources_;

@@ -1,8 +1,12 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 
 #include "platform/core/Keyboard.h"
+#include "platform/core/NameSuggest.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
@@ -11,13 +15,102 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kActions[] = {"tap", "tap_xy", "press", "release", "choose", "invoke",
-                                         "app", "services", "key", "quit"};
+// Every action a step can take, with the keys that may go with it besides "at".
+struct ActionShape {
+  std::string_view name;
+  std::string_view extra;  // empty: none
+};
+constexpr ActionShape kActions[] = {{"tap", ""},    {"tap_xy", ""},   {"press", ""}, {"release", ""},
+                                    {"choose", ""}, {"invoke", "arg"}, {"app", ""},   {"services", ""},
+                                    {"key", "down"}, {"quit", ""}};
 
 std::string_view action_of(const eng::Value& step) {
-  for (auto name : kActions)
-    if (step.find(name)) return name;
+  for (const auto& action : kActions)
+    if (step.find(action.name)) return action.name;
   return {};
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// What is wrong with the value of `action`, as far as can be told before the run; empty when fine.
+std::string check_action(std::string_view action, const eng::Value& arg, const eng::Value& step) {
+  if (action == "tap" || action == "press" || action == "release")
+    return arg.is_string() && !arg.as_string().empty() ? "" : in_quotes(action) + " takes a node path";
+  if (action == "tap_xy") {
+    const bool ok = arg.is_array() && arg.as_array().size() == 2 && arg.as_array()[0].is_number() &&
+                    arg.as_array()[1].is_number();
+    return ok ? "" : "\"tap_xy\" takes [x, y] in reference pixels";
+  }
+  if (action == "choose") {
+    if (arg.is_int() && arg.as_int() >= 0 && arg.as_int() <= INT32_MAX) return {};
+    if (arg.is_string() && (arg.as_string() == "pass" || arg.as_string() == "fail")) return {};
+    if (const eng::Value* id = arg.find("id"); id && id->is_int() && arg.as_object().size() == 1) return {};
+    return "\"choose\" takes an option index from 0, \"pass\", \"fail\" or {\"id\": clip id}";
+  }
+  if (action == "invoke") {
+    if (!arg.is_string()) return "\"invoke\" takes \"Type.Method\"";
+    const std::string& text = arg.as_string();
+    const auto dot = text.find('.');
+    return dot == std::string::npos || dot == 0 || dot + 1 == text.size() ? "\"invoke\" takes \"Type.Method\"" : "";
+  }
+  if (action == "app") {
+    if (arg.is_string())
+      for (const char* what : {"pause", "resume", "focus", "blur"})
+        if (arg.as_string() == what) return {};
+    return "\"app\" takes pause, resume, focus or blur";
+  }
+  if (action == "services") return arg.is_object() ? "" : "\"services\" takes an object of settings";
+  if (action == "key") {
+    if (!arg.is_string() || arg.as_string().empty()) return "\"key\" takes a key name";
+    const eng::Value* down = step.find("down");
+    return down && !down->is_bool() ? "\"down\" must be true or false" : "";
+  }
+  // quit: only true quits; {"quit":false} would read as "do not quit", so it is refused, not obeyed.
+  return arg.is_bool() && arg.as_bool() ? "" : "\"quit\" takes true";
+}
+
+// What is wrong with a step object; empty when it can run.
+std::string check_step(const eng::Value& step) {
+  std::vector<std::string> known = {"at"};
+  for (const auto& action : kActions) {
+    known.emplace_back(action.name);
+    if (!action.extra.empty()) known.emplace_back(action.extra);
+  }
+  std::vector<std::string> actions;
+  for (const auto& [key, value] : step.as_object()) {
+    bool is_action = false, is_extra = false;
+    for (const auto& action : kActions) {
+      is_action |= key == action.name;
+      is_extra |= key == action.extra;
+    }
+    if (is_action) actions.push_back(key);
+    if (is_action || is_extra || key == "at") continue;
+    std::string message = "unknown key " + in_quotes(key);
+    if (auto near = eng::closest_name(key, known); !near.empty()) message += "; did you mean " + in_quotes(near) + "?";
+    return message;
+  }
+  if (actions.empty()) {
+    std::vector<std::string> names;
+    for (const auto& action : kActions) names.emplace_back(action.name);
+    return "no action in this step (one of " + eng::join_names(names) + ")";
+  }
+  if (actions.size() > 1) return "one action a step, this one has " + eng::join_names(actions);
+  for (const auto& action : kActions)
+    if (!action.extra.empty() && step.find(action.extra) && actions.front() != action.name)
+      return in_quotes(action.extra) + " goes with " + in_quotes(action.name) + ", not " + in_quotes(actions.front());
+  const eng::Value* at = step.find("at");
+  if (at && !at->is_number()) return "\"at\" must be a number of seconds";
+  return check_action(actions.front(), *step.find(actions.front()), step);
+}
+
+std::optional<std::string> read_bounded(std::FILE* in, std::size_t limit) {
+  std::string text;
+  char buffer[1 << 16];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, in)) {
+    if (text.size() + n > limit) return std::nullopt;
+    text.append(buffer, n);
+  }
+  return text;
 }
 
 }  // namespace
@@ -45,31 +138,61 @@ std::vector<ScriptStep> parse_script(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++line_no;
     auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line.substr(first).starts_with("//")) continue;
+    if (first == std::string_view::npos) continue;
 
     ScriptStep step;
     step.line = line_no;
+    const bool comment = line.substr(first).starts_with("//");
     eng::JsonError error;
-    auto value = eng::parse_json(line, &error);
-    if (!value) {
-      step.error = "not JSON: " + error.message;
+    auto value = comment ? std::nullopt : eng::parse_json(line, &error);
+    if (comment) {
+      step.error = "not JSON: a script is plain JSON Lines, without comments";
+    } else if (!value) {
+      // The reader counts lines of this one line; the column is what helps.
+      std::string_view where = error.message;
+      if (where.starts_with("line 1, ")) where.remove_prefix(8);
+      step.error = "not JSON: " + std::string(where);
     } else if (!value->is_object()) {
       step.error = "a step is an object";
-    } else {
+    } else if (step.error = check_step(*value); step.error.empty()) {
       const eng::Value* at = value->find("at");
-      if (at && !at->is_number()) {
-        step.error = "\"at\" must be a number of seconds";
-      } else {
-        step.at = at ? std::max(0.0, at->as_double()) : 0.0;
-        step.step = std::move(*value);
-        if (action_of(step.step).empty()) step.error = "no known action in this step";
-      }
+      step.at = at ? std::max(0.0, at->as_double()) : 0.0;
+      step.step = std::move(*value);
     }
     steps.push_back(std::move(step));
   }
   // Steps run in time order; lines with the same time keep their order.
   std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
   return steps;
+}
+
+LoadedScript load_script(const std::filesystem::path& file) {
+  LoadedScript loaded;
+  const std::string name = file == "-" ? std::string("(standard input)") : file.string();
+  auto fail = [&](const std::string& message) {
+    loaded.problems.push_back(name + ": " + message);
+    loaded.unreadable = true;
+    return loaded;
+  };
+  std::optional<std::string> text;
+  if (file == "-") {
+    text = read_bounded(stdin, kMaxScriptBytes);
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return fail("is a folder, not a script");
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return fail("cannot read the script");
+    text = read_bounded(in, kMaxScriptBytes);
+    std::fclose(in);
+  }
+  if (!text) return fail("larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB: not a script");
+  loaded.steps = parse_script(*text);
+  std::vector<const ScriptStep*> bad;
+  for (const auto& step : loaded.steps)
+    if (!step.error.empty()) bad.push_back(&step);
+  std::sort(bad.begin(), bad.end(), [](const ScriptStep* a, const ScriptStep* b) { return a->line < b->line; });
+  for (const ScriptStep* step : bad) loaded.problems.push_back(name + ":" + std::to_string(step->line) + ": " + step->error);
+  return loaded;
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, eng::World& world, const eng::Registry& registry,
@@ -96,32 +219,33 @@ void ScriptRunner::apply_due() {
 }
 
 std::string ScriptRunner::apply(const ScriptStep& step) {
+  // The step was checked when the script was read: only what depends on the game is left to fail.
   const eng::Value& s = step.step;
   std::string_view action = action_of(s);
   const eng::Value& arg = *s.find(action);
   auto missing = [](std::string_view what) { return std::string(what) + " is not available in this run"; };
 
-  if (action == "tap" || action == "press" || action == "release") {
-    if (!arg.is_string()) return std::string("\"") + std::string(action) + "\" takes a node path";
+  if (action == "tap" || action == "press" || action == "release")
     return hooks_.pointer ? hooks_.pointer(action, arg.as_string()) : missing("pointer input");
-  }
   if (action == "tap_xy") {
-    if (!arg.is_array() || arg.as_array().size() != 2 || !arg.as_array()[0].is_number() ||
-        !arg.as_array()[1].is_number())
-      return "\"tap_xy\" takes [x, y] in reference pixels";
     eng::Vec2 p{static_cast<float>(arg.as_array()[0].as_double()), static_cast<float>(arg.as_array()[1].as_double())};
     return hooks_.tap_xy ? hooks_.tap_xy(p) : missing("pointer input");
   }
   if (action == "choose") {
-    if (!arg.is_int() || arg.as_int() < 0) return "\"choose\" takes an option index from 0";
-    return hooks_.choose ? hooks_.choose(static_cast<int>(arg.as_int())) : missing("option choice");
+    OptionChoice choice;
+    if (arg.is_string()) {
+      choice.by = arg.as_string() == "pass" ? OptionChoice::By::Pass : OptionChoice::By::Fail;
+    } else if (arg.is_object()) {
+      choice.by = OptionChoice::By::Id;
+      choice.number = static_cast<int>(arg.find("id")->as_int());
+    } else {
+      choice.number = static_cast<int>(arg.as_int());
+    }
+    return hooks_.choose ? hooks_.choose(choice) : missing("option choice");
   }
   if (action == "invoke") return invoke(s);
   if (action == "app") {
-    if (!arg.is_string()) return "\"app\" takes pause, resume, focus or blur";
     const std::string& what = arg.as_string();
-    if (what != "pause" && what != "resume" && what != "focus" && what != "blur")
-      return "\"app\" takes pause, resume, focus or blur, not \"" + what + "\"";
     // A phone resumes only what it paused: a resume out of that order would count an app open.
     if (what == "resume" && !paused_) return "\"resume\" without an earlier \"pause\": the app is not in the background";
     if (what == "pause" && paused_) return "\"pause\" while already paused";
@@ -130,14 +254,9 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
     if (error.empty() && (what == "pause" || what == "resume")) paused_ = what == "pause";
     return error;
   }
-  if (action == "services") {
-    if (!arg.is_object()) return "\"services\" takes an object of settings";
-    return hooks_.services ? hooks_.services(arg) : missing("simulated services");
-  }
+  if (action == "services") return hooks_.services ? hooks_.services(arg) : missing("simulated services");
   if (action == "key") {
-    if (!arg.is_string() || arg.as_string().empty()) return "\"key\" takes a key name";
     const eng::Value* down = s.find("down");
-    if (down && !down->is_bool()) return "\"down\" must be true or false";
     world_.service<eng::Keyboard>().set_key(arg.as_string(), down ? down->as_bool() : true, world_.frame_count());
     return {};
   }
@@ -148,11 +267,8 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
 }
 
 std::string ScriptRunner::invoke(const eng::Value& step) {
-  const eng::Value& target = *step.find("invoke");
-  if (!target.is_string()) return "\"invoke\" takes \"Type.Method\"";
-  const std::string& text = target.as_string();
-  auto dot = text.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return "\"invoke\" takes \"Type.Method\"";
+  const std::string& text = step.find("invoke")->as_string();
+  const auto dot = text.find('.');
   std::string_view type_name = std::string_view(text).substr(0, dot);
   std::string method(std::string_view(text).substr(dot + 1));
   const eng::TypeInfo* type = registry_.find(type_name);

@@ -1,6 +1,8 @@
 // Applies an automation script (JSON Lines, one step a line) to a World: each step at the first
-// frame whose game time is at or after its "at". Every step is traced as kind "script" with "ok"
-// or "error"; a step that cannot be applied does not stop the run.
+// frame whose game time is at or after its "at". The whole script is checked when it is read (an
+// unknown key, a broken line or a wrong value is an error at its line before anything runs); at run
+// time every step is traced as kind "script" with "ok" or "error", and a step that cannot be applied
+// then (no such node, no popup open) does not stop the run.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -29,15 +31,32 @@ struct ScriptStep {
 // The first enabled component of a registered type on an active node, in scene order.
 eng::Component* find_active_component(const eng::World& world, std::string_view type_name);
 
-// Reads a script; a line that is not a step object becomes a step carrying its error, so the
-// problem shows in the trace at its place. Blank lines and lines starting with "//" are skipped.
+// Reads a script; a line that is not a well-formed step becomes a step carrying its error (with a
+// "did you mean" for a misspelt key). Blank lines are skipped.
 std::vector<ScriptStep> parse_script(std::string_view text);
+
+// A script read from a file ("-": standard input) and checked whole.
+struct LoadedScript {
+  std::vector<ScriptStep> steps;
+  std::vector<std::string> problems;  // "file:line: message", in line order
+  bool unreadable = false;            // the file itself could not be read (not a problem of its text)
+};
+// Reads at most kMaxScriptBytes, so a device or an endless pipe cannot exhaust memory.
+LoadedScript load_script(const std::filesystem::path& file);
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// Which option a "choose" step picks: by its place in the popup, by its outcome, or by its clip's id.
+struct OptionChoice {
+  enum class By { Index, Pass, Fail, Id };
+  By by = By::Index;
+  int number = 0;  // the index or the id
+};
 
 // What the runner asks of the rest of the program. Each returns an error text, empty on success.
 struct ScriptHooks {
   std::function<std::string(std::string_view op, std::string_view path)> pointer;  // tap, press, release
   std::function<std::string(eng::Vec2 reference_px)> tap_xy;
-  std::function<std::string(int index)> choose;
+  std::function<std::string(const OptionChoice& choice)> choose;
   std::function<std::string(std::string_view what)> app;  // pause, resume, focus, blur
   std::function<std::string(const eng::Value& settings)> services;
   std::function<void()> quit;

@@ -44,13 +44,12 @@ TEST_F(PlayTest, SameInputsWriteTheSameTrace) {
   EXPECT_EQ(read_text(path("trace.jsonl")), first);
 }
 
-TEST_F(PlayTest, BadScriptStepsAreTracedAndTheRunGoesOn) {
+TEST_F(PlayTest, StepsThatFailInTheGameAreTracedAndTheRunGoesOn) {
   write_text(path("s.jsonl"),
              "{\"at\":0.5,\"tap\":\"Nowhere/At/All\"}\n"
-             "not json\n"
-             "{\"at\":1,\"app\":\"sideways\"}\n"
              "{\"at\":1.2,\"invoke\":\"NoSuchType.Method\"}\n"
              "{\"at\":1.3,\"choose\":0}\n"
+             "{\"at\":1.4,\"choose\":\"pass\"}\n"
              "{\"at\":2,\"quit\":true}\n");
   ASSERT_EQ(play("--script \"" + path("s.jsonl").string() + "\""), 0) << err_;
   std::vector<int> failed;
@@ -59,11 +58,40 @@ TEST_F(PlayTest, BadScriptStepsAreTracedAndTheRunGoesOn) {
     last_t = r.find("t")->as_double();
     if (text_of(r, "k") == "script" && r.find("error")) failed.push_back(static_cast<int>(r.find("step")->as_int()));
   }
-  EXPECT_EQ(failed, (std::vector<int>{2, 1, 3, 4, 5}));  // the unreadable line fails at time 0
-  EXPECT_LE(last_t, 2.0 + 1e-9);                        // quit ends the run at its step
+  EXPECT_EQ(failed, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_LE(last_t, 2.0 + 1e-9);  // quit ends the run at its step
 
   // --strict turns script errors into a failed run.
-  EXPECT_NE(play("--strict --script \"" + path("s.jsonl").string() + "\""), 0);
+  EXPECT_EQ(play("--strict --script \"" + path("s.jsonl").string() + "\""), 3);
+}
+
+TEST_F(PlayTest, AScriptWithMistakesIsRefusedWholeBeforeTheRun) {
+  write_text(path("s.jsonl"),
+             "{\"at\":0.5,\"tap\":\"Main/UI/Menu/StartArea\"}\n"
+             "not json\n"
+             "{\"at\":1,\"app\":\"sideways\"}\n"
+             "{\"at\":6,\"chose\":0}\n"
+             "{\"at\":7,\"quit\":false}\n");
+  EXPECT_EQ(play("--script \"" + path("s.jsonl").string() + "\""), 2);
+  const std::string file = path("s.jsonl").string();
+  for (const std::string& line : {file + ":2: not JSON", file + ":3: \"app\" takes", file + ":4: unknown key \"chose\"",
+                                 file + ":5: \"quit\" takes true"})
+    EXPECT_NE(err_.find(line), std::string::npos) << line << "\nin:\n" << err_;
+  EXPECT_FALSE(std::filesystem::exists(path("trace.jsonl")) && !read_text(path("trace.jsonl")).empty())
+      << "nothing runs";
+}
+
+// Options are shuffled by the seed; a script that chooses by outcome plays the same story with any.
+TEST_F(PlayTest, TheShippedScriptWinsBothLevelsWhateverTheSeed) {
+  for (const char* seed : {"1", "2", "12345"}) {
+    std::filesystem::remove_all(path("data"));
+    ASSERT_EQ(play(std::string("--strict --seed ") + seed + " --script \"" DRAVIK_CONTENT_DIR "/scripts/TwoLevels.jsonl\""), 0)
+        << seed << ": " << err_;
+    int wins = 0;
+    for (const auto& r : trace())
+      if (text_of(r, "event") == "WinEvent") ++wins;
+    EXPECT_EQ(wins, 2) << "seed " << seed;
+  }
 }
 
 TEST_F(PlayTest, ADamagedStoreIsKeptAsideAndTheGameStartsFresh) {

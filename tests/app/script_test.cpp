@@ -1,6 +1,8 @@
 // Reading automation scripts and applying their steps on the frame they are due.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,28 @@ TEST(ScriptParseTest, EachLineBecomesAStepOrAnErrorAtItsLine) {
       {R"({"tap":"A"})", true, ""},  // no "at": at once
       {R"({"at":"soon","tap":"A"})", false, "\"at\""},
       {R"([1,2])", false, "object"},
-      {R"({"at":1,"dance":true})", false, "no known action"},
+      {R"({"at":1,"dance":true})", false, "unknown key \"dance\""},
+      {R"({"at":1})", false, "no action in this step"},
       {R"({"at":1,"tap":)", false, "not JSON"},
+      {R"(// a comment)", false, "without comments"},
+      {R"({"at":6,"chose":0})", false, "unknown key \"chose\"; did you mean \"choose\"?"},
+      {R"({"at":2,"tap":"A","choose":1})", false, "one action a step, this one has tap, choose"},
+      {R"({"at":2,"quit":false})", false, "\"quit\" takes true"},
+      {R"({"at":2,"quit":true})", true, ""},
+      {R"({"at":2,"choose":"pass"})", true, ""},
+      {R"({"at":2,"choose":"fail"})", true, ""},
+      {R"({"at":2,"choose":{"id":4}})", true, ""},
+      {R"({"at":2,"choose":"maybe"})", false, "\"choose\" takes"},
+      {R"({"at":2,"choose":-1})", false, "\"choose\" takes"},
+      {R"({"at":2,"app":"sideways"})", false, "\"app\" takes"},
+      {R"({"at":2,"tap_xy":[1]})", false, "\"tap_xy\" takes"},
+      {R"({"at":2,"invoke":"NoDot"})", false, "\"invoke\" takes"},
+      {R"({"at":2,"invoke":"A.B","arg":3})", true, ""},
+      {R"({"at":2,"tap":"A","arg":3})", false, "\"arg\" goes with \"invoke\""},
+      {R"({"at":2,"key":"R","down":1})", false, "\"down\" must be"},
   };
   for (const auto& c : cases) {
-    auto steps = parse_script(std::string("\n// comment\n") + c.line + "\n");
+    auto steps = parse_script(std::string("\n\n") + c.line + "\n");
     ASSERT_EQ(steps.size(), 1u) << c.line;
     EXPECT_EQ(steps[0].line, 3) << c.line;
     EXPECT_EQ(steps[0].error.empty(), c.ok) << c.line << ": " << steps[0].error;
@@ -43,6 +62,30 @@ TEST(ScriptParseTest, StepsRunInTimeOrderKeepingTheOrderOfEqualTimes) {
   for (const auto& s : steps) lines.push_back(s.line);
   EXPECT_EQ(lines, (std::vector<int>{4, 2, 1, 3}));
   EXPECT_EQ(steps[0].at, 0.0);  // a negative time runs at once
+}
+
+TEST(ScriptLoadTest, EveryBadLineIsReportedWithItsFileAndLineInLineOrder) {
+  const auto file = std::filesystem::temp_directory_path() / "dravik_script_load_test.jsonl";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    std::fputs("{\"at\":9,\"quit\":true}\n{\"at\":1,\"chose\":0}\n\n{\"at\":0,\"tap\":3}\n", out);
+    std::fclose(out);
+  }
+  auto loaded = load_script(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(loaded.problems.size(), 2u);
+  EXPECT_EQ(loaded.problems[0], file.string() + ":2: unknown key \"chose\"; did you mean \"choose\"?");
+  EXPECT_EQ(loaded.problems[1], file.string() + ":4: \"tap\" takes a node path");
+  EXPECT_FALSE(loaded.unreadable);
+}
+
+TEST(ScriptLoadTest, WhatIsNoScriptFileIsRefusedWithoutReadingItAll) {
+  for (const char* file : {"/dev/zero", "/", "/no/such/script.jsonl"}) {
+    auto loaded = load_script(file);
+    ASSERT_EQ(loaded.problems.size(), 1u) << file;
+    EXPECT_TRUE(loaded.unreadable) << file;
+    EXPECT_TRUE(loaded.steps.empty()) << file;
+  }
 }
 
 TEST(ScriptRunnerTest, AStepRunsOnTheFirstFrameAtOrAfterItsTime) {

@@ -89,6 +89,7 @@ TEST_F(StoryTest, FromTheLoadingScreenThroughLossesAndWinsToTheNextLevel) {
       {"\"state\":\"StoryIntro\""},
       {"\"state\":\"GamePlay\""},
       {"\"name\":\"ChooseStagePopup\",\"open\":true"},
+      {"\"k\":\"options\",\"options\":[{\"id\":", "\"picture\":\"Sprites/"},  // what the popup shows
       // A wrong option: the fail mark, the loss, its save and the continue.
       {"\"event\":\"ChooseFailItem\""},
       {"\"k\":\"attr\"", "af_option_choosing", "\"failure\":\"1\""},
@@ -161,8 +162,8 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"LevelPopup\",\"open\":true"},
-      {"\"k\":\"script\",\"step\":9,\"ok\":true"},  // the locked entry
-      {"\"k\":\"script\",\"step\":10,\"ok\":true"},
+      {"\"k\":\"script\",\"step\":7,\"ok\":true"},  // the locked entry
+      {"\"k\":\"script\",\"step\":8,\"ok\":true"},
       {"\"k\":\"level\",\"id\":0,\"resource\":\"LevelNormal/Level1\""},
       {"\"name\":\"LevelPopup\",\"open\":false"},
       {"\"name\":\"SettingPopup\",\"open\":true"},
@@ -192,6 +193,7 @@ TEST_F(StoryTest, TheRatingPromptRestartAndComingSoon) {
       {"\"name\":\"RatingPopup\",\"open\":true"},
       {"\"k\":\"level\",\"id\":1"},
       {"\"event\":\"WinEvent\""},  // level 2 won: level 3 is not shipped
+      {"\"k\":\"last_level\",\"next\":2,\"coming_soon\":true"},  // 40 levels planned
       {"\"name\":\"WinPopup\",\"open\":false"},
       {"\"k\":\"level\",\"id\":0"},
       {"\"name\":\"LevelPopup\",\"open\":true"},

@@ -199,9 +199,10 @@ void ActionController::StepSoundRepeat() {
     const double every = audioClip->length();
     if (every > 0) invoke_repeating("PlaySoundLoop", every, every);
   } else if (countLoop > 0) {
+    soundRepeatsLeft = countLoop;
     PlaySoundCount();
     const double every = Seconds(timeAction) / countLoop;
-    if (every > 0) invoke_repeating("PlaySoundCount", every, every);
+    if (soundRepeatsLeft > 0 && every > 0) invoke_repeating("PlaySoundCount", every, every);
   }
 }
 
@@ -218,7 +219,12 @@ void ActionController::EndSoundRepeat() {
 
 void ActionController::PlaySoundLoop() { ActionLinks::PlaySfxIfExist(audioClip, valueFloatTo); }
 
-void ActionController::PlaySoundCount() { ActionLinks::PlayRandomSfx(audioClip, valueFloatTo); }
+void ActionController::PlaySoundCount() {
+  ActionLinks::PlayRandomSfx(audioClip, valueFloatTo);
+  // N plays, not N + 1: the repetition's last due call falls on the frame the action completes,
+  // where it would start the clip only to have it stopped at once.
+  if (--soundRepeatsLeft <= 0) cancel_invoke("PlaySoundCount");
+}
 
 void ActionController::StepPlaySoundBg() { ActionLinks::PlayMusicBg(audioClip, valueFloatTo); }
 

@@ -132,6 +132,7 @@ class ActionController : public eng::Component {
   eng::TweenId tweener;
   eng::TweenId sequence;
   bool hasStopped = false;
+  int soundRepeatsLeft = 0;  // plays a counted SoundRepeat still has to start
 };
 
 }  // namespace Quorvel::Dravik

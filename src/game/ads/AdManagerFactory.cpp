@@ -4,16 +4,14 @@
 
 namespace Quorvel::Ads {
 
-AAdManager* AdManagerFactory::adManager = nullptr;
+Dravik::WorldLocal<std::unique_ptr<AAdManager>> AdManagerFactory::adManager;
 
 AAdManager* AdManagerFactory::GetAdManager() {
-  if (!adManager) adManager = new MaxAdManager();  // lives until the process ends
-  return adManager;
+  auto& manager = adManager.get();
+  if (!manager) manager = std::make_unique<MaxAdManager>();  // lives as long as the World
+  return manager.get();
 }
 
-void AdManagerFactory::ResetForTests() {
-  delete adManager;
-  adManager = nullptr;
-}
+void AdManagerFactory::ResetForTests() { adManager.get().reset(); }
 
 }  // namespace Quorvel::Ads

@@ -10,8 +10,8 @@ namespace Quorvel::Ads {
 
 namespace {
 std::unique_ptr<AppOpenAdManager>& Slot() {
-  static std::unique_ptr<AppOpenAdManager> instance;
-  return instance;
+  static Dravik::WorldLocal<std::unique_ptr<AppOpenAdManager>> instance;
+  return instance.get();
 }
 constexpr double kMaxAgeHours = 4.0;
 }  // namespace
@@ -37,7 +37,9 @@ bool AppOpenAdManager::IsAdAvailable() const {
 }
 
 void AppOpenAdManager::LoadAd() {
-  if (Analytics::detail::IsTestApp()) return;
+  // Without a game manager a test build cannot be told apart, so nothing loads.
+  const Analytics::GameFacts* game = Analytics::detail::Game();
+  if (!game || game->GetIsTestApp()) return;
   LoadAOA();
 }
 
@@ -69,14 +71,19 @@ void AppOpenAdManager::OnLoaded(std::optional<eng::AppOpenAd> loaded) {
   }
 }
 
+bool AppOpenAdManager::ReachedOpenThreshold() {
+  const Analytics::GameFacts* game = Analytics::detail::Game();
+  return game && Config::RemoteConfigsManager::GetAndroidAOAStart() <= game->GetAppOpenCount();
+}
+
 bool AppOpenAdManager::ShouldShowAdAfterResume() const {
-  return ConfigResumeApp && !ResumeFromAds &&
-         Config::RemoteConfigsManager::GetAndroidAOAStart() <= Analytics::detail::AppOpenCount();
+  return ConfigResumeApp && !ResumeFromAds && ReachedOpenThreshold();
 }
 
 bool AppOpenAdManager::ShouldShowAdWhileOpen() const {
-  return !showFirstOpen && ConfigOpenApp && !Analytics::detail::IsLoadingFinished() &&
-         Config::RemoteConfigsManager::GetAndroidAOAStart() <= Analytics::detail::AppOpenCount();
+  // Only a loading screen that is up can be covered at a cold start.
+  const Analytics::LoadingFacts* loading = Analytics::detail::Loading();
+  return !showFirstOpen && ConfigOpenApp && loading && !loading->IsLoadingFinished() && ReachedOpenThreshold();
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {

@@ -1,36 +1,49 @@
 #include "game/analytics/FirebaseGateway.h"
 
+#include <optional>
+
 #include "game/analytics/GameLink.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "platform/services/ServiceHub.h"
 
 namespace Quorvel::Analytics {
 
+namespace {
+// The outcome lands in the game manager's flag; without a manager there is no one to tell.
+void SetReady(bool ready) {
+  if (GameFacts* game = detail::Game()) game->SetFirebaseAppIsReady(ready);
+}
+}  // namespace
+
 const std::string& FirebaseGateway::deviceUniqueIdentifier() {
-  static const std::string id = [] {
+  // Asked once per World: the device does not change while it runs.
+  static Dravik::WorldLocal<std::optional<std::string>> id;
+  auto& known = id.get();
+  if (!known) {
     eng::ServiceHub* hub = detail::Services();
-    return hub ? hub->device().unique_identifier() : std::string();
-  }();
-  return id;
+    known = hub ? hub->device().unique_identifier() : std::string();
+  }
+  return *known;
 }
 
 void FirebaseGateway::InitializeFirebase(bool isProductionMode) {
   eng::ServiceHub* hub = detail::Services();
   if (!hub) {
-    detail::SetFirebaseAppIsReady(false);
+    SetReady(false);
     return;
   }
   eng::Analytics& analytics = hub->analytics();
   analytics.set_log_level(isProductionMode ? 4 : 1);
   analytics.check_dependencies([&analytics](eng::DependencyStatus status) {
     if (status != eng::DependencyStatus::Available) {
-      detail::SetFirebaseAppIsReady(false);
+      SetReady(false);
       return;
     }
     analytics.start_app();
     InitAnalyticsParams();
     Config::RemoteConfigsManager::InitDefaultConfigs();
-    detail::SetFirebaseAppIsReady(true);
+    SetReady(true);
   });
 }
 

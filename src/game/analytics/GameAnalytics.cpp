@@ -13,8 +13,15 @@ void SendToAttribution(const char* event, eng::AttributionParams params) {
   if (eng::ServiceHub* hub = detail::Services()) hub->attribution().log_event(event, params);
 }
 
+// Without a game manager there is no level in progress to name, so nothing is sent.
 void SendLevelEvent(const char* event) {
-  SendToAttribution(event, {{GameAnalytics::AF_PARAM_LEVEL_ID, std::to_string(detail::CurrentLevelId())}});
+  if (const GameFacts* game = detail::Game())
+    SendToAttribution(event, {{GameAnalytics::AF_PARAM_LEVEL_ID, std::to_string(game->GetCurrentLevelId())}});
+}
+
+bool FirebaseAppIsReady() {
+  const GameFacts* game = detail::Game();
+  return game && game->GetFirebaseAppIsReady();
 }
 
 }  // namespace
@@ -43,13 +50,13 @@ void GameAnalytics::SendRewaredAdAvailableToAppsFlyer() { SendLevelEvent(AF_EVEN
 void GameAnalytics::SendRewaredAdDisplayedToAppsFlyer() { SendLevelEvent(AF_EVENT_REWARDED_AD_DISPLAYED); }
 
 void GameAnalytics::LogStageCompletion(int stageIndex) {
-  if (!detail::FirebaseAppIsReady()) return;
+  if (!FirebaseAppIsReady()) return;
   if (eng::ServiceHub* hub = detail::Services())
     hub->analytics().log_event(EVENT_STAGE_COMPLETION, {{PARAM_STAGE_INDEX, eng::Value(stageIndex)}});
 }
 
 void GameAnalytics::SetUPLastStage(int stageIndex) {
-  if (!detail::FirebaseAppIsReady()) return;
+  if (!FirebaseAppIsReady()) return;
   if (eng::ServiceHub* hub = detail::Services())
     hub->analytics().set_user_property(USER_PROPERTY_LASTSTAGE, std::to_string(stageIndex));
 }

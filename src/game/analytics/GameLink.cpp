@@ -1,20 +1,27 @@
 #include "game/analytics/GameLink.h"
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
+#include "platform/core/World.h"
+#include "platform/services/ServiceHub.h"
 
-namespace Quorvel::Analytics::detail {
+namespace Quorvel::Analytics {
 
-namespace {
-// Used until the game manager is wired in.
-bool firebaseReady = false;
-}  // namespace
+GameLink& GameLink::Of(eng::World& world) { return world.service<GameLink>(); }
 
-eng::ServiceHub* Services() { return Dravik::GamePlatform::Current().services; }
-bool FirebaseAppIsReady() { return firebaseReady; }
-void SetFirebaseAppIsReady(bool ready) { firebaseReady = ready; }
-int CurrentLevelId() { return 1; }
-bool IsTestApp() { return false; }
-int AppOpenCount() { return 0; }
-bool IsLoadingFinished() { return true; }
+namespace detail {
 
-}  // namespace Quorvel::Analytics::detail
+eng::ServiceHub* Services() { return Dravik::GameContext::Current().services; }
+
+GameFacts* Game() {
+  eng::ServiceHub* hub = Services();
+  return hub ? GameLink::Of(hub->world()).game : nullptr;
+}
+
+LoadingFacts* Loading() {
+  eng::ServiceHub* hub = Services();
+  return hub ? GameLink::Of(hub->world()).loading : nullptr;
+}
+
+}  // namespace detail
+
+}  // namespace Quorvel::Analytics

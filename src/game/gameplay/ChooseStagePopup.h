@@ -27,6 +27,8 @@ class ChooseStagePopup : public Popup {
   void HandleOnItemClicked(int itemId);
 
   [[nodiscard]] const std::vector<eng::Ref<ItemChooseButton>>& Items() const { return lstItemChoose; }
+  // How many layouts the popup has made, so a caller can tell whether options came up during a call.
+  [[nodiscard]] int LayoutCount() const { return layoutCount; }
 
   bool isShow = false;   // options laid out and the popup not closed since
   bool isClick = false;  // an option was chosen; every button ignores the pointer
@@ -45,7 +47,8 @@ class ChooseStagePopup : public Popup {
 
   eng::AssetPtr<eng::Prefab> itemButton;  // authored: the option button, with an ItemChooseButton
   std::vector<eng::Ref<ItemChooseButton>> lstItemChoose;
-  bool firstChoiceTaken = false;  // a choice started since the layout (closes the 0.1 s window)
+  bool firstChoiceTaken = false;
+  int layoutCount = 0;  // a choice started since the layout (closes the 0.1 s window)
 };
 
 }  // namespace Quorvel::Dravik

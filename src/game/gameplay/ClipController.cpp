@@ -4,6 +4,7 @@
 #include "game/audio/SoundController.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/gameplay/StageController.h"
@@ -150,8 +151,13 @@ void ClipController::OnStartNextStage(int stageId) {
 }
 
 void ClipController::NextStageStep() {
+  Menu* menu = detail::Hub();
+  const ChooseStagePopup* options = menu ? detail::Get(menu->selectStagePopup) : nullptr;
+  const int layouts = options ? options->LayoutCount() : 0;
   if (StageController* next = nextStage.get()) next->OnStartStage();
-  if (Menu* menu = detail::Hub()) menu->OnShowGame();
+  // An intro with nothing to play ends inside OnStartStage and lays out its options: showing the
+  // game screen must not close them again, or the player has nothing to choose.
+  if (menu) menu->ShowGameScreen(!options || options->LayoutCount() == layouts);
   Signals::Get<StartAnimationEvent>().Dispatch();
 }
 

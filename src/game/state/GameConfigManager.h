@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "game/foundation/GameContext.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelConfig.h"
 #include "platform/core/Component.h"
@@ -22,7 +23,7 @@ class GameConfigManager : public eng::Component {
   // configuration manager exists yet.
   [[nodiscard]] static Config::GameConfig Current();
 
-  static inline GameConfigManager* instance = nullptr;
+  static inline Dravik::WorldLocal<GameConfigManager*> instance{nullptr};
   Config::GameConfig gameconfig;
   std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
 

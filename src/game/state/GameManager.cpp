@@ -9,9 +9,9 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/FirebaseGateway.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/Utils.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/SectionSettings.h"
 #include "platform/core/Node.h"
@@ -42,6 +42,8 @@ void GameManager::awake() {
   }
   instance = this;
   isPrimary = true;
+  // The service wrappers read the level, the app opens and the test switch from here.
+  Analytics::GameLink::Of(w).game = this;
   w.keep_across_scenes(node());
 
   SetCurrentState(GameState::SessionStart);
@@ -91,12 +93,13 @@ void GameManager::start() {
   const float aspect = Utils::Round(world().service<eng::Screen>().aspect(), 2);
   mainCameraOthorSize = Utils::Round(Utils::CalculateOrthographicSize(aspect, ppu), 1);
 
-  eng::ServiceHub* services = GamePlatform::Current().services;
+  eng::ServiceHub* services = GameContext::Of(world()).services;
   reviewClient = services ? &services->review() : nullptr;
 }
 
 void GameManager::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (auto& link = Analytics::GameLink::Of(world()); link.game == this) link.game = nullptr;
 }
 
 void GameManager::on_application_pause(bool paused) {

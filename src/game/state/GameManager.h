@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/analytics/GameLink.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "game/state/GameState.h"
 #include "game/state/LevelData.h"
@@ -16,7 +18,7 @@ class InAppReview;
 
 namespace Quorvel::Dravik {
 
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public Analytics::GameFacts {
  public:
   void SetLastTimeShowIntersAds();
   void HandleUserFailCountChange();
@@ -24,9 +26,12 @@ class GameManager : public eng::Component {
   void SaveLevelData();
   [[nodiscard]] float GetMainCameraOrthoSize() const { return mainCameraOthorSize; }
   // The 1-based number of the current level.
-  [[nodiscard]] int GetCurrentLevelId() const { return levelData.Current + 1; }
+  [[nodiscard]] int GetCurrentLevelId() const override { return levelData.Current + 1; }
   [[nodiscard]] static int GetStageIndex(int levelId, int stageId) { return stageId + levelId * 10; }
-  [[nodiscard]] int GetAppOpenCount() const { return userData.appOpenCount; }
+  [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
+  [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }
+  [[nodiscard]] bool GetFirebaseAppIsReady() const override { return FirebaseAppIsReady; }
+  void SetFirebaseAppIsReady(bool ready) override { FirebaseAppIsReady = ready; }
   [[nodiscard]] bool HasWatchedStoryIntroOfLevel(int levelId) const;
   void SetWatchedStoryIntroOfLevel(int levelId);
   // Remote pacing values (seconds, app opens).
@@ -41,7 +46,7 @@ class GameManager : public eng::Component {
   // Changes the state; every change is traced as {"state": name}.
   void SetCurrentState(GameState state);
 
-  static inline GameManager* instance = nullptr;
+  static inline WorldLocal<GameManager*> instance{nullptr};
   bool IsTestApp = false;  // authored: the test-build switch
   UserData userData;       // owned here; others change it in place, then SaveUserData
   LevelData levelData;     // owned here; others change it in place, then SaveLevelData

@@ -5,6 +5,7 @@
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -12,7 +13,6 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -59,6 +59,8 @@ void ResetHidden(const eng::Ref<eng::Node>& node) {
 
 void Menu::awake() {
   instance = this;
+  // App-open ads at a cold start wait on the loading screen.
+  Analytics::GameLink::Of(world()).loading = this;
   world().set_target_frame_rate(60);
   isLoadingFinished = false;
   hasPlayed = false;
@@ -84,6 +86,7 @@ void Menu::on_disable() {
 
 void Menu::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (auto& link = Analytics::GameLink::Of(world()); link.loading == this) link.loading = nullptr;
 }
 
 void Menu::start() {
@@ -113,12 +116,14 @@ void Menu::KillMenuPulses() {
   tweenerLogo = {};
 }
 
-void Menu::OnShowGame() {
+void Menu::OnShowGame() { ShowGameScreen(true); }
+
+void Menu::ShowGameScreen(bool closeOptions) {
   hasPlayed = true;
   KillMenuPulses();
   SetActive(UIMenu, false);
   SetActive(UIGamePlay, true);
-  if (selectStagePopup) selectStagePopup->OnClose();
+  if (closeOptions && selectStagePopup) selectStagePopup->OnClose();
 }
 
 void Menu::HideAllUI() {
@@ -244,7 +249,7 @@ void Menu::OnShowProgressBar(int count, int levelId) {
     for (std::size_t i = parent.child_count(); i-- > 0;) world().destroy(*parent.child(i));
   }
   progressBarItems.clear();
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   for (int i = 0; i < count; ++i) {
     if (!progressBarItemTemplate || !progressBarParentTransform || !resources) break;
     eng::Node* made = resources->instantiate(*progressBarItemTemplate, world(), progressBarParentTransform.get());
@@ -425,7 +430,7 @@ void Menu::LoadTheFirstLevel() {
 void Menu::OnLevelButtonClick() {
   if (isPlayingAnimShow) return;
   if (!levelPopup) {
-    eng::Resources* resources = GamePlatform::Current().resources;
+    eng::Resources* resources = GameContext::Of(world()).resources;
     if (!levelPopupGO || !resources) {
       world().report_error(node().path(), "levelPopupGO: no level browser template");
       return;

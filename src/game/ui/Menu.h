@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/analytics/GameLink.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -36,10 +38,12 @@ class UIInfoNotice;
 class UILoading;
 class WinPopup;
 
-class Menu : public eng::Component {
+class Menu : public eng::Component, public Analytics::LoadingFacts {
  public:
   // Screens.
   void OnShowGame();
+  // The game screen; the option popup is closed only when `closeOptions` is set.
+  void ShowGameScreen(bool closeOptions);
   void OnShowMain();
   void HideAllUI();
   void FadeInPanel(float value);
@@ -55,7 +59,7 @@ class Menu : public eng::Component {
   void ReloadCurrentLevel();
 
   // Main menu and start-up.
-  [[nodiscard]] bool IsLoadingFinished() const { return isLoadingFinished; }
+  [[nodiscard]] bool IsLoadingFinished() const override { return isLoadingFinished; }
   void ShowBannerAd();
   void HandleTapToStartLevel();
   void LoadTheFirstLevel();
@@ -73,7 +77,7 @@ class Menu : public eng::Component {
   [[nodiscard]] int AvailableLevelId() const { return availableLevelId; }
   [[nodiscard]] const std::vector<eng::Ref<ProgressBarItem>>& ProgressBarItems() const { return progressBarItems; }
 
-  static inline Menu* instance = nullptr;
+  static inline WorldLocal<Menu*> instance{nullptr};
 
   eng::Ref<eng::CanvasScaler> canvasScaler;
   eng::Ref<eng::Node> UIMenu;

@@ -218,6 +218,39 @@ bool ServiceHub::take_count(std::string_view path) {
   return true;
 }
 
-void ServiceHub::trace(std::string_view kind, Value members) { world_.trace(kind, std::move(members)); }
+void ServiceHub::trace(std::string_view kind, Value members) {
+  redact(members);
+  world_.trace(kind, std::move(members));
+}
+
+void ServiceHub::redact(Value& v) const {
+  if (v.is_string()) {
+    const Value* build = settings_.find("build");
+    if (!build || !build->is_object() || v.as_string().empty()) return;
+    std::string text = v.as_string();
+    bool changed = false;
+    for (const auto& [name, setting] : build->as_object()) {
+      if (!setting.is_string() || setting.as_string().empty()) continue;
+      const std::string& secret = setting.as_string();
+      if (secret.size() < kShortestHiddenInText) {
+        // A short value would match ordinary words: hidden only when it is the whole text.
+        if (text == secret) {
+          text = kRedacted;
+          changed = true;
+        }
+        continue;
+      }
+      for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kRedacted.size())) {
+        text.replace(at, secret.size(), kRedacted);
+        changed = true;
+      }
+    }
+    if (changed) v = Value(std::move(text));
+  } else if (v.is_array()) {
+    for (auto& item : v.as_array()) redact(item);
+  } else if (v.is_object()) {
+    for (auto& member : v.as_object()) redact(member.second);
+  }
+}
 
 }  // namespace eng

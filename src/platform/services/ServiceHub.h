@@ -4,6 +4,7 @@
 // thread on later frames; everything the game sends them is traced. Keys and ad unit ids are
 // settings and never reach the trace or the log.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,7 +66,13 @@ class ServiceHub {
   // Takes one from a "fail_next_*" counter; true when one was left.
   bool take_count(std::string_view path);
   void set_fullscreen_ad(std::string_view which) { fullscreen_ = which; }
+  // Traces a record of the services with every build setting in its texts shown as kRedacted.
   void trace(std::string_view kind, Value members);
+  // Replaces every build setting (key, ad unit id) in the texts of `v` by kRedacted; a setting
+  // shorter than kShortestHiddenInText only where it is the whole text.
+  void redact(Value& v) const;
+  static constexpr std::string_view kRedacted = "<redacted>";
+  static constexpr std::size_t kShortestHiddenInText = 8;
   // Answers scheduled and not yet delivered.
   [[nodiscard]] std::int64_t pending_count() const { return static_cast<std::int64_t>(pending_.size()); }
 

@@ -87,7 +87,8 @@ TEST_F(SoundTest, SoundRepeatWithACountPlaysEveryShareOfItsTimeThenStopsAndCalls
   StepWatching(At_(4));
   EXPECT_EQ(Done(), Frames{At_(2.5)});
   EXPECT_FALSE(BeepPlaying());
-  for (const Play& p : plays_) EXPECT_LE(p.frame, At_(2.5));  // the repetition ended with the action
+  // Four plays: none starts in the completion frame only to be stopped there.
+  EXPECT_EQ(PlayFrames(), (Frames{At_(0.5), At_(1.0), At_(1.5), At_(2.0)}));
   EXPECT_FALSE(Act().Sequence());
 }
 

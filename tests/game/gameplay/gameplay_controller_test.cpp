@@ -91,6 +91,23 @@ TEST_F(GamePlayControllerTest, AnIntroEndingInTheFrameItsLevelWasBuiltStillOffer
   EXPECT_EQ(popup->Items().size(), 1u);
 }
 
+TEST_F(GamePlayControllerTest, AnIntroEndingInsideTheNextStageStepKeepsItsOptionsOpen) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  Select(0);
+  PlayFirstLevel(*this, game);
+  // Stage 1's intro has nothing to play: it ends in the call that starts it.
+  ClipController* intro = In<ClipController>("Stage1/Intro");
+  intro->eventStartCall.calls().push_back({eng::Ref<eng::Component>(intro), "OnEndClip", {}});
+  Signals::Get<StartNextStageEvent>().Dispatch(1);  // Stage0/A leads there, no fade
+  ChooseStagePopup* popup = hub.selectStagePopup.get();
+  EXPECT_EQ(game.CurrentLevel()->currentStage, 1);
+  EXPECT_TRUE(popup->isShow);
+  EXPECT_TRUE(popup->node().active_in_hierarchy());
+  EXPECT_EQ(popup->Items().size(), 2u);  // stage 1's options
+  EXPECT_TRUE(hub.HasPlayed()) << "the game screen is shown all the same";
+}
+
 TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {
   BuildGame();
   LevelController& level = Select(0);

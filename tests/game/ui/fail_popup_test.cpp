@@ -42,6 +42,13 @@ class FailPopupTest : public UiFixture {
     return *Menu::instance->failPopup;
   }
   std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
+  // The "level_id" of every attribution event `event` sent since the records were last cleared.
+  [[nodiscard]] std::vector<std::string> LevelIds(std::string_view event) const {
+    std::vector<std::string> ids;
+    for (const auto& v : tracer_.of("attr"))
+      if (v.find("event")->as_string() == event) ids.push_back(v.find("params")->find("level_id")->as_string());
+    return ids;
+  }
 
   ReplayListener listener;
 };
@@ -152,6 +159,39 @@ TEST_F(FailPopupTest, AGrantedRewardContinuesTheStage) {
   EXPECT_GT(Game().lastTimeShowInters, t0 + 2.5) << "the interstitial clock restarts at the reward";
   Run(0.5);
   EXPECT_EQ(Dispatches("ShowProgressBarEvent"), 0) << "no restart";
+}
+
+TEST_F(FailPopupTest, OnALaterLevelTheAdFunnelEventsNameThatLevel) {
+  // The player is on level 4 (index 3) of the saved record.
+  const std::string record = R"({"LastProcessing":3,"Current":3,"LastWin":2,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
+  std::string services = std::string(kAdUnits).insert(1, kPacing);
+  ui_test::GameSetup setup;
+  setup.services = services;
+  setup.levelData = record;
+  UiFixture::Started(setup);
+  FailPopup& popup = *Menu::instance->failPopup;
+  ASSERT_EQ(Game().levelData.Current, 3);
+
+  popup.OnOpen();  // the first-stage path shows an interstitial
+  Run(5.5);
+  EXPECT_EQ(LevelIds("af_inters_api_called"), std::vector<std::string>{"4"});
+
+  ClearRecords();
+  const double t0 = world().time();
+  popup.OnOpenContinue(true);
+  EXPECT_EQ(LevelIds("af_fail_popup"), std::vector<std::string>{"4"});
+  RunTo(t0 + 2.5);
+  ASSERT_TRUE(Utils::RewardedAdsAvailable());
+  popup.OnWatchVideoContinueButtonClick();
+  EXPECT_EQ(LevelIds("af_rewarded_api_called"), std::vector<std::string>{"4"});
+
+  // Its paid impression names the ad unit, and the trace hides the unit's id.
+  Run(0.5);
+  std::vector<std::string> units;
+  for (const auto& v : tracer_.of("analytics"))
+    if (v.find("event") && v.find("event")->as_string() == "ad_impression_mediation")
+      units.push_back(v.find("params")->find("ad_unit_name")->as_string());
+  EXPECT_EQ(units, std::vector<std::string>{"<redacted>"});
 }
 
 TEST_F(FailPopupTest, ATestBuildContinuesAtOnce) {
