@@ -8,10 +8,16 @@ Dravik::WorldLocal<std::unique_ptr<AAdManager>> AdManagerFactory::adManager;
 
 AAdManager* AdManagerFactory::GetAdManager() {
   auto& manager = adManager.get();
-  if (!manager) manager = std::make_unique<MaxAdManager>();  // lives as long as the World
+  if (!manager) {
+    manager = std::make_unique<MaxAdManager>();  // lives as long as the World
+    Dravik::RewardedAdSource::current = manager.get();
+  }
   return manager.get();
 }
 
-void AdManagerFactory::ResetForTests() { adManager.get().reset(); }
+void AdManagerFactory::ResetForTests() {
+  Dravik::RewardedAdSource::current = nullptr;
+  adManager.get().reset();
+}
 
 }  // namespace Quorvel::Ads

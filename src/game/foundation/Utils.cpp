@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/foundation/GameContext.h"
+#include "game/foundation/LevelPaths.h"
 #include "game/foundation/ObjTag.h"
-#include "game/state/GameConfigManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -61,13 +61,9 @@ float Utils::BannerOptionsGapYForAspect(float aspect) {
 float Utils::GetBannerOptionsGapY() { return BannerOptionsGapYForAspect(GetCurrentScreenAspect()); }
 
 std::optional<std::string> Utils::LevelResourcePath(int levelId) {
-  if (const auto* manager = Config::GameConfigManager::Instance(); manager && manager->LevelConfig()) {
-    auto name = manager->LevelConfig()->GetLevelName(levelId);
-    if (!name || name->empty()) return std::nullopt;
-    return std::string(ObjTag::LevelFolder) + *name;
-  }
-  const auto levelStart = Config::GameConfigManager::Current().levelStart;
-  return std::string(ObjTag::LevelPath) + std::to_string(static_cast<std::int64_t>(levelId) + levelStart);
+  // Without a configuration there is no level list, so no level.
+  const LevelPaths* paths = LevelPaths::current;
+  return paths ? paths->LevelResourcePath(levelId) : std::nullopt;
 }
 
 eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {

@@ -93,8 +93,8 @@ class Utils {
   // The same gap for a given (already rounded) aspect.
   [[nodiscard]] static float BannerOptionsGapYForAspect(float aspect);
 
-  // The resource path of level `levelId` (0-based): "LevelNormal/Level" + (levelId + levelStart), or
-  // "LevelNormal/" + the level configuration's entry when there is one; nothing for a missing entry.
+  // The resource path of level `levelId` (0-based), as the World's configuration says (LevelPaths);
+  // nothing for a missing entry or when the World has no configuration.
   [[nodiscard]] static std::optional<std::string> LevelResourcePath(int levelId);
   // The level resource of level `levelId`, or nullptr when there is none or it is not a level.
   [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(int levelId);

@@ -173,12 +173,15 @@ TEST(Utils, RewardedAdsNeedANetworkAndAReadyVideo) {
   }
 }
 
-// Level resources from tests/fixtures/foundation: the configuration there has levelStart 3.
+// Level resources from tests/fixtures/foundation: the configuration there has levelStart 3, read by
+// the World's configuration manager.
 struct LevelResources : ::testing::Test {
   eng::Registry registry;
   eng::Resources resources{DRAVIK_FIXTURE_DIR "/foundation", registry};
   eng::World world;
   BoundWorld bound{world, &resources};
+  Quorvel::Config::GameConfigManager& manager =
+      world.create_node("Config").add_component<Quorvel::Config::GameConfigManager>();
 };
 
 TEST_F(LevelResources, PathsFromTheGameConfiguration) {
@@ -194,8 +197,6 @@ TEST_F(LevelResources, PathsFromTheGameConfiguration) {
 }
 
 TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
-  eng::Node& node = world.create_node("Config");
-  auto& manager = node.add_component<Quorvel::Config::GameConfigManager>();
   auto levels = std::make_shared<Quorvel::Config::LevelConfig>();
   levels->levelObjects = {"LevelNormal/Intro", "LevelNormal/Missing"};
   manager.levelConfig = levels;
@@ -205,8 +206,10 @@ TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
   EXPECT_EQ(Utils::LevelResourcePath(2), std::nullopt) << "an index outside the configuration";
   EXPECT_FALSE(Utils::LoadLevelResource(2));
   EXPECT_FALSE(Utils::LoadLevelResource(-1));
-  world.destroy_immediate(node);
+  manager.levelConfig = nullptr;
   EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Level3");
+  world.destroy_immediate(manager.node());
+  EXPECT_EQ(Utils::LevelResourcePath(0), std::nullopt) << "no configuration, no level list";
 }
 
 TEST(Utils, NoResourcesBoundMeansNoLevel) {
