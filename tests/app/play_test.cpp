@@ -134,6 +134,28 @@ TEST_F(PlayTest, ATraceThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(err_.find("/dev/full: cannot write the trace"), std::string::npos) << err_;
 }
 
+TEST_F(PlayTest, AnUnreadableSoundOrSpriteLoadsAsNothingAndTheGamePlaysOn) {
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, path("content"), std::filesystem::copy_options::recursive);
+  write_text(path("content/Sounds/Music/Episode2.json"), "{");
+  write_text(path("content/Sprites/UI/Panel.json"), "{\"shapes\": 3}");
+  ASSERT_EQ(play("--until 3 --content \"" + path("content").string() + "\""), 0) << err_;
+  bool sound_told = false, sprite_told = false, started = false;
+  for (const auto& r : trace()) {
+    const std::string where = text_of(r, "where"), message = text_of(r, "message");
+    if (text_of(r, "k") == "error") {
+      // Where the asset is used (file and pointer), and why it could not be read.
+      sound_told |= where.starts_with("Scenes/Main.json: /children/") &&
+                    message.find("Sounds/Music/Episode2.json") != std::string::npos;
+      sprite_told |= where.find(".json: /children/") != std::string::npos &&
+                     message.find("Sprites/UI/Panel.json") != std::string::npos;
+    }
+    started |= text_of(r, "k") == "state";
+  }
+  EXPECT_TRUE(sound_told);
+  EXPECT_TRUE(sprite_told);
+  EXPECT_TRUE(started);
+}
+
 TEST_F(PlayTest, UsageErrorsFailWithAMessage) {
   EXPECT_NE(play("--script \"" + path("missing.jsonl").string() + "\""), 0);
   EXPECT_NE(err_.find("missing.jsonl"), std::string::npos) << err_;
