@@ -144,6 +144,7 @@ class Menu : public eng::Component, public Analytics::LoadingFacts {
   int availableLevelId = -1;
   eng::AssetPtr<eng::Prefab> availableLevelResource;
   bool isLoadingFinished = false;
+  bool bannerWaitsForLoadingScreen = false;  // a banner loaded while the loading screen was up
 };
 
 }  // namespace Quorvel::Dravik
