@@ -849,8 +849,13 @@ def scene_picture(background, props):
 
 # --- backgrounds ---------------------------------------------------------------------------------
 
+BACKGROUND_SCALE = 1.25  # a 9.6 x 20 unit picture covers the widest and tallest screens
+FLOOR_Y = -4.5           # where the picture's floor line (1450 of its 2000 pixels from the top) sits
+
+
 def background_prefab(name, spec):
-    children = [{"name": "Picture", "transform": {"position": [0, float(spec.get("y", 0)), 0]},
+    lift = FLOOR_Y - (1000 - 1450) / 100 * BACKGROUND_SCALE
+    children = [{"name": "Picture", "transform": {"position": [0, round(lift, 4), 0], "scale": [BACKGROUND_SCALE, BACKGROUND_SCALE, 1]},
                  "components": [{"type": "SpriteRenderer", "sprite": {"sprite": "Sprites/Backgrounds/" + name}, "sortingOrder": -20}]}]
     return {"name": name, "components": [{"type": "BackGroundController"}], "children": children}
 
