@@ -9,6 +9,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/EngineSetup.h"
+#include "app/FolderCheck.h"
 #include "app/ExitStatus.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
@@ -112,8 +113,8 @@ Command add_prefs(CLI::App& cli, SharedOptions& shared) {
 }
 
 int run_validate(const std::filesystem::path& content_dir) {
-  if (!std::filesystem::is_directory(content_dir)) {
-    std::fprintf(stderr, "%s: no content folder here\n", content_dir.c_str());
+  if (const auto problem = folder_problem(content_dir, "no content folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", content_dir.c_str(), problem.c_str());
     return kExitFailed;
   }
   eng::Registry registry;

@@ -7,6 +7,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/ExitStatus.h"
+#include "app/FolderCheck.h"
 #include "app/ProgressLine.h"
 #include "app/StopSignals.h"
 #include "game/foundation/GameContext.h"
@@ -66,6 +67,10 @@ PlaySession::PlaySession(const PlayOptions& options)
   if (options.verbosity >= 0) world_.set_error_listener(print_error);
 
   for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);
+  // A save that fails is told once, and the game plays on while the store tries again.
+  world_.add_system(eng::Phase::AfterRoutines, [this](eng::World&) {
+    if (auto problem = prefs_.save_problem()) world_.report_error(prefs_.file().string(), *problem);
+  });
   prefs_.set_write_listener([this](std::string_view key, const std::optional<eng::PrefValue>& value) {
     world_.trace("prefs", eng::Value::object({{"key", key}, {"value", value ? pref_to_value(*value) : eng::Value{}}}));
   });
@@ -87,8 +92,8 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {options.data_dir.string(), "cannot create the data folder: " + ec.message()};
     return nullptr;
   }
-  if (!std::filesystem::is_directory(options.content_dir)) {
-    problem = {options.content_dir.string(), "no content folder here"};
+  if (auto unusable = folder_problem(options.content_dir, "no content folder here"); !unusable.empty()) {
+    problem = {options.content_dir.string(), std::move(unusable)};
     return nullptr;
   }
   std::vector<ScriptStep> steps = options.script_steps;
@@ -228,7 +233,17 @@ int PlaySession::run(const std::function<bool()>& between_frames) {
     advance_frame();
     if (finished() || (between_frames && !between_frames())) break;
   }
-  return exit_status();
+  int status = exit_status();
+  // Quitting: what the player did is on disk and the trace is whole, or the run says it is not.
+  if (!prefs_.flush()) {
+    world_.report_error(prefs_.file().string(), "the last changes could not be saved: " + prefs_.last_save_error());
+    status = kExitFailed;
+  }
+  if (trace_ && !trace_->flush()) {
+    print_error(options_.trace->string(), "cannot write the trace: " + trace_->error());
+    status = kExitFailed;
+  }
+  return status;
 }
 
 int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }

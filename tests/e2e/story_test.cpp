@@ -182,11 +182,11 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
 // win popup offers a restart, back to level 1; the browser's unlocked but unshipped level 3 gets
 // the coming-soon popup instead of a start.
 TEST_F(StoryTest, TheRatingPromptRestartAndComingSoon) {
-  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":44")) +
-       "{\"at\":44,\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"}\n"
-       "{\"at\":47,\"invoke\":\"Menu.OnLevelButtonClick\"}\n"
-       "{\"at\":49,\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"}\n"
-       "{\"at\":51,\"quit\":true}\n");
+  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":47")) +
+       "{\"at\":47,\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"}\n"
+       "{\"at\":50,\"invoke\":\"Menu.OnLevelButtonClick\"}\n"
+       "{\"at\":52,\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"}\n"
+       "{\"at\":54,\"quit\":true}\n");
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"WinPopup\",\"open\":true"},

@@ -375,6 +375,7 @@ void Menu::NavigateFromLoadingToGame() {
   StartLoadedLevel();
   DisableGameLoadingPopup();
   ShowBannerAd();
+  bannerWaitsForLoadingScreen = false;  // a banner loaded so far has had its chance just now
 }
 
 void Menu::StartLoadedLevel() {
@@ -390,6 +391,8 @@ void Menu::DisableGameLoadingPopup() {
       [this] {
         if (gameLoadingPopup) world().destroy(gameLoadingPopup->node());
         gameLoadingPopup = nullptr;
+        // A banner that loaded while the screen was going was turned away then; it shows now.
+        if (bannerWaitsForLoadingScreen) OnBannerLoaded();
       },
       0.2);
 }
@@ -411,7 +414,8 @@ void Menu::ShowBannerAd() {
 }
 
 void Menu::OnBannerLoaded() {
-  if (!ShouldShowBanner()) return;
+  bannerWaitsForLoadingScreen = !ShouldShowBanner();
+  if (bannerWaitsForLoadingScreen) return;
   SetUIChooseStagePosY();
   ShowBannerAd();
 }

@@ -148,6 +148,7 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
   int availableLevelId = -1;
   eng::AssetPtr<eng::Prefab> availableLevelResource;
   bool isLoadingFinished = false;
+  bool bannerWaitsForLoadingScreen = false;  // a banner loaded while the loading screen was up
 };
 
 }  // namespace Quorvel::Dravik
