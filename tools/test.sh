@@ -6,3 +6,4 @@ tools/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+tools/package-test.sh build/ci
