@@ -104,9 +104,15 @@ TEST_F(WindowTest, OffscreenFrameShowsTheLoadingBarTheAdTheBannerAndTheOptionsWh
   EXPECT_LT(distance(shot.at(f.x, f.y), rgba({0.08f, 0.09f, 0.13f, 1})), 24) << "the ad hides the bar";
 
   // The option popup: each option is drawn where the hit test finds it, over the scene behind.
-  while (open_options(world).size() < 2 && world.time() < 40) run_to(world.time() + 0.5);
-  target->draw(world, ads.overlay());
-  const eng::Snapshot before = target->snapshot();
+  // The scene just before the popup opens, to tell the options from what is behind them.
+  eng::Snapshot before;
+  while (open_options(world).size() < 2 && world.time() < 40) {
+    if (world.time() > 5) {
+      target->draw(world, ads.overlay());
+      before = target->snapshot();
+    }
+    run_to(world.time() + 0.25);
+  }
   run_to(world.time() + 1.0);  // the popup has slid in
   const auto buttons = open_options(world);
   ASSERT_GE(buttons.size(), 2u);
@@ -155,9 +161,14 @@ TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSame
     driver.run_frames(1);
 
     // Wait for the options, look at the window, and press the first one as a player does.
-    while (open_options(world).size() < 2 && world.time() < 40) driver.run_frames(30);
-    window->draw(world, driver.overlay());
-    const eng::Snapshot before = window->capture();
+    eng::Snapshot before;
+    while (open_options(world).size() < 2 && world.time() < 40) {
+      if (world.time() > 5) {
+        window->draw(world, driver.overlay());
+        before = window->capture();
+      }
+      driver.run_frames(15);
+    }
     driver.run_frames(60);
     const auto buttons = open_options(world);
     ASSERT_GE(buttons.size(), 2u);
