@@ -87,6 +87,11 @@ PlaySession::PlaySession(const PlayOptions& options)
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
+  return open(options, problem, {});
+}
+
+std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem,
+                                               const std::function<void(eng::World&)>& prepare) {
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   if (ec) {
@@ -120,6 +125,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     return nullptr;
   }
   Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
+  if (prepare) prepare(session->world_);
   session->start_script(std::move(steps));
   Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (!session->resources_.instantiate(options.scene, session->world_)) {

@@ -43,6 +43,11 @@ std::vector<std::string> FieldContext::lines() const {
   return out;
 }
 
+bool FieldContext::warn(std::string_view message) {
+  warnings_->push_back(LoadError{file_, pointer_, std::string(message)});
+  return false;
+}
+
 Component* find_component_by_type(Node& node, std::string_view type_name) {
   for (const auto& c : node.components())
     if (!c->is_destroy_pending() && c->type() && c->type()->name == type_name) return c.get();
@@ -53,7 +58,7 @@ std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string
   if (!ctx.resources()) return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
   std::string error;
   auto asset = ctx.resources()->load(kind, path, error);
-  if (!asset) ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
+  if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
   return asset;
 }
 
