@@ -82,7 +82,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
-  phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
+  phrases.use_language(options.content_dir, options.language);
   for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
 }
 

@@ -33,6 +33,7 @@ struct PlayOptions {
   double until = -1;  // game seconds; < 0: run until the script or the player quits
   bool strict = false;
   std::string scene = "Scenes/Main";
+  std::string language = "en";  // the phrase table content/Phrases/<language>.json
   int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 
