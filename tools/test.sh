@@ -9,3 +9,4 @@ cmake --build --preset ci
 ctest --preset ci
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
+tools/package-test.sh build/ci
