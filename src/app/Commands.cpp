@@ -14,6 +14,7 @@
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptRunner.h"
+#include "game/state/GameConfig.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
@@ -121,6 +122,8 @@ int run_validate(const std::filesystem::path& content_dir) {
   eng::Resources resources(content_dir, registry);
   register_engine(resources, registry);
   auto problems = resources.validate_all();
+  // What no single file shows: the level list against the level files.
+  for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
   for (const auto& line : problems) std::printf("%s\n", line.c_str());
   return problems.empty() ? kExitOk : kExitFailed;
 }
