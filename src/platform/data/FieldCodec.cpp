@@ -31,6 +31,10 @@ FieldContext FieldContext::nested(std::string file) const {
   return c;
 }
 
+void FieldContext::warn(std::string_view message) {
+  warnings_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
+}
+
 bool FieldContext::fail(std::string_view message) {
   // The whole document is shown as "/" so every line reads "file: /pointer: message".
   errors_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));

@@ -52,6 +52,10 @@ class FieldContext {
   bool fail(std::string_view message);
   // Records a line that already says where it is.
   void add_error(std::string line) { errors_->push_back(std::move(line)); }
+  // Records "file: /pointer: message" for a value that is kept although it is doubtful: the load
+  // goes on, and the line is reported with the load and listed by validation.
+  void warn(std::string_view message);
+  [[nodiscard]] const std::vector<std::string>& warnings() const { return *warnings_; }
   [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
   [[nodiscard]] bool ok() const { return errors_->empty(); }
 
@@ -76,12 +80,15 @@ class FieldContext {
   Resources* resources_ = nullptr;
   const Registry* registry_ = nullptr;
   std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::string>> warnings_ = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::vector<std::function<void(const RefResolver&)>>> deferred_ =
       std::make_shared<std::vector<std::function<void(const RefResolver&)>>>();
 };
 
 // Names of an enumeration's values, for authoring enums by name: specialise with
-// `static constexpr std::string_view names[] = {...}` indexed by value (values 0..n-1).
+// `static constexpr std::string_view names[] = {...}` indexed by value (values 0..n-1). Add
+// `static constexpr bool keeps_unknown = true;` where a 32-bit number outside the table is a value
+// the type's user handles (it is kept, with a warning) rather than an error.
 template <class E>
 struct EnumNames;
 
@@ -136,9 +143,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool read(const Value& v, E& out, FieldContext& ctx) {
     if constexpr (requires { EnumNames<E>::names; }) {
       if (v.is_int()) {
-        if (v.as_int() < 0 || v.as_int() >= static_cast<std::int64_t>(std::size(EnumNames<E>::names)))
-          return ctx.fail("enumeration value " + std::to_string(v.as_int()) + " is out of range");
-        return out = static_cast<E>(v.as_int()), true;
+        const std::int64_t n = v.as_int();
+        if (n >= 0 && n < static_cast<std::int64_t>(std::size(EnumNames<E>::names))) return out = static_cast<E>(n), true;
+        if constexpr (requires { EnumNames<E>::keeps_unknown; }) {
+          if (n >= INT32_MIN && n <= INT32_MAX) {
+            ctx.warn("enumeration value " + std::to_string(n) + " is outside its table; kept as it is");
+            return out = static_cast<E>(n), true;
+          }
+        }
+        return ctx.fail("enumeration value " + std::to_string(n) + " is out of range");
       }
       if (v.is_string()) {
         int i = 0;

@@ -233,6 +233,7 @@ struct BuildResult {
   Node* root = nullptr;  // null when anything failed (the tree is gone then)
   bool active = true;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;  // doubtful values kept; the tree is built all the same
 };
 
 BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
@@ -247,6 +248,7 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
   }
   BuildResult result;
   result.errors = ctx.errors();
+  result.warnings = ctx.warnings();
   Node* root = builder.top();
   if (!result.errors.empty() || !root) {
     if (root) world.destroy_immediate(*root);
@@ -384,6 +386,7 @@ Node* Resources::instantiate(const Prefab& prefab, World& world, Node* parent) {
   }
   BuildResult built = build_tree(*this, prefab, world);
   for (auto& line : built.errors) report(std::move(line));
+  for (auto& line : built.warnings) report(std::move(line));
   if (!built.root) return nullptr;
   // Attach while still inactive, then activate: awake and enable run pre-order, before we return.
   const Ref<Node> root(built.root);
@@ -506,6 +509,7 @@ std::vector<std::string> Resources::validate_all() {
     for (const auto& prefab : prefabs) {
       BuildResult built = build_tree(*this, *prefab, scratch);
       for (auto& line : built.errors) report(std::move(line));
+      for (auto& line : built.warnings) report(std::move(line));
       if (built.root) scratch.destroy_immediate(*built.root);
     }
   }
