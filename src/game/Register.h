@@ -2,6 +2,7 @@
 #pragma once
 
 namespace eng {
+class PrefSchema;
 class Registry;
 }
 
@@ -18,5 +19,7 @@ void RegisterGameplay(eng::Registry& registry);
 void RegisterUi(eng::Registry& registry);
 
 void RegisterGameComponents(eng::Registry& registry);
+// Every key the game keeps in its preference store, with its type and default.
+void RegisterPreferenceKeys(eng::PrefSchema& schema);
 
 }  // namespace Quorvel::Dravik

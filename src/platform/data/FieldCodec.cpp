@@ -31,13 +31,14 @@ FieldContext FieldContext::nested(std::string file) const {
   return c;
 }
 
-void FieldContext::warn(std::string_view message) {
-  warnings_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
-}
-
 bool FieldContext::fail(std::string_view message) {
   // The whole document is shown as "/" so every line reads "file: /pointer: message".
   errors_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
+  return false;
+}
+
+bool FieldContext::warn(std::string_view message) {
+  warnings_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
   return false;
 }
 
@@ -51,7 +52,7 @@ std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string
   if (!ctx.resources()) return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
   std::string error;
   auto asset = ctx.resources()->load(kind, path, error);
-  if (!asset) ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
+  if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
   return asset;
 }
 
