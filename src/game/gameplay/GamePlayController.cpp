@@ -17,8 +17,6 @@
 #include "game/gameplay/UiAccess.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
-#include "game/ui/ComingSoonPopup.h"
-#include "game/ui/FailPopup.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -55,8 +53,7 @@ void GamePlayController::on_disable() {
 namespace {
 
 void OpenComingSoon() {
-  if (Menu* menu = detail::Hub())
-    if (auto* popup = detail::Get(menu->comingSoonPopup)) popup->OnOpen();
+  if (GameScreens* menu = detail::Hub()) menu->OpenComingSoonPopup();
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
     OpenComingSoon();
     return false;
   }
-  if (Menu* menu = detail::Hub()) menu->HideAllUI();
+  if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
   eng::Node& parent = transParentLevel ? *transParentLevel : node();
   // The level in play goes first, from the last child to the first; destruction takes effect at
   // the end of the frame, so the new instance below never meets the old one's components half-gone.
@@ -163,7 +160,7 @@ namespace {
 void EnterPlay(bool showGame) {
   if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
   if (showGame)
-    if (Menu* menu = detail::Hub()) menu->OnShowGame();
+    if (GameScreens* menu = detail::Hub()) menu->OnShowGame();
 }
 
 }  // namespace
@@ -196,7 +193,7 @@ void GamePlayController::OnWin(bool isSaveHim) {
   LevelManager* levels = LevelManager::Instance();
   Level* level = levels ? levels->CurrentLevel() : nullptr;
   if (level) {
-    if (Menu* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
+    if (GameScreens* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
     LevelData& data = gm->levelData;
     if (data.LastWin < level->id) {
       data.LastWin = level->id;
@@ -218,13 +215,9 @@ void GamePlayController::OnLose(bool isSaveHim) {
   if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Lose) return;
   gameStatus = GameStatus::Lose;
   gm->HandleUserFailCountChange();
-  Menu* menu = detail::Hub();
-  if (auto* popup = menu ? detail::Get(menu->failPopup) : nullptr) {
+  if (GameScreens* menu = detail::Hub()) {
     const LevelController* level = currentLevel.get();
-    if (!level || level->currentStage <= 0)
-      popup->OnOpen();
-    else
-      popup->OnOpenContinue(isSaveHim);
+    menu->OpenFailPopup(level && level->currentStage > 0, isSaveHim);
   }
   Signals::Get<StopAnimationEvent>().Dispatch();
   if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelLoseEvent>().Dispatch();
