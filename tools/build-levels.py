@@ -668,14 +668,12 @@ class LevelBuilder:
         o = self.outline
         lvl = self.number
         stages = o.get("stages", [])
-        if not 2 <= len(stages) <= 4:
-            fail(self.where, f"a level has 2 to 4 stages, this one has {len(stages)}")
+        if not 3 <= len(stages) <= 4:
+            fail(self.where, f"a level has 3 or 4 stages, this one has {len(stages)}")
         story_level = (lvl % LEVELS_PER_EPISODE == 1)
-        if story_level and not o.get("story"):
-            fail(self.where, "the first level of an episode opens with a story ('story' steps)")
+        if story_level != bool(o.get("story")):
+            fail(self.where, "the first level of an episode, and only it, opens with a story ('story' steps)")
         level_start = copy_state(self.states)
-        children = []
-        story_node = None
         if o.get("story"):
             story = Clip(self, "Story/Actions", copy_state(level_start))
             # The story's own actions live under Story/Actions so that a skip stops every one of them.
@@ -691,7 +689,6 @@ class LevelBuilder:
             start_state = after_story
         else:
             start_state = level_start
-        stage_starts = [start_state]
         stage_nodes = []
         # First pass: run every stage's intro and pass clip to know where each stage starts.
         plans = []
@@ -713,7 +710,6 @@ class LevelBuilder:
             p = Clip(self, "probe", copy_state(after_intro))
             self.run_steps(p, passes[0].get("steps", []), w + f": option {passes[0]['name']}")
             state = copy_state(p.states)
-            stage_starts.append(state)
             self.effects_used = saved_effects
         # Second pass: the clips themselves (snaps now know every effect used).
         for k, (stage, state) in enumerate(plans):
