@@ -10,6 +10,7 @@
 #include "app/BuildInfo.h"
 #include "app/EngineSetup.h"
 #include "app/ExitStatus.h"
+#include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptRunner.h"
@@ -213,6 +214,7 @@ int run_command_line(int argc, char** argv) {
       add_play(cli, shared),
       add_prefs(cli, shared),
       add_validate(cli, shared),
+      add_notifications(cli, shared),
   };
   add_shared_options(cli, shared);
 

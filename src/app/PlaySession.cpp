@@ -58,6 +58,7 @@ PlaySession::PlaySession(const PlayOptions& options)
       resources_(options.content_dir, registry_),
       services_(world_) {
   if (trace_ && trace_->ok()) world_.set_tracer(trace_.get());
+  services_.set_data_folder(options.data_dir);
   world_.set_error_listener(print_error);
 
   for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);

@@ -11,6 +11,7 @@ void RegisterGameComponents(eng::Registry& registry) {
   RegisterAudio(registry);
   RegisterGameplay(registry);
   RegisterUi(registry);
+  RegisterNotifications(registry);
 }
 
 }  // namespace Quorvel::Dravik

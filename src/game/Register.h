@@ -16,6 +16,7 @@ void RegisterActions(eng::Registry& registry);
 void RegisterAudio(eng::Registry& registry);
 void RegisterGameplay(eng::Registry& registry);
 void RegisterUi(eng::Registry& registry);
+void RegisterNotifications(eng::Registry& registry);
 
 void RegisterGameComponents(eng::Registry& registry);
 

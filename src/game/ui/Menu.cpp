@@ -17,6 +17,7 @@
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/SectionSettings.h"
+#include "game/notifications/Strings.h"
 #include "game/ui/LevelPopup.h"
 #include "game/ui/Popup.h"
 #include "game/ui/SettingPopup.h"
@@ -30,6 +31,7 @@
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -142,7 +144,7 @@ void Menu::OnShowMain() {
       eng::Node& n = levelText->node();
       n.set_active(true);
       const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
-      levelText->set_text("Level " + std::to_string(current + 1));
+      levelText->set_text(eng::format_phrase_name(Strings::LEVEL_TEXT_FORMAT, current + 1));
       detail::SetGroupAlpha(n, 0);
       n.transform().set_local_scale(Uniform(0));
     }
