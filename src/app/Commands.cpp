@@ -9,6 +9,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/EngineSetup.h"
+#include "app/FolderCheck.h"
 #include "app/ExitStatus.h"
 #include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
@@ -75,6 +76,7 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
             PlayOptions& options = state->options;
             options.data_dir = shared.data_dir;
             options.content_dir = shared.content_dir;
+            options.verbosity = shared.verbosity;
             if (!state->script.empty()) {
               auto loaded = load_script(state->script);
               for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
@@ -112,8 +114,8 @@ Command add_prefs(CLI::App& cli, SharedOptions& shared) {
 }
 
 int run_validate(const std::filesystem::path& content_dir) {
-  if (!std::filesystem::is_directory(content_dir)) {
-    std::fprintf(stderr, "%s: no content folder here\n", content_dir.c_str());
+  if (const auto problem = folder_problem(content_dir, "no content folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", content_dir.c_str(), problem.c_str());
     return kExitFailed;
   }
   eng::Registry registry;

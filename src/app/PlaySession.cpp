@@ -7,10 +7,13 @@
 
 #include "app/EngineSetup.h"
 #include "app/ExitStatus.h"
+#include "app/FolderCheck.h"
+#include "app/ProgressLine.h"
+#include "app/StopSignals.h"
+#include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
@@ -57,11 +60,18 @@ PlaySession::PlaySession(const PlayOptions& options)
       prefs_(options.data_dir),
       resources_(options.content_dir, registry_),
       services_(world_) {
-  if (trace_ && trace_->ok()) world_.set_tracer(trace_.get());
   services_.set_data_folder(options.data_dir);
-  world_.set_error_listener(print_error);
+  TraceWriter* trace = trace_ && trace_->ok() ? trace_.get() : nullptr;
+  if (options.verbosity >= 1) log_ = std::make_unique<LogTracer>(trace, options.verbosity, world_);
+  if (log_) world_.set_tracer(log_.get());
+  else if (trace) world_.set_tracer(trace);
+  if (options.verbosity >= 0) world_.set_error_listener(print_error);
 
   for (const auto& line : prefs_.open_report()) world_.report_error(prefs_.file().string(), line);
+  // A save that fails is told once, and the game plays on while the store tries again.
+  world_.add_system(eng::Phase::AfterRoutines, [this](eng::World&) {
+    if (auto problem = prefs_.save_problem()) world_.report_error(prefs_.file().string(), *problem);
+  });
   prefs_.set_write_listener([this](std::string_view key, const std::optional<eng::PrefValue>& value) {
     world_.trace("prefs", eng::Value::object({{"key", key}, {"value", value ? pref_to_value(*value) : eng::Value{}}}));
   });
@@ -73,10 +83,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
   phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
-  for (const auto& problem : phrases.problems()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    world_.trace("error", eng::Value::object({{"where", eng::Value("phrases")}, {"message", eng::Value(problem)}}));
-  }
+  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
@@ -86,8 +93,8 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {options.data_dir.string(), "cannot create the data folder: " + ec.message()};
     return nullptr;
   }
-  if (!std::filesystem::is_directory(options.content_dir)) {
-    problem = {options.content_dir.string(), "no content folder here"};
+  if (auto unusable = folder_problem(options.content_dir, "no content folder here"); !unusable.empty()) {
+    problem = {options.content_dir.string(), std::move(unusable)};
     return nullptr;
   }
   std::vector<ScriptStep> steps = options.script_steps;
@@ -112,9 +119,9 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {{}, std::move(error)};  // the error names its file
     return nullptr;
   }
-  Quorvel::Dravik::GamePlatform::Bind(
-      {&session->world_, &session->prefs_, &session->resources_, &session->services_});
+  Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
   session->start_script(std::move(steps));
+  Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;
@@ -126,9 +133,11 @@ PlaySession::~PlaySession() {
   // Everything the player did is on disk before the process ends, and the scene's components are
   // destroyed while the store, the resources and the services they use still exist.
   prefs_.flush();
-  world_.destroy_all();
+  {
+    Quorvel::Dravik::GameContext::Scope scope(world_);
+    world_.destroy_all();
+  }
   prefs_.set_write_listener(nullptr);
-  Quorvel::Dravik::GamePlatform::Bind({});
   world_.set_tracer(nullptr);
   if (trace_) trace_->flush();
 }
@@ -200,26 +209,42 @@ std::string PlaySession::choose_option(const OptionChoice& choice) {
 }
 
 void PlaySession::set_paused(bool paused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_paused(paused);
   if (paused) prefs_.flush();
 }
 
 void PlaySession::set_focused(bool focused) {
+  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_focused(focused);
   if (!focused) prefs_.flush();
 }
 
-void PlaySession::advance_frame(double real_delta) { world_.step(real_delta); }
+void PlaySession::advance_frame(double real_delta) {
+  // The game's static facades find this World for the whole frame.
+  Quorvel::Dravik::GameContext::Scope scope(world_);
+  world_.step(real_delta);
+}
 
 bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
 
-int PlaySession::run() {
+int PlaySession::run(const std::function<bool()>& between_frames) {
   // At least one frame, so that steps at time 0 apply even when the run ends at once.
   while (!world_.stop_requested()) {
     advance_frame();
-    if (finished()) break;
+    if (finished() || (between_frames && !between_frames())) break;
   }
-  return exit_status();
+  int status = exit_status();
+  // Quitting: what the player did is on disk and the trace is whole, or the run says it is not.
+  if (!prefs_.flush()) {
+    world_.report_error(prefs_.file().string(), "the last changes could not be saved: " + prefs_.last_save_error());
+    status = kExitFailed;
+  }
+  if (trace_ && !trace_->flush()) {
+    print_error(options_.trace->string(), "cannot write the trace: " + trace_->error());
+    status = kExitFailed;
+  }
+  return status;
 }
 
 int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
@@ -236,9 +261,18 @@ int run_play(const PlayOptions& options) {
     else print_error(problem.where, problem.message);
     return kExitFailed;
   }
-  const int status = session->run();
+  StopSignals stop;
+  int status = kExitOk;
+  {
+    ProgressLine progress(stderr, options.verbosity >= 0);
+    status = session->run([&] {
+      progress.update(session->world().time(), session->end_time());
+      return StopSignals::received() == 0;
+    });
+  }
   const std::size_t failed = session->script().error_count();
-  session.reset();
+  session.reset();  // the shut-down of a quit: the store and the trace are flushed and closed
+  StopSignals::reraise();
   if (status == kExitScriptFailed) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }

@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/LogTracer.h"
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
 #include "platform/core/World.h"
@@ -31,6 +33,7 @@ struct PlayOptions {
   double until = -1;  // game seconds; < 0: run until the script or the player quits
   bool strict = false;
   std::string scene = "Scenes/Main";
+  int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 
 // Why a session could not be opened: the place (file, folder, resource path; empty when the message
@@ -54,8 +57,9 @@ class PlaySession {
   void advance_frame(double real_delta = -1);
   // The run is over: the script or the player quit, or the game time reached the end of the run.
   [[nodiscard]] bool finished() const;
-  // Advances frames (at least one) until finished(); returns exit_status().
-  int run();
+  // Advances frames (at least one) until finished() or `between_frames` returns false; returns
+  // exit_status().
+  int run(const std::function<bool()>& between_frames = {});
   // 0, or 3 when a script step failed under --strict.
   [[nodiscard]] int exit_status() const;
   // Game seconds at which the run ends (infinity: when the player or the script quits).
@@ -86,6 +90,7 @@ class PlaySession {
   PlayOptions options_;
   eng::World world_;
   std::unique_ptr<TraceWriter> trace_;
+  std::unique_ptr<LogTracer> log_;  // -v: in front of the trace
   eng::PreferenceStore prefs_;
   eng::Registry registry_;
   eng::Resources resources_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/FolderCheck.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace app {
@@ -36,11 +37,18 @@ bool parse_number(const std::string& text, T& out) {
   return ec == std::errc{} && ptr == end;
 }
 
+// The change is on disk, or the command fails saying why.
+int saved(eng::PreferenceStore& store) {
+  if (store.flush()) return 0;
+  std::fprintf(stderr, "%s: the change could not be saved: %s\n", store.file().c_str(), store.last_save_error().c_str());
+  return 1;
+}
+
 }  // namespace
 
 int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request) {
-  if (!std::filesystem::is_directory(data_dir)) {
-    std::fprintf(stderr, "%s: no data folder here\n", data_dir.c_str());
+  if (const auto problem = folder_problem(data_dir, "no data folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", data_dir.c_str(), problem.c_str());
     return 1;
   }
   eng::PreferenceStore store(data_dir);
@@ -66,8 +74,7 @@ int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request
       return 1;
     }
     store.delete_key(request.key);
-    store.flush();
-    return 0;
+    return saved(store);
   }
   // set
   if (request.type == "int") {
@@ -87,8 +94,7 @@ int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request
   } else {
     store.set_string(request.key, request.value);
   }
-  store.flush();
-  return 0;
+  return saved(store);
 }
 
 }  // namespace app

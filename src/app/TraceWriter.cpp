@@ -1,5 +1,8 @@
 #include "app/TraceWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 
@@ -37,12 +40,13 @@ void TraceWriter::record(std::string_view kind, eng::Value members) {
   }
   line_ = eng::to_json(eng::Value(std::move(record)));
   line_.push_back('\n');
-  std::fwrite(line_.data(), 1, line_.size(), out_);
+  if (std::fwrite(line_.data(), 1, line_.size(), out_) != line_.size() && error_.empty()) error_ = std::strerror(errno);
 }
 #pragma GCC diagnostic pop
 
-void TraceWriter::flush() {
-  if (out_) std::fflush(out_);
+bool TraceWriter::flush() {
+  if (out_ && std::fflush(out_) != 0 && error_.empty()) error_ = std::strerror(errno);
+  return error_.empty();
 }
 
 }  // namespace app

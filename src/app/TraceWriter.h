@@ -23,13 +23,17 @@ class TraceWriter : public eng::Tracer {
 
   [[nodiscard]] bool ok() const { return out_ != nullptr; }
   void record(std::string_view kind, eng::Value members) override;
-  void flush();
+  // Pushes what is buffered to the file; false once any record could not be written (a full disk).
+  bool flush();
+  // Why writing failed; empty while it has not.
+  [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   const eng::World& world_;
   std::FILE* out_ = nullptr;
   bool owns_ = false;
   std::string line_;
+  std::string error_;
 };
 
 }  // namespace app

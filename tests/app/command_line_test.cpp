@@ -2,6 +2,8 @@
 // anywhere on the line, clear messages for bad values and unknown commands.
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 #include "AppRun.h"
 
 namespace app_test {
@@ -60,6 +62,47 @@ TEST_F(CommandLineTest, AScriptIsReadFromStandardInput) {
             0)
       << err_;
   EXPECT_NE(out_.find("\"k\":\"script\",\"step\":2,\"ok\":true"), std::string::npos) << out_;
+}
+
+// Ctrl-C or a supervisor's SIGTERM: the run shuts down as on quit, so the trace is whole and the
+// store is on disk, and the process still ends by the signal.
+TEST_F(CommandLineTest, ATerminatedRunFlushesItsTraceAndStore) {
+  const std::string d = path("data").string(), t = path("trace.jsonl").string();
+  const std::string line = "\"" DRAVIK_BINARY "\" play --headless --until 1000000 --data-dir \"" + d + "\" --trace \"" + t +
+                           "\" & p=$!; for i in $(seq 200); do [ -e \"" + d + "/prefs.json\" ] && break; sleep 0.05; done; " +
+                           "sleep 0.2; kill -TERM $p; wait $p; echo $? > \"" + path("rc").string() + "\"";
+  ASSERT_EQ(std::system(("sh -c '" + line + "'").c_str()), 0);
+  EXPECT_EQ(read_text(path("rc")), "143\n");  // 128 + SIGTERM
+  const std::string text = read_text(path("trace.jsonl"));
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  bool options_shown = false;
+  for (const auto& r : trace()) options_shown |= text_of(r, "k") == "options";
+  EXPECT_TRUE(options_shown) << "the records of the first seconds are in the file";
+  EXPECT_TRUE(std::filesystem::exists(path("data") / "prefs.json"));
+}
+
+// -q: nothing on standard error; by default the errors; -v: the story's progress too.
+TEST_F(CommandLineTest, VerbosityChoosesWhatStandardErrorGets) {
+  write_text(path("s.jsonl"), "{\"at\":0.5,\"tap\":\"Nowhere\"}\n{\"at\":3,\"quit\":true}\n");
+  // A broken phrase table: an error the game reports and plays on.
+  const std::string content = path("content").string();
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  write_text(path("content") / "Phrases" / "en.json", "{\"ep_1\": 3}");
+  const std::string args = "--content \"" + content + "\" --script \"" + path("s.jsonl").string() + "\"";
+  ASSERT_EQ(play("-q " + args), 0);
+  EXPECT_EQ(err_, "");
+  ASSERT_EQ(play(args), 0);
+  EXPECT_NE(err_.find("phrases: "), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("] level "), std::string::npos) << err_;
+  ASSERT_EQ(play("-v " + args), 0);
+  EXPECT_NE(err_.find("phrases: "), std::string::npos) << err_;
+  EXPECT_NE(err_.find("] level {\"id\":0"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("] script {\"step\":1,\"error\""), std::string::npos) << err_;
+  // The error on standard error is the trace's error record.
+  int errors = 0;
+  for (const auto& r : trace()) errors += text_of(r, "k") == "error" && text_of(r, "where") == "phrases";
+  EXPECT_GE(errors, 1);
 }
 
 }  // namespace

@@ -108,6 +108,32 @@ TEST_F(PlayTest, ADamagedStoreIsKeptAsideAndTheGameStartsFresh) {
   EXPECT_TRUE(kept_aside) << "the unreadable file must not be overwritten";
 }
 
+TEST_F(PlayTest, AFailedSaveIsAnErrorRecordAndTheGamePlaysOn) {
+  // The store's temporary file cannot be created (a folder is in its place), even by root.
+  std::filesystem::create_directories(path("data/prefs.json.tmp"));
+  write_text(path("data/prefs.json.tmp/blocker"), "");
+  EXPECT_EQ(play("--until 3"), 1) << "the player's progress is not on disk";
+  std::size_t errors = 0;
+  bool played_on = false;
+  for (const auto& r : trace()) {
+    if (text_of(r, "k") == "error" && text_of(r, "message").find("could not be saved") != std::string::npos) {
+      ++errors;
+      EXPECT_NE(text_of(r, "where").find("prefs.json"), std::string::npos);
+      EXPECT_NE(text_of(r, "message").find("prefs.json.tmp"), std::string::npos) << text_of(r, "message");
+    }
+    played_on |= errors > 0 && text_of(r, "k") == "state";
+  }
+  EXPECT_GE(errors, 1u);
+  EXPECT_LE(errors, 2u) << "told once, not on every retry";
+  EXPECT_TRUE(played_on);
+  EXPECT_NE(err_.find("could not be saved"), std::string::npos) << err_;
+}
+
+TEST_F(PlayTest, ATraceThatCannotBeWrittenFailsTheRun) {
+  EXPECT_EQ(run("play --headless --until 1 --data-dir \"" + path("data").string() + "\" --trace /dev/full"), 1);
+  EXPECT_NE(err_.find("/dev/full: cannot write the trace"), std::string::npos) << err_;
+}
+
 TEST_F(PlayTest, UsageErrorsFailWithAMessage) {
   EXPECT_NE(play("--script \"" + path("missing.jsonl").string() + "\""), 0);
   EXPECT_NE(err_.find("missing.jsonl"), std::string::npos) << err_;

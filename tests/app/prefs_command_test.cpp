@@ -19,6 +19,28 @@ TEST_F(PrefsCommandTest, AMissingDataFolderIsAnErrorNotANewFolder) {
   EXPECT_FALSE(std::filesystem::exists(path("typo")));
 }
 
+TEST_F(PrefsCommandTest, ASaveThatFailsExitsOneAndSaysWhy) {
+  // A folder in place of the store's temporary file: no save can be made, even by root.
+  std::filesystem::create_directories(path("data/prefs.json.tmp"));
+  write_text(path("data/prefs.json.tmp/blocker"), "");
+  const std::string d = "prefs --data-dir \"" + path("data").string() + "\" ";
+  EXPECT_EQ(run(d + "set Level int 3"), 1);
+  EXPECT_NE(err_.find("could not be saved"), std::string::npos) << err_;
+  std::filesystem::remove_all(path("data/prefs.json.tmp"));
+  ASSERT_EQ(run(d + "set Level int 3"), 0) << err_;
+  std::filesystem::create_directories(path("data/prefs.json.tmp/x"));
+  EXPECT_EQ(run(d + "delete Level"), 1);
+}
+
+TEST_F(PrefsCommandTest, AFolderThatCannotBeReachedIsAMessageNotAnAbort) {
+  // A loop of links stops the path as an unsearchable parent does, for root too.
+  std::filesystem::create_symlink(path("loop"), path("loop"));
+  for (const char* op : {"list", "get A", "set A int 1"}) {
+    EXPECT_EQ(run("prefs --data-dir \"" + path("loop/data").string() + "\" " + op), 1) << op;
+    EXPECT_NE(err_.find("cannot be reached"), std::string::npos) << op << ": " << err_;
+  }
+}
+
 TEST_F(PrefsCommandTest, SetGetListDelete) {
   const std::string d = "prefs --data-dir \"" + path("data").string() + "\" ";
   ASSERT_EQ(run(d + "set SoundEnable int 0"), 0) << err_;

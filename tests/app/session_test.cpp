@@ -2,8 +2,12 @@
 // everything durable.
 #include <gtest/gtest.h>
 
-#include "app/PlaySession.h"
 #include "app/AppRun.h"
+#include "app/PlaySession.h"
+#include "game/foundation/GameContext.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/ZintEvents.h"
+#include "game/state/GameManager.h"
 
 namespace app_test {
 namespace {
@@ -62,6 +66,69 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
     if (*c.where) EXPECT_TRUE(problem.where.ends_with(c.where)) << problem.where;
     else EXPECT_NE(problem.message.find("bad.json"), std::string::npos) << problem.message;
   }
+}
+
+// Two runs in one process, their frames interleaved: each keeps its own managers, bus, records and
+// trace, and writes exactly the trace it writes alone.
+TEST_F(SessionTest, TwoSessionsRunSideBySideWithoutSharingState) {
+  using Quorvel::Dravik::GameContext;
+  using Quorvel::Dravik::GameManager;
+  write_text(path("away.jsonl"), "{\"at\":1,\"app\":\"pause\"}\n{\"at\":1.5,\"app\":\"resume\"}\n");
+  auto options_for = [&](const std::string& name, bool away) {
+    app::PlayOptions o = options();
+    o.until = 3;
+    o.data_dir = path(name);
+    o.trace = path(name + ".jsonl");
+    if (away) o.script = path("away.jsonl");
+    return o;
+  };
+  auto run_alone = [](const app::PlayOptions& o) {
+    app::SessionProblem problem;
+    auto session = app::PlaySession::open(o, problem);
+    ASSERT_TRUE(session) << problem.message;
+    session->run();
+  };
+  run_alone(options_for("alone_a", false));
+  run_alone(options_for("alone_b", true));
+
+  app::SessionProblem problem;
+  auto a = app::PlaySession::open(options_for("a", false), problem);
+  ASSERT_TRUE(a) << problem.message;
+  auto b = app::PlaySession::open(options_for("b", true), problem);
+  ASSERT_TRUE(b) << problem.message;
+  while (!a->finished() || !b->finished()) {
+    if (!a->finished()) a->advance_frame();
+    if (!b->finished()) b->advance_frame();
+  }
+  {
+    GameContext::Scope in_a(a->world());
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(&GameManager::instance->world(), &a->world());
+    EXPECT_EQ(GameContext::Current().prefs, &a->prefs());
+  }
+  {
+    GameContext::Scope in_b(b->world());
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(&GameManager::instance->world(), &b->world());
+  }
+  auto* context_a = &GameContext::Of(a->world());
+  auto* context_b = &GameContext::Of(b->world());
+  EXPECT_NE(context_a, context_b);
+  {
+    GameContext::Scope in_a(a->world());
+    auto* win_a = &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>();
+    GameContext::Scope in_b(b->world());
+    EXPECT_NE(win_a, &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>());
+  }
+  a.reset();
+  b.reset();
+
+  // Only b went to the background and back: one more open, in b's records alone.
+  EXPECT_EQ(eng::PreferenceStore(path("a")).get_string("Data"), R"({"failCount":0,"appOpenCount":1})");
+  EXPECT_EQ(eng::PreferenceStore(path("b")).get_string("Data"), R"({"failCount":0,"appOpenCount":2})");
+  EXPECT_EQ(read_text(path("a.jsonl")), read_text(path("alone_a.jsonl")));
+  EXPECT_EQ(read_text(path("b.jsonl")), read_text(path("alone_b.jsonl")));
+  EXPECT_FALSE(read_text(path("a.jsonl")).empty());
 }
 
 }  // namespace

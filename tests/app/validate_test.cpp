@@ -25,5 +25,11 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }
 
+TEST_F(ValidateTest, AContentFolderThatCannotBeReachedIsAMessageNotAnAbort) {
+  std::filesystem::create_symlink(path("loop"), path("loop"));
+  EXPECT_EQ(run("validate --content \"" + path("loop/content").string() + "\""), 1);
+  EXPECT_NE(err_.find("cannot be reached"), std::string::npos) << err_;
+}
+
 }  // namespace
 }  // namespace app_test

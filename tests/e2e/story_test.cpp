@@ -89,6 +89,7 @@ TEST_F(StoryTest, FromTheLoadingScreenThroughLossesAndWinsToTheNextLevel) {
       {"\"state\":\"StoryIntro\""},
       {"\"state\":\"GamePlay\""},
       {"\"name\":\"ChooseStagePopup\",\"open\":true"},
+      {"\"k\":\"options\",\"options\":[{\"id\":", "\"picture\":\"Sprites/"},  // what the popup shows
       // A wrong option: the fail mark, the loss, its save and the continue.
       {"\"event\":\"ChooseFailItem\""},
       {"\"k\":\"attr\"", "af_option_choosing", "\"failure\":\"1\""},
@@ -181,17 +182,18 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
 // win popup offers a restart, back to level 1; the browser's unlocked but unshipped level 3 gets
 // the coming-soon popup instead of a start.
 TEST_F(StoryTest, TheRatingPromptRestartAndComingSoon) {
-  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":44")) +
-       "{\"at\":44,\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"}\n"
-       "{\"at\":47,\"invoke\":\"Menu.OnLevelButtonClick\"}\n"
-       "{\"at\":49,\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"}\n"
-       "{\"at\":51,\"quit\":true}\n");
+  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":47")) +
+       "{\"at\":47,\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"}\n"
+       "{\"at\":50,\"invoke\":\"Menu.OnLevelButtonClick\"}\n"
+       "{\"at\":52,\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"}\n"
+       "{\"at\":54,\"quit\":true}\n");
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"WinPopup\",\"open\":true"},
       {"\"name\":\"RatingPopup\",\"open\":true"},
       {"\"k\":\"level\",\"id\":1"},
       {"\"event\":\"WinEvent\""},  // level 2 won: level 3 is not shipped
+      {"\"k\":\"last_level\",\"next\":2,\"coming_soon\":true"},  // 40 levels planned
       {"\"name\":\"WinPopup\",\"open\":false"},
       {"\"k\":\"level\",\"id\":0"},
       {"\"name\":\"LevelPopup\",\"open\":true"},

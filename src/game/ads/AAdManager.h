@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ads/AdPlacement.h"
+#include "game/foundation/RewardedAdSource.h"
 #include "game/foundation/ZintHandler.h"
 #include "platform/core/Math.h"
 
@@ -49,7 +50,7 @@ class AdEvent {
   std::vector<Handler> handlers_;
 };
 
-class AAdManager {
+class AAdManager : public Dravik::RewardedAdSource {
  public:
   static constexpr const char* VIEW_ADS_TO_CONTINUE = "ViewAdsToContinue";
   static constexpr const char* INTERS_SUCCESS = "DefaultInterstitial";
@@ -73,7 +74,7 @@ class AAdManager {
 
   virtual void Init(bool isProductionMode) = 0;
   [[nodiscard]] virtual bool IsInterstitialAdAvailable() = 0;
-  [[nodiscard]] virtual bool IsRewardedVideoAvailable() = 0;
+  [[nodiscard]] bool IsRewardedVideoAvailable() override = 0;
   [[nodiscard]] virtual bool IsBannerAvailable() = 0;
   virtual void LoadInterstitialAd() = 0;
   virtual void LoadRewardedVideoAd() = 0;

@@ -4,16 +4,20 @@
 
 namespace Quorvel::Ads {
 
-AAdManager* AdManagerFactory::adManager = nullptr;
+Dravik::WorldLocal<std::unique_ptr<AAdManager>> AdManagerFactory::adManager;
 
 AAdManager* AdManagerFactory::GetAdManager() {
-  if (!adManager) adManager = new MaxAdManager();  // lives until the process ends
-  return adManager;
+  auto& manager = adManager.get();
+  if (!manager) {
+    manager = std::make_unique<MaxAdManager>();  // lives as long as the World
+    Dravik::RewardedAdSource::current = manager.get();
+  }
+  return manager.get();
 }
 
 void AdManagerFactory::ResetForTests() {
-  delete adManager;
-  adManager = nullptr;
+  Dravik::RewardedAdSource::current = nullptr;
+  adManager.get().reset();
 }
 
 }  // namespace Quorvel::Ads

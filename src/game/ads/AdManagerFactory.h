@@ -1,5 +1,8 @@
-// Hands out the one ad manager of the process.
+// Hands out the one ad manager of the running World.
 #pragma once
+#include <memory>
+
+#include "game/foundation/GameContext.h"
 
 namespace Quorvel::Ads {
 
@@ -8,13 +11,13 @@ class AAdManager;
 class AdManagerFactory {
  public:
   AdManagerFactory() = delete;
-  // The single ad manager, created (not initialised) on the first call.
+  // The World's single ad manager, created (not initialised) on the first call there.
   static AAdManager* GetAdManager();
   // Drops the instance so a test can start from a fresh one; never called by the game.
   static void ResetForTests();
 
  private:
-  static AAdManager* adManager;
+  static Dravik::WorldLocal<std::unique_ptr<AAdManager>> adManager;
 };
 
 }  // namespace Quorvel::Ads

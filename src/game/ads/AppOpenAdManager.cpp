@@ -10,8 +10,8 @@ namespace Quorvel::Ads {
 
 namespace {
 std::unique_ptr<AppOpenAdManager>& Slot() {
-  static std::unique_ptr<AppOpenAdManager> instance;
-  return instance;
+  static Dravik::WorldLocal<std::unique_ptr<AppOpenAdManager>> instance;
+  return instance.get();
 }
 constexpr double kMaxAgeHours = 4.0;
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "platform/services/AppOpenAds.h"
 
 namespace Quorvel::Ads {
@@ -31,10 +32,10 @@ class AppOpenAdManager {
   void HandleAdDidRecordImpression() {}
   void HandlePaidEvent(double /*revenue*/) {}  // app-open revenue is not reported
 
-  static inline bool ConfigOpenApp = true;
-  static inline bool ConfigResumeApp = true;
+  static inline Dravik::WorldLocal<bool> ConfigOpenApp{true};
+  static inline Dravik::WorldLocal<bool> ConfigResumeApp{true};
   // Set by the ad manager while one of its fullscreen ads is shown; suppresses the resume showing.
-  static inline bool ResumeFromAds = false;
+  static inline Dravik::WorldLocal<bool> ResumeFromAds{false};
 
   std::optional<eng::AppOpenAd> ad;
   double loadTime = 0;  // device clock seconds when `ad` was loaded

@@ -5,7 +5,7 @@
 
 #include "game/analytics/GameLink.h"
 #include "game/analytics/RemoteConfigsManager.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
 
@@ -82,22 +82,22 @@ void AnalyticsRevenueAds::SendEventThreshold(const ImpressionData& data, ::AdFor
 }
 
 double AnalyticsRevenueAds::GetRevenueCache(::AdFormat type) {
-  eng::PreferenceStore* prefs = Dravik::GamePlatform::Current().prefs;
+  eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs;
   return prefs ? static_cast<double>(prefs->get_float(CacheKey(type), 0.0f)) : 0.0;
 }
 
 void AnalyticsRevenueAds::SetRevenueCache(::AdFormat type, double rev) {
-  if (eng::PreferenceStore* prefs = Dravik::GamePlatform::Current().prefs)
+  if (eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs)
     prefs->set_float(CacheKey(type), static_cast<float>(rev));
 }
 
 std::string AnalyticsRevenueAds::GetTimeLogin(::AdFormat type) {
-  eng::PreferenceStore* prefs = Dravik::GamePlatform::Current().prefs;
+  eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs;
   return prefs && prefs->has_key(TimeKey(type)) ? prefs->get_string(TimeKey(type)) : NowText();
 }
 
 void AnalyticsRevenueAds::SetTimeLogin(::AdFormat type, const std::string& time) {
-  if (eng::PreferenceStore* prefs = Dravik::GamePlatform::Current().prefs) prefs->set_string(TimeKey(type), time);
+  if (eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs) prefs->set_string(TimeKey(type), time);
 }
 
 bool AnalyticsRevenueAds::CheckConditionDay(const std::string& stringTimeCheck, int maxDays) {

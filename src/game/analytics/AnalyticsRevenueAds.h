@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/analytics/ImpressionData.h"
+#include "game/foundation/GameContext.h"
 
 namespace Quorvel::Analytics {
 
@@ -11,8 +12,8 @@ class AnalyticsRevenueAds {
  public:
   AnalyticsRevenueAds() = delete;
 
-  static inline std::string AppsflyerID;
-  static inline std::string FirebaseID;
+  static inline Dravik::WorldLocal<std::string> AppsflyerID;
+  static inline Dravik::WorldLocal<std::string> FirebaseID;
 
   static void SendEvent(const ImpressionData& data, ::AdFormat type);
   static void SendEventRealtime(const ImpressionData& data, ::AdFormat type);

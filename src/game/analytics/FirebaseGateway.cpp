@@ -1,7 +1,10 @@
 #include "game/analytics/FirebaseGateway.h"
 
+#include <optional>
+
 #include "game/analytics/GameLink.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "platform/services/ServiceHub.h"
 
 namespace Quorvel::Analytics {
@@ -14,11 +17,14 @@ void SetReady(bool ready) {
 }  // namespace
 
 const std::string& FirebaseGateway::deviceUniqueIdentifier() {
-  static const std::string id = [] {
+  // Asked once per World: the device does not change while it runs.
+  static Dravik::WorldLocal<std::optional<std::string>> id;
+  auto& known = id.get();
+  if (!known) {
     eng::ServiceHub* hub = detail::Services();
-    return hub ? hub->device().unique_identifier() : std::string();
-  }();
-  return id;
+    known = hub ? hub->device().unique_identifier() : std::string();
+  }
+  return *known;
 }
 
 void FirebaseGateway::InitializeFirebase(bool isProductionMode) {

@@ -1,6 +1,6 @@
 #include "game/analytics/GameLink.h"
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/core/World.h"
 #include "platform/services/ServiceHub.h"
 
@@ -10,7 +10,7 @@ GameLink& GameLink::Of(eng::World& world) { return world.service<GameLink>(); }
 
 namespace detail {
 
-eng::ServiceHub* Services() { return Dravik::GamePlatform::Current().services; }
+eng::ServiceHub* Services() { return Dravik::GameContext::Current().services; }
 
 GameFacts* Game() {
   eng::ServiceHub* hub = Services();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -19,7 +20,7 @@ class SoundController : public eng::Component {
   using Clip = eng::AudioClipPtr;
   using Clips = std::vector<eng::AudioClipPtr>;
 
-  static inline SoundController* instance = nullptr;
+  static inline WorldLocal<SoundController*> instance{nullptr};
   // Effects allowed / music allowed; changed only by TurnSound and TurnMusicBackGround (and read
   // from the saved switches when the controller first awakes).
   [[nodiscard]] static bool IsSound() { return isSound; }
@@ -88,8 +89,8 @@ class SoundController : public eng::Component {
 
   bool isPrimary = false;  // false on a second controller that waits for its destruction
 
-  static inline bool isSound = true;
-  static inline bool isMusic = true;
+  static inline WorldLocal<bool> isSound{true};
+  static inline WorldLocal<bool> isMusic{true};
 };
 
 }  // namespace Quorvel::Dravik

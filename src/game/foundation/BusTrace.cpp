@@ -6,8 +6,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/IZintEvent.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
 
 namespace Quorvel::Dravik::detail {

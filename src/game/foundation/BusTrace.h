@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Value.h"
@@ -20,7 +20,7 @@ namespace detail {
 // The World to trace into when a tracer is recording, else nullptr (the cheap, usual case; inline,
 // as every dispatch asks).
 [[nodiscard]] inline eng::World* BusTraceWorld() noexcept {
-  eng::World* world = GamePlatform::Current().world;
+  eng::World* world = GameContext::Current().world;
   return world && world->tracer() ? world : nullptr;
 }
 

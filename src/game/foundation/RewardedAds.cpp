@@ -1,17 +1,16 @@
-// The rewarded-ad check, apart from the rest of Utils so that only its users link the ad manager.
-#include "game/ads/AAdManager.h"
-#include "game/ads/AdManagerFactory.h"
+// The rewarded-ad check: the device's reachability and the World's ad manager, through its seam.
+#include "game/foundation/GameContext.h"
+#include "game/foundation/RewardedAdSource.h"
 #include "game/foundation/Utils.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/services/ServiceHub.h"
 
 namespace Quorvel::Dravik {
 
 bool Utils::RewardedAdsAvailable() {
-  eng::ServiceHub* services = GamePlatform::Current().services;
+  eng::ServiceHub* services = GameContext::Current().services;
   const auto reachability = services ? services->device().reachability() : eng::NetworkReachability::NotReachable;
   return RewardedAdsAvailable(reachability, [] {
-    Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+    RewardedAdSource* ads = RewardedAdSource::current;
     return ads && ads->IsRewardedVideoAvailable();
   });
 }

@@ -1,13 +1,12 @@
-// The registry of bus events: exactly one instance of each event type for the whole process.
+// The registry of bus events: exactly one instance of each event type per World (its GameContext).
 //
 //   Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this);
 //   Signals::Get<WinEvent>().Dispatch(isSaveHim);
 #pragma once
 #include <concepts>
-#include <memory>
-#include <type_traits>
-#include <typeindex>
+#include <cstddef>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/IZintEvent.h"
 
 namespace Quorvel::Dravik {
@@ -16,20 +15,14 @@ class Signals {
  public:
   Signals() = delete;
 
-  // The instance of `ZintEvent`, created on first use; every later call returns the same one.
+  // The instance of `ZintEvent` in the current World, created on first use; every later call there
+  // returns the same one, which lives as long as that World.
   template <class ZintEvent>
     requires std::derived_from<ZintEvent, IZintEvent> && std::default_initializable<ZintEvent>
   [[nodiscard]] static ZintEvent& Get() {
-    // Entries are never removed from the hub, so the instance can be remembered per type.
-    static ZintEvent* const instance = static_cast<ZintEvent*>(
-        &Find(typeid(ZintEvent), [] { return std::unique_ptr<IZintEvent>(new ZintEvent()); }));
-    return *instance;
+    static const std::size_t slot = GameContext::NewSlotId();
+    return GameContext::Current().Slot<ZintEvent>(slot);
   }
-
- private:
-  using Factory = std::unique_ptr<IZintEvent> (*)();
-  // The hub entry for a type, added with `make` when absent.
-  static IZintEvent& Find(std::type_index type, Factory make);
 };
 
 }  // namespace Quorvel::Dravik

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/foundation/GameContext.h"
+#include "game/foundation/LevelPaths.h"
 #include "game/foundation/ObjTag.h"
-#include "game/platform/GamePlatform.h"
-#include "game/state/GameConfigManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -38,7 +38,7 @@ eng::Camera* Utils::FindMainCamera(const eng::World& world) {
 }
 
 float Utils::GetCurrentScreenAspect() {
-  eng::World* world = GamePlatform::Current().world;
+  eng::World* world = GameContext::Current().world;
   if (!world) return Round(MIN_SUPPORT_RATIO, 2);
   if (const eng::Camera* camera = FindMainCamera(*world)) return Round(camera->aspect(), 2);
   // No main camera yet: every camera draws to the screen, so its aspect is the screen's.
@@ -61,17 +61,13 @@ float Utils::BannerOptionsGapYForAspect(float aspect) {
 float Utils::GetBannerOptionsGapY() { return BannerOptionsGapYForAspect(GetCurrentScreenAspect()); }
 
 std::optional<std::string> Utils::LevelResourcePath(int levelId) {
-  if (const auto* manager = Config::GameConfigManager::Instance(); manager && manager->LevelConfig()) {
-    auto name = manager->LevelConfig()->GetLevelName(levelId);
-    if (!name || name->empty()) return std::nullopt;
-    return std::string(ObjTag::LevelFolder) + *name;
-  }
-  const auto levelStart = Config::GameConfigManager::Current().levelStart;
-  return std::string(ObjTag::LevelPath) + std::to_string(static_cast<std::int64_t>(levelId) + levelStart);
+  // Without a configuration there is no level list, so no level.
+  const LevelPaths* paths = LevelPaths::current;
+  return paths ? paths->LevelResourcePath(levelId) : std::nullopt;
 }
 
 eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Current().resources;
   if (!resources) return nullptr;
   const auto path = LevelResourcePath(levelId);
   // A level past the last one is an expected answer ("coming soon"), not a problem to report.
@@ -89,9 +85,10 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
 }
 
 eng::Random& Utils::GameRandom() {
-  if (eng::World* world = GamePlatform::Current().world) return world->random();
-  static eng::Random unbound(1);
-  return unbound;
+  if (eng::World* world = GameContext::Current().world) return world->random();
+  // Outside a World (tests of the helpers alone), each thread's unbound context has its own.
+  static WorldLocal<eng::Random> unbound{eng::Random(1)};
+  return unbound.get();
 }
 
 }  // namespace Quorvel::Dravik

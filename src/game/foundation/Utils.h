@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 
+#include "game/foundation/GameContext.h"
 #include "platform/services/Device.h"
 
 namespace eng {
@@ -74,10 +75,10 @@ class Utils {
   static constexpr float CHOOSE_OPTION_BIG_COEFFICIENT = 1.07f;
 
   // Test-build switches of the play-through recorder and the clip timer; false at start.
-  static inline bool IsTestAutoRun = false;
-  static inline bool IsTestTimer = false;
-  static inline bool IsTestRepeat = false;
-  static inline bool IsTestRepeatStoryIntro = false;
+  static inline WorldLocal<bool> IsTestAutoRun{false};
+  static inline WorldLocal<bool> IsTestTimer{false};
+  static inline WorldLocal<bool> IsTestRepeat{false};
+  static inline WorldLocal<bool> IsTestRepeatStoryIntro{false};
 
   // The main camera's aspect (width / height) to two decimals.
   [[nodiscard]] static float GetCurrentScreenAspect();
@@ -92,8 +93,8 @@ class Utils {
   // The same gap for a given (already rounded) aspect.
   [[nodiscard]] static float BannerOptionsGapYForAspect(float aspect);
 
-  // The resource path of level `levelId` (0-based): "LevelNormal/Level" + (levelId + levelStart), or
-  // "LevelNormal/" + the level configuration's entry when there is one; nothing for a missing entry.
+  // The resource path of level `levelId` (0-based), as the World's configuration says (LevelPaths);
+  // nothing for a missing entry or when the World has no configuration.
   [[nodiscard]] static std::optional<std::string> LevelResourcePath(int levelId);
   // The level resource of level `levelId`, or nullptr when there is none or it is not a level.
   [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(int levelId);

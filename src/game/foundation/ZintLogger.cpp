@@ -1,6 +1,6 @@
 #include "game/foundation/ZintLogger.h"
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/core/World.h"
 
 namespace Quorvel::Dravik {
@@ -8,7 +8,7 @@ namespace Quorvel::Dravik {
 namespace {
 
 void Write(std::string_view level, std::string_view text) {
-  if (eng::World* world = GamePlatform::Current().world) world->log(level, text);
+  if (eng::World* world = GameContext::Current().world) world->log(level, text);
 }
 
 }  // namespace

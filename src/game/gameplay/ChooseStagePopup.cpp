@@ -1,12 +1,12 @@
 #include "game/gameplay/ChooseStagePopup.h"
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/foundation/ZintEvents.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
+#include "game/foundation/ZintEvents.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -42,7 +42,7 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   // The stage's own list is reordered, so a stage shown again starts from its last order.
   if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
   lstItemChoose.clear();
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   if (!itemButton || !resources) return;
   for (const ChooseItem& item : lstItem) {
     eng::Node* made = resources->instantiate(*itemButton, world(), &node());
@@ -58,6 +58,15 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
     button->ID = clip ? clip->id : -1;
     lstItemChoose.emplace_back(button);
   }
+  // What the player sees, in screen order, so a trace says which option a tap picked.
+  eng::Value::Array shown;
+  for (const auto& ref : lstItemChoose)
+    if (const ItemChooseButton* button = ref.get()) {
+      const auto& picture = button->chooseItem.spriteItem;
+      shown.push_back(eng::Value::object(
+          {{"id", eng::Value(button->ID)}, {"picture", picture ? eng::Value(picture->path) : eng::Value{}}}));
+    }
+  world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
 }
 
 void ChooseStagePopup::OnClose() {

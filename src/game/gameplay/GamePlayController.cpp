@@ -4,6 +4,7 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
 #include "game/audio/SoundController.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -12,7 +13,6 @@
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/gameplay/StageController.h"
 #include "game/gameplay/UiAccess.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/ComingSoonPopup.h"
@@ -71,7 +71,7 @@ void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Pr
 }
 
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   if (!levelResource || !resources) return false;
   if (Menu* menu = detail::Hub()) menu->HideAllUI();
   eng::Node& parent = transParentLevel ? *transParentLevel : node();

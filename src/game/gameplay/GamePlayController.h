@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -77,7 +78,7 @@ class GamePlayController : public eng::Component {
   void UseAdManager(Ads::AAdManager* ads) { adManager = ads; }
   [[nodiscard]] LevelController* CurrentLevel() const { return currentLevel.get(); }
 
-  static inline GamePlayController* instance = nullptr;
+  static inline WorldLocal<GamePlayController*> instance{nullptr};
   eng::Ref<LevelController> currentLevel;  // the level in play; empty before the first level
 
  protected:

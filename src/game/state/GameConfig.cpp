@@ -1,6 +1,6 @@
 #include "game/state/GameConfig.h"
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/data/Resources.h"
 
 namespace Quorvel::Config {
@@ -43,7 +43,7 @@ GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::strin
 }
 
 GameConfig GameConfig::Load() {
-  eng::Resources* resources = Dravik::GamePlatform::Current().resources;
+  eng::Resources* resources = Dravik::GameContext::Current().resources;
   if (!resources) return {};
   const std::optional<eng::Value> value = resources->load_json(PATH);
   if (!value) return {};

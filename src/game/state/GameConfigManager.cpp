@@ -1,5 +1,8 @@
 #include "game/state/GameConfigManager.h"
 
+#include <cstdint>
+
+#include "game/foundation/ObjTag.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 
@@ -7,15 +10,26 @@ namespace Quorvel::Config {
 
 void GameConfigManager::awake() {
   instance = this;  // a later manager replaces an earlier one
+  Dravik::LevelPaths::current = this;
   Load();
   world().keep_across_scenes(node());
 }
 
 void GameConfigManager::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (Dravik::LevelPaths::current == this) Dravik::LevelPaths::current = nullptr;
 }
 
 void GameConfigManager::Load() { gameconfig = Config::GameConfig::Load(); }
+
+std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) const {
+  if (levelConfig) {
+    auto name = levelConfig->GetLevelName(levelId);
+    if (!name || name->empty()) return std::nullopt;
+    return std::string(Dravik::ObjTag::LevelFolder) + *name;
+  }
+  return std::string(Dravik::ObjTag::LevelPath) + std::to_string(static_cast<std::int64_t>(levelId) + gameconfig.levelStart);
+}
 
 GameConfig GameConfigManager::Current() { return instance ? instance->gameconfig : Config::GameConfig::Load(); }
 

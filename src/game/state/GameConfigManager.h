@@ -2,13 +2,15 @@
 #pragma once
 #include <memory>
 
+#include "game/foundation/GameContext.h"
+#include "game/foundation/LevelPaths.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelConfig.h"
 #include "platform/core/Component.h"
 
 namespace Quorvel::Config {
 
-class GameConfigManager : public eng::Component {
+class GameConfigManager : public eng::Component, public Dravik::LevelPaths {
  public:
   // The configuration manager of the running game (the latest created); nullptr before any.
   [[nodiscard]] static GameConfigManager* Instance() { return instance; }
@@ -17,12 +19,15 @@ class GameConfigManager : public eng::Component {
   [[nodiscard]] const Config::LevelConfig* LevelConfig() const { return levelConfig.get(); }
   // Loads the game configuration again.
   void Load();
+  // "LevelNormal/Level" + (levelId + levelStart), or "LevelNormal/" + the level configuration's entry
+  // when there is one; nothing for a missing entry.
+  [[nodiscard]] std::optional<std::string> LevelResourcePath(int levelId) const override;
 
   // The configuration of the running game: the instance's, or the asset loaded on the spot when no
   // configuration manager exists yet.
   [[nodiscard]] static Config::GameConfig Current();
 
-  static inline GameConfigManager* instance = nullptr;
+  static inline Dravik::WorldLocal<GameConfigManager*> instance{nullptr};
   Config::GameConfig gameconfig;
   std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
 

@@ -9,9 +9,9 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/FirebaseGateway.h"
 #include "game/analytics/RemoteConfigsManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/Utils.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/SectionSettings.h"
 #include "platform/core/Node.h"
@@ -93,7 +93,7 @@ void GameManager::start() {
   const float aspect = Utils::Round(world().service<eng::Screen>().aspect(), 2);
   mainCameraOthorSize = Utils::Round(Utils::CalculateOrthographicSize(aspect, ppu), 1);
 
-  eng::ServiceHub* services = GamePlatform::Current().services;
+  eng::ServiceHub* services = GameContext::Of(world()).services;
   reviewClient = services ? &services->review() : nullptr;
 }
 

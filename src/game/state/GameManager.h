@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/analytics/GameLink.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "game/state/GameState.h"
 #include "game/state/LevelData.h"
@@ -45,7 +46,7 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   // Changes the state; every change is traced as {"state": name}.
   void SetCurrentState(GameState state);
 
-  static inline GameManager* instance = nullptr;
+  static inline WorldLocal<GameManager*> instance{nullptr};
   bool IsTestApp = false;  // authored: the test-build switch
   UserData userData;       // owned here; others change it in place, then SaveUserData
   LevelData levelData;     // owned here; others change it in place, then SaveLevelData

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "platform/core/World.h"
@@ -11,7 +11,7 @@ namespace Quorvel::Dravik {
 
 LevelManager* LevelManager::Instance() {
   if (!instance)
-    if (eng::World* world = GamePlatform::Current().world) instance = world->find_first<LevelManager>();
+    if (eng::World* world = GameContext::Current().world) instance = world->find_first<LevelManager>();
   return instance;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "game/foundation/GameContext.h"
 #include "game/state/Level.h"
 #include "platform/core/Component.h"
 
@@ -23,7 +24,7 @@ class LevelManager : public eng::Component {
   // Marks the level unlocked (does not save).
   void UnlockLevel(int levelId);
 
-  static inline LevelManager* instance = nullptr;
+  static inline WorldLocal<LevelManager*> instance{nullptr};
   bool unlockAllLevelForTest = false;  // authored: test option
   std::vector<Level> levels;
   Level* currentLevel = nullptr;  // points into levels, which is never resized after building

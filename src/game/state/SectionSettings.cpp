@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "game/state/RecordJson.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -12,7 +12,7 @@ namespace {
 
 // The bound store; without one (a tool or a test that binds nothing) reads give the defaults and
 // writes are dropped.
-eng::PreferenceStore* Prefs() { return GamePlatform::Current().prefs; }
+eng::PreferenceStore* Prefs() { return GameContext::Current().prefs; }
 
 bool GetBool(std::string_view key, bool fallback) {
   auto* prefs = Prefs();
@@ -53,7 +53,7 @@ bool LoadRecord(std::string_view key, R& out) {
       },
       *stored);
 
-  if (eng::World* world = GamePlatform::Current().world) {
+  if (eng::World* world = GameContext::Current().world) {
     std::string message;
     for (const auto& p : report.problems) message += (message.empty() ? "" : "; ") + p;
     message += "; the stored value is kept under " + aside + " and the readable members were kept";

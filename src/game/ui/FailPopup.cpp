@@ -40,7 +40,7 @@ void PlayFailSound() {
 }  // namespace
 
 void FailPopup::on_enable() {
-  TaskUtil::Schedule(this, [this] { OnGameOverAnimCompleted(); }, 2.0);
+  ArmGameOverStep();
   if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) {
     subscribedAds = ads;
     ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this);
@@ -64,8 +64,22 @@ void FailPopup::on_disable() {
   if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&FailPopup::OnFullscreenAdsHidden>(this);
 }
 
+void FailPopup::ArmGameOverStep() {
+  const int step = ++gameOverStep;
+  TaskUtil::Schedule(
+      this,
+      [this, step] {
+        if (step == gameOverStep) OnGameOverAnimCompleted();
+      },
+      2.0);
+}
+
 void FailPopup::OnOpen() {
+  // Opened again while still open (a loss in the stage replaying under the interstitial): the
+  // pending step is reset below, so the 2 s step must come again, or nothing would ever close it.
+  const bool reopened = node().active_in_hierarchy();
   Popup::OnOpen();
+  if (reopened) ArmGameOverStep();
   shouldShowContinue = false;
   navigation = Navigation::NoWhere;
   if (Menu::instance) Menu::instance->HideAllUI();
@@ -77,7 +91,9 @@ void FailPopup::OnOpen() {
 }
 
 void FailPopup::OnOpenContinue(bool isSaveHim) {
+  const bool reopened = node().active_in_hierarchy();
   Popup::OnOpen();
+  if (reopened) ArmGameOverStep();
   shouldShowContinue = true;
   navigation = Navigation::NoWhere;
   if (Menu::instance) Menu::instance->HideAllUI();

@@ -62,6 +62,8 @@ class FailPopup : public Popup {
  private:
   friend void RegisterUi(eng::Registry& registry);
 
+  // The 2 s step after the popup opens; arming it again drops the earlier one.
+  void ArmGameOverStep();
   void OnGameOverAnimCompleted();
   void AttemptToContinueCurrentStage();
   void PrepareToContinue();
@@ -87,6 +89,7 @@ class FailPopup : public Popup {
   Navigation navigation{};
   eng::Ref<ViewAdsButton> viewAdsButton;
   Ads::AAdManager* subscribedAds = nullptr;  // the ad manager whose events this popup listens to
+  int gameOverStep = 0;  // which arming of the 2 s step is the live one
 };
 
 }  // namespace Quorvel::Dravik

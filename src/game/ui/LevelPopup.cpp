@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -100,7 +100,7 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
     return;
   }
 
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   if (!resources || !goGroupLevel || !goItemLevel || !tranContentGrouplevel) {
     world().report_error(node().path(), "LevelPopup: page or entry template, or page parent, missing");
     return;

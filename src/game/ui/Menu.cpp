@@ -5,6 +5,7 @@
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -12,7 +13,6 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -251,7 +251,7 @@ void Menu::OnShowProgressBar(int count, int levelId) {
     for (std::size_t i = parent.child_count(); i-- > 0;) world().destroy(*parent.child(i));
   }
   progressBarItems.clear();
-  eng::Resources* resources = GamePlatform::Current().resources;
+  eng::Resources* resources = GameContext::Of(world()).resources;
   for (int i = 0; i < count; ++i) {
     if (!progressBarItemTemplate || !progressBarParentTransform || !resources) break;
     eng::Node* made = resources->instantiate(*progressBarItemTemplate, world(), progressBarParentTransform.get());
@@ -357,6 +357,7 @@ void Menu::NavigateFromLoadingToGame() {
   StartLoadedLevel();
   DisableGameLoadingPopup();
   ShowBannerAd();
+  bannerWaitsForLoadingScreen = false;  // a banner loaded so far has had its chance just now
 }
 
 void Menu::StartLoadedLevel() {
@@ -372,6 +373,8 @@ void Menu::DisableGameLoadingPopup() {
       [this] {
         if (gameLoadingPopup) world().destroy(gameLoadingPopup->node());
         gameLoadingPopup = nullptr;
+        // A banner that loaded while the screen was going was turned away then; it shows now.
+        if (bannerWaitsForLoadingScreen) OnBannerLoaded();
       },
       0.2);
 }
@@ -393,7 +396,8 @@ void Menu::ShowBannerAd() {
 }
 
 void Menu::OnBannerLoaded() {
-  if (!ShouldShowBanner()) return;
+  bannerWaitsForLoadingScreen = !ShouldShowBanner();
+  if (bannerWaitsForLoadingScreen) return;
   SetUIChooseStagePosY();
   ShowBannerAd();
 }
@@ -432,7 +436,7 @@ void Menu::LoadTheFirstLevel() {
 void Menu::OnLevelButtonClick() {
   if (isPlayingAnimShow) return;
   if (!levelPopup) {
-    eng::Resources* resources = GamePlatform::Current().resources;
+    eng::Resources* resources = GameContext::Of(world()).resources;
     if (!levelPopupGO || !resources) {
       world().report_error(node().path(), "levelPopupGO: no level browser template");
       return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/analytics/GameLink.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -76,7 +77,7 @@ class Menu : public eng::Component, public Analytics::LoadingFacts {
   [[nodiscard]] int AvailableLevelId() const { return availableLevelId; }
   [[nodiscard]] const std::vector<eng::Ref<ProgressBarItem>>& ProgressBarItems() const { return progressBarItems; }
 
-  static inline Menu* instance = nullptr;
+  static inline WorldLocal<Menu*> instance{nullptr};
 
   eng::Ref<eng::CanvasScaler> canvasScaler;
   eng::Ref<eng::Node> UIMenu;
@@ -143,6 +144,7 @@ class Menu : public eng::Component, public Analytics::LoadingFacts {
   int availableLevelId = -1;
   eng::AssetPtr<eng::Prefab> availableLevelResource;
   bool isLoadingFinished = false;
+  bool bannerWaitsForLoadingScreen = false;  // a banner loaded while the loading screen was up
 };
 
 }  // namespace Quorvel::Dravik

@@ -1,6 +1,5 @@
 #include "game/ui/Popup.h"
 
-#include "game/platform/GamePlatform.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 
@@ -23,8 +22,7 @@ void Popup::OnClose() {
 bool Popup::IsOpening() const { return node().active_in_hierarchy(); }
 
 void Popup::TracePopup(bool open) const {
-  if (eng::World* world = GamePlatform::Current().world)
-    world->trace("popup", eng::Value::object({{"name", eng::Value(type_name())}, {"open", eng::Value(open)}}));
+  world().trace("popup", eng::Value::object({{"name", eng::Value(type_name())}, {"open", eng::Value(open)}}));
 }
 
 }  // namespace Quorvel::Dravik

@@ -95,6 +95,9 @@ void WinPopup::ShowButtons() {
     SetActive(btnRestartGO, true);
     const int levelCount = GameManager::instance ? GameManager::instance->levelData.Count : 0;
     const bool comingSoon = nextLevelId < levelCount;
+    // The last shipped level is won: a trace reader learns there is nothing further to play.
+    world().trace("last_level", eng::Value::object({{"next", eng::Value(nextLevelId)},
+                                                    {"coming_soon", eng::Value(comingSoon)}}));
     SetActive(txtComingSoon, comingSoon);
     SetActive(txtThankyou, !comingSoon);
     if (eng::Node* text = comingSoon ? txtComingSoon.get() : txtThankyou.get()) {

@@ -24,34 +24,22 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t d, const string_t&) override { return put(Value(d)); }
   bool string(string_t& s) override { return put(Value(std::move(s))); }
   bool binary(binary_t&) override { return put(Value()); }
-  bool start_object(std::size_t) override {
-    Value* v = put_container(Value(Value::Object{}));
-    stack_.push_back(v);
-    return true;
-  }
+  bool start_object(std::size_t) override { return open(Value(Value::Object{})); }
   bool key(string_t& k) override {
     key_ = std::move(k);
     return true;
   }
-  bool end_object() override {
-    stack_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    Value* v = put_container(Value(Value::Array{}));
-    stack_.push_back(v);
-    return true;
-  }
-  bool end_array() override {
-    stack_.pop_back();
-    return true;
-  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Value(Value::Array{})); }
+  bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     if (error_) error_->message = describe(ex.what());
     return false;
   }
 
   Value take() { return std::move(root_); }
+  // The pointer of the container that went past the depth limit; empty when none did.
+  [[nodiscard]] const std::optional<std::string>& too_deep() const { return too_deep_; }
 
  private:
   // nlohmann's text is "[json.exception.parse_error.101] parse error at line 2, column 5: syntax
@@ -78,6 +66,30 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
     return place.empty() ? what : place + ": " + what;
   }
 
+  // The reference token of the next value put into the innermost open container.
+  std::string next_token() const {
+    if (stack_.empty()) return {};
+    const Value& top = *stack_.back();
+    if (top.is_array()) return "/" + std::to_string(top.as_array().size());
+    return "/" + json_pointer_token(key_);
+  }
+  bool open(Value container) {
+    if (stack_.size() >= kMaxJsonDepth) {
+      std::string pointer;
+      for (const auto& token : path_) pointer += token;
+      too_deep_ = pointer + next_token();
+      return false;
+    }
+    path_.push_back(next_token());
+    stack_.push_back(put_container(std::move(container)));
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    path_.pop_back();
+    return true;
+  }
+
   bool put(Value v) {
     put_container(std::move(v));
     return true;
@@ -99,7 +111,9 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   JsonError* error_;
   Value root_;
   std::vector<Value*> stack_;  // containers being filled; pointers stay valid (only the top grows)
+  std::vector<std::string> path_;  // the pointer token of each open container
   std::string key_;
+  std::optional<std::string> too_deep_;
 };
 
 nlohmann::ordered_json to_library(const Value& v) {
@@ -122,6 +136,30 @@ nlohmann::ordered_json to_library(const Value& v) {
   return out;
 }
 
+// "line L, column C" of the bracket that opens the first container deeper than the limit.
+std::string place_of_too_deep(std::string_view text) {
+  std::size_t depth = 0, line = 1, column = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    } else if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) break;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 std::optional<Value> parse_json(std::string_view text, JsonError* error) {
@@ -134,7 +172,12 @@ std::optional<Value> parse_json(std::string_view text, JsonError* error) {
     if (error) error->message = e.what();
     ok = false;
   }
-  if (!ok) return std::nullopt;
+  if (!ok) {
+    if (error && builder.too_deep())
+      error->message = place_of_too_deep(text) + ": " + (builder.too_deep()->empty() ? "/" : *builder.too_deep()) +
+                       ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   return builder.take();
 }
 

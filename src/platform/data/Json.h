@@ -12,7 +12,12 @@ struct JsonError {
   std::string message;  // "line 3, column 7: unexpected '}'"
 };
 
-// Parses a JSON text; nullopt (and `error` filled) when it is not valid JSON.
+// Deepest nesting of arrays and objects a text may have. Every reader of values recurses over
+// them, so a deeper text is refused rather than allowed to exhaust the stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses a JSON text; nullopt (and `error` filled) when it is not valid JSON or nests deeper than
+// kMaxJsonDepth ("line 1, column 257: /0/0/...: nested deeper than 256 levels").
 std::optional<Value> parse_json(std::string_view text, JsonError* error = nullptr);
 // Compact JSON (no whitespace), members in their stored order.
 std::string to_json(const Value& value);

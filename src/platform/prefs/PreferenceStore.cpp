@@ -1,20 +1,18 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <chrono>
 #include <thread>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/prefs/FileSystem.h"
 
 namespace eng {
 namespace {
@@ -121,127 +119,181 @@ std::string serialize(const Map& values) {
   return root.dump(1, '\t') + "\n";
 }
 
-// Parses a store file; nullopt and `error` when it is not a sound store.
-std::optional<Map> parse_store(const std::string& text, std::string& error) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) return error = "not valid JSON (damaged or cut short)", std::nullopt;
-  if (!root.is_object()) return error = "not a JSON object", std::nullopt;
-  Map out;
-  for (const auto& [stored, entry] : root.items()) {
-    auto key = decode_key(stored);
-    auto where = "/" + (key ? *key : stored);
-    if (!key) return error = where + ": damaged key", std::nullopt;
-    if (!entry.is_object() || entry.size() != 1)
-      return error = where + ": expected {\"int\"|\"float\"|\"string\": value}", std::nullopt;
-    // The iterator itself is kept: items() hands out proxies that die with the statement.
-    const auto member = entry.begin();
-    const std::string& type = member.key();
-    const Json& value = member.value();
-    if (type == "int") {
-      if (!value.is_number_integer()) return error = where + "/int: not an integer", std::nullopt;
-      auto n = value.get<std::int64_t>();
-      if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
-        return error = where + "/int: out of range", std::nullopt;
-      if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-        return error = where + "/int: out of range", std::nullopt;
-      out.emplace(std::move(*key), static_cast<std::int32_t>(n));
-    } else if (type == "float") {
-      if (value.is_number()) {
-        out.emplace(std::move(*key), static_cast<float>(value.get<double>()));
-      } else if (value == "nan") {
-        out.emplace(std::move(*key), std::numeric_limits<float>::quiet_NaN());
-      } else if (value == "inf" || value == "-inf") {
-        float inf = std::numeric_limits<float>::infinity();
-        out.emplace(std::move(*key), value == "inf" ? inf : -inf);
-      } else {
-        return error = where + "/float: not a number", std::nullopt;
-      }
-    } else if (type == "string") {
-      if (!value.is_string()) return error = where + "/string: not a string", std::nullopt;
-      out.emplace(std::move(*key), value.get<std::string>());
-    } else if (type == "bytes") {
-      auto bytes = value.is_string() ? from_hex(value.get<std::string>()) : std::nullopt;
-      if (!bytes) return error = where + "/bytes: damaged", std::nullopt;
-      out.emplace(std::move(*key), std::move(*bytes));
-    } else {
-      return error = where + ": unknown value type '" + type + "'", std::nullopt;
-    }
+// Reads a store file entry by entry, so that one bad entry, or a file cut short, costs only what is
+// damaged: every entry read whole is kept, and each problem is named by its key.
+class StoreReader final : public nlohmann::json_sax<Json> {
+ public:
+  Map values;
+  std::vector<std::string> problems;
+
+  bool null() override { return scalar(Json()); }
+  bool boolean(bool b) override { return scalar(Json(b)); }
+  bool number_integer(number_integer_t n) override { return scalar(Json(n)); }
+  bool number_unsigned(number_unsigned_t n) override { return scalar(Json(n)); }
+  bool number_float(number_float_t d, const string_t&) override { return scalar(Json(d)); }
+  bool string(string_t& s) override { return scalar(Json(std::move(s))); }
+  bool binary(binary_t&) override { return scalar(Json()); }
+
+  bool start_object(std::size_t) override {
+    if (depth_ == 1) begin_entry();
+    else if (depth_ == 2) bad_member("a number or text");
+    ++depth_;
+    return true;
   }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0) return not_an_object();
+    if (depth_ == 1) begin_entry(), entry_problem_ = where_ + ": expected {\"int\"|\"float\"|\"string\": value}";
+    else if (depth_ == 2) bad_member("a number or text");
+    ++depth_;
+    return true;
+  }
+  bool end_object() override { return end(); }
+  bool end_array() override { return end(); }
+  bool key(string_t& k) override {
+    if (depth_ == 1) {
+      key_ = decode_key(k);
+      where_ = "/" + (key_ ? *key_ : k);
+    } else if (depth_ == 2) {
+      type_ = std::move(k);
+      ++members_;
+    }
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    problems.push_back("damaged or cut short at byte " + std::to_string(position > 0 ? position - 1 : 0));
+    return false;
+  }
+
+ private:
+  bool not_an_object() {
+    problems.emplace_back("not a JSON object");
+    return false;
+  }
+  void begin_entry() {
+    members_ = 0;
+    value_.reset();
+    entry_problem_.clear();
+  }
+  void bad_member(const char* expected) {
+    if (entry_problem_.empty()) entry_problem_ = where_ + "/" + type_ + ": expected " + expected;
+  }
+  bool end() {
+    if (--depth_ == 1) finish_entry();
+    return true;
+  }
+  void finish_entry() {
+    if (!key_) entry_problem_ = where_ + ": damaged key";
+    if (entry_problem_.empty() && (members_ != 1 || !value_))
+      entry_problem_ = where_ + ": expected {\"int\"|\"float\"|\"string\": value}";
+    if (!entry_problem_.empty()) {
+      problems.push_back(std::move(entry_problem_));
+      return;
+    }
+    values.insert_or_assign(std::move(*key_), std::move(*value_));
+  }
+
+  bool scalar(const Json& value) {
+    if (depth_ == 0) return not_an_object();
+    if (depth_ == 1) {
+      problems.push_back(where_ + ": expected {\"int\"|\"float\"|\"string\": value}");
+      return true;
+    }
+    if (depth_ > 2 || members_ != 1 || !entry_problem_.empty()) return true;
+    auto problem = [&](const char* what) { entry_problem_ = where_ + "/" + type_ + ": " + what; };
+    if (type_ == "int") {
+      if (!value.is_number_integer()) return problem("not an integer"), true;
+      if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
+                                     : (value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+                                        value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()))
+        return problem("out of range"), true;
+      value_ = static_cast<std::int32_t>(value.get<std::int64_t>());
+    } else if (type_ == "float") {
+      if (value.is_number()) {
+        // A finite number past the float range would become infinity without a word.
+        const auto f = static_cast<float>(value.get<double>());
+        if (std::isinf(f)) return problem("out of range for a float"), true;
+        value_ = f;
+      } else if (value == "nan") {
+        value_ = std::numeric_limits<float>::quiet_NaN();
+      } else if (value == "inf" || value == "-inf") {
+        const float inf = std::numeric_limits<float>::infinity();
+        value_ = value == "inf" ? inf : -inf;
+      } else {
+        problem("not a number");
+      }
+    } else if (type_ == "string") {
+      if (!value.is_string()) return problem("not a string"), true;
+      value_ = value.get<std::string>();
+    } else if (type_ == "bytes") {
+      auto bytes = value.is_string() ? from_hex(value.get<std::string>()) : std::nullopt;
+      if (!bytes) return problem("damaged"), true;
+      value_ = std::move(*bytes);
+    } else {
+      entry_problem_ = where_ + ": unknown value type '" + type_ + "'";
+    }
+    return true;
+  }
+
+  std::size_t depth_ = 0;  // 1: in the root object, 2: in an entry, more: inside a bad member
+  std::optional<std::string> key_;
+  std::string where_, type_, entry_problem_;
+  int members_ = 0;
+  std::optional<PrefValue> value_;
+};
+
+struct StoreContent {
+  Map values;                         // every entry read whole
+  std::vector<std::string> problems;  // empty: the file is sound
+};
+
+StoreContent parse_store(const std::string& text) {
+  StoreReader reader;
+  Json::sax_parse(text, &reader, Json::input_format_t::json, true, false);
+  return {std::move(reader.values), std::move(reader.problems)};
+}
+
+// The problems of one file on one line: the first few, and how many more.
+std::string summarize(const std::vector<std::string>& problems) {
+  constexpr std::size_t kShown = 3;
+  std::string out;
+  for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) out += (i ? "; " : "") + problems[i];
+  if (problems.size() > kShown) out += "; and " + std::to_string(problems.size() - kShown) + " more";
   return out;
 }
 
 // --- files ---------------------------------------------------------------------------------------
 
-std::string errno_text() { return std::strerror(errno); }
+// Far beyond any store we write: a larger file is damage, not data.
+constexpr std::size_t kMaxStoreBytes = std::size_t{64} << 20;
 
-bool read_file(const fs::path& file, std::string& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot be read (" + errno_text() + ")", false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return error = "cannot be read", false;
-  out = std::move(ss).str();
-  return true;
-}
+std::string describe(const std::error_code& ec) { return ec.message(); }
 
-bool sync_folder(const fs::path& folder, std::string& error) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return error = "cannot open folder " + folder.string() + ": " + errno_text(), false;
-  bool ok = ::fsync(fd) == 0;
-  if (!ok) error = "cannot sync folder " + folder.string() + ": " + errno_text();
-  ::close(fd);
-  return ok;
-}
-
-bool write_synced(const fs::path& file, const std::string& bytes, std::string& error) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return error = "cannot create " + file.string() + ": " + errno_text(), false;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + file.string() + ": " + errno_text();
-      ::close(fd);
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = "cannot sync " + file.string() + ": " + errno_text();
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) return error = "cannot close " + file.string() + ": " + errno_text(), false;
-  return true;
+std::error_code write_synced(FileSystem& files, const fs::path& file, std::string_view bytes) {
+  FileSystem::Handle handle = -1;
+  if (auto ec = files.create(file, handle)) return ec;
+  std::error_code ec = files.write(handle, bytes);
+  if (!ec) ec = files.sync(handle);
+  const std::error_code closed = files.close(handle);
+  return ec ? ec : closed;
 }
 
 // Moves `file` to `<file>.corrupt-N` with N the first free number; never replaces anything.
-std::optional<fs::path> keep_aside(const fs::path& file, std::string& error) {
+std::optional<fs::path> keep_aside(FileSystem& files, const fs::path& file, std::string& error) {
   for (int n = 1; n < 100000; ++n) {
     fs::path target = file;
     target += ".corrupt-" + std::to_string(n);
-    // link() fails rather than replace an existing file, unlike rename().
-    if (::link(file.c_str(), target.c_str()) == 0) {
-      ::unlink(file.c_str());
-      return target;
-    }
-    if (errno == EEXIST) continue;
-    // No hard links on this file system: rename after checking (a single process owns the folder).
-    std::error_code ec;
-    if (fs::exists(target, ec)) continue;
-    fs::rename(file, target, ec);
-    if (ec) return error = "cannot move it aside: " + ec.message(), std::nullopt;
-    return target;
+    const std::error_code ec = files.rename_no_replace(file, target);
+    if (!ec) return target;
+    if (ec == std::errc::file_exists) continue;
+    return error = describe(ec), std::nullopt;
   }
-  return error = "cannot move it aside: no free name", std::nullopt;
+  return error = "no free name", std::nullopt;
 }
 
 }  // namespace
 
 struct PreferenceStore::Impl {
+  FileSystem* files = nullptr;
   fs::path folder;
   fs::path file;
   fs::path backup;
@@ -250,6 +302,7 @@ struct PreferenceStore::Impl {
   std::vector<std::string> report;
   std::function<void(std::string_view, const std::optional<PrefValue>&)> listener;
   Map values;  // main thread only
+  std::optional<std::string> file_bytes;  // what the store file in place holds, when it is sound
 
   // Shared with the writer thread, under `mutex`.
   std::mutex mutex;
@@ -262,7 +315,9 @@ struct PreferenceStore::Impl {
   bool last_failed = false;
   bool stop = false;
   std::string last_error;
-  bool persistent = true;  // false when the folder cannot be used safely: memory only
+  bool failure_reported = false;  // save_problem() has told of the current run of failures
+  // Empty while the folder can be written; otherwise why nothing is saved (memory only).
+  std::string not_persistent;
 
   std::thread writer;
 
@@ -293,90 +348,118 @@ struct PreferenceStore::Impl {
 };
 
 void PreferenceStore::Impl::open() {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    report.push_back("cannot use the data folder " + folder.string() + "; changes will not be saved");
-    persistent = false;
+  if (auto ec = files->make_folder(folder)) {
+    not_persistent = "cannot use the data folder " + folder.string() + " (" + describe(ec) + ")";
+    report.push_back(not_persistent + "; changes will not be saved");
     return;
   }
   // Leftovers of a writer that was stopped half way; the store file itself is always whole.
-  fs::remove(temp, ec);
-  fs::remove(backup_temp, ec);
+  (void)files->remove(temp);
+  (void)files->remove(backup_temp);
 
-  auto try_load = [&](const fs::path& path, std::string& error) -> std::optional<Map> {
+  struct Read {
+    bool present = false;
     std::string text;
-    if (!read_file(path, text, error)) return std::nullopt;
-    return parse_store(text, error);
+    StoreContent content;
+    [[nodiscard]] bool sound() const { return present && content.problems.empty(); }
   };
-  auto set_aside = [&](const fs::path& path, const std::string& why) -> bool {
-    std::string error;
-    auto aside = keep_aside(path, error);
-    if (!aside) {
-      report.push_back(path.filename().string() + ": " + why + "; " + error + "; changes will not be saved");
-      persistent = false;
-      return false;
-    }
-    report.push_back(path.filename().string() + ": " + why + "; kept aside as " + aside->filename().string());
-    return true;
+  auto read = [&](const fs::path& path) {
+    Read r;
+    const std::error_code ec = files->read(path, r.text, kMaxStoreBytes);
+    if (ec == std::errc::no_such_file_or_directory) return r;
+    r.present = true;
+    if (ec) r.content.problems.push_back("cannot be read (" + describe(ec) + ")");
+    else r.content = parse_store(r.text);
+    return r;
   };
-
-  bool have_main = fs::exists(file, ec);
-  if (have_main) {
+  // A damaged file is never overwritten: it goes aside, or, when it cannot, nothing is saved.
+  auto set_aside = [&](const fs::path& path, const std::string& why) {
     std::string error;
-    if (auto loaded = try_load(file, error)) {
-      values = std::move(*loaded);
+    if (auto aside = keep_aside(*files, path, error)) {
+      report.push_back(path.filename().string() + ": " + why + "; kept aside as " + aside->filename().string());
       return;
     }
-    if (!set_aside(file, error)) return;
-  }
-  if (!fs::exists(backup, ec)) {
-    if (have_main) report.push_back("no previous copy; starting with an empty store");
+    report.push_back(path.filename().string() + ": " + why + "; cannot move it aside (" + error +
+                     "); changes will not be saved");
+    if (not_persistent.empty())
+      not_persistent = "the damaged " + path.filename().string() + " cannot be moved aside (" + error + ")";
+  };
+
+  Read main = read(file);
+  if (main.sound()) {
+    values = std::move(main.content.values);
+    file_bytes = std::move(main.text);
     return;
   }
-  std::string error;
-  if (auto loaded = try_load(backup, error)) {
-    values = std::move(*loaded);
-    report.push_back(std::string(have_main ? "" : std::string(kFileName) + " is missing; ") + "loaded the previous copy " +
-                     backup.filename().string());
-    // Make the main file sound again at once (the writer starts from the loaded values).
-    ++submitted;
-    return;
+  if (main.present) set_aside(file, summarize(main.content.problems));
+  Read previous = read(backup);
+  if (previous.sound()) {
+    // The previous copy is one whole snapshot; it wins over the pieces of a damaged file.
+    values = std::move(previous.content.values);
+    report.push_back(std::string(main.present ? "" : std::string(kFileName) + " is missing; ") +
+                     "loaded the previous copy " + backup.filename().string());
+  } else {
+    if (previous.present) set_aside(backup, summarize(previous.content.problems));
+    // No sound copy: every entry read whole is kept, the newer file's over the older one's.
+    values = std::move(previous.content.values);
+    for (auto& [key, value] : main.content.values) values.insert_or_assign(key, std::move(value));
+    if (!main.present) {
+      if (previous.present) report.push_back("no store file and no sound copy");
+    } else if (values.empty()) {
+      report.push_back("no sound copy left; starting with an empty store");
+    }
+    if (!values.empty())
+      report.push_back("no sound copy left; kept the " + std::to_string(values.size()) + " entries that could be read");
   }
-  if (set_aside(backup, error)) report.push_back("no sound copy left; starting with an empty store");
+  // Make the main file sound again at once (the writer starts from the loaded values).
+  if (main.present || previous.present) ++submitted;
 }
 
 bool PreferenceStore::Impl::write_store(const std::string& bytes, std::string& error) {
-  std::error_code ec;
-  // The file in place is sound (it was loaded or written by us): it becomes the previous copy.
-  if (fs::exists(file, ec)) {
-    fs::remove(backup_temp, ec);
-    if (::link(file.c_str(), backup_temp.c_str()) == 0) {
-      if (::rename(backup_temp.c_str(), backup.c_str()) != 0) ::unlink(backup_temp.c_str());
-    } else {
-      // No hard links here: copy instead, as atomically as the store itself.
-      std::string old, ignored;
-      if (read_file(file, old, ignored) && write_synced(backup_temp, old, ignored))
-        ::rename(backup_temp.c_str(), backup.c_str());
-    }
+  // The file in place is sound (it was loaded or written by us): it becomes the previous copy. The
+  // copy is a file of its own, so that damage to one never reaches the other. A copy that cannot
+  // be made leaves the older one; the save itself still goes ahead.
+  if (file_bytes) {
+    if (write_synced(*files, backup_temp, *file_bytes) || files->rename(backup_temp, backup))
+      (void)files->remove(backup_temp);
   }
-  if (!write_synced(temp, bytes, error)) {
-    ::unlink(temp.c_str());
+  if (auto ec = write_synced(*files, temp, bytes)) {
+    error = "cannot write " + temp.string() + " (" + describe(ec) + ")";
+    (void)files->remove(temp);
     return false;
   }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = "cannot replace " + file.string() + ": " + errno_text();
-    ::unlink(temp.c_str());
+  if (auto ec = files->rename(temp, file)) {
+    error = "cannot replace " + file.string() + " (" + describe(ec) + ")";
+    (void)files->remove(temp);
     return false;
   }
-  return sync_folder(folder, error);
+  file_bytes = bytes;
+  if (auto ec = files->sync_folder(folder)) {
+    error = "cannot sync the folder " + folder.string() + " (" + describe(ec) + ")";
+    return false;
+  }
+  return true;
 }
 
-// `mirror` is what the file holds once the pending changes are applied.
+// `mirror` is what the file holds once the pending changes are applied. A save that fails is tried
+// again after a pause that grows up to kMaxRetryDelay (the disk may get room, the folder may come
+// back), and at once on the next change or flush.
 void PreferenceStore::Impl::run_writer(Map mirror) {
+  using namespace std::chrono_literals;
+  constexpr auto kFirstRetryDelay = 500ms;
+  constexpr auto kMaxRetryDelay = 16s;
+  auto retry_delay = kFirstRetryDelay;
   std::unique_lock lock(mutex);
   for (;;) {
-    wake.wait(lock, [&] { return stop || written < submitted; });
+    const auto has_work = [&] { return stop || written < submitted; };
+    if (last_failed && not_persistent.empty()) {
+      if (!wake.wait_for(lock, retry_delay, has_work)) {  // time to try again
+        ++submitted;
+        retry_delay = std::min<std::chrono::milliseconds>(retry_delay * 2, kMaxRetryDelay);
+      }
+    } else {
+      wake.wait(lock, has_work);
+    }
     if (written == submitted) break;  // stopping with nothing left
     // Taking the changes copies only what changed, under the lock; the file work runs without it.
     if (pending_clear) mirror.clear();
@@ -397,22 +480,28 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
       ++it;
     }
     std::uint64_t batch = submitted;
+    const bool persistent = not_persistent.empty();
     lock.unlock();
 
-    std::string error;
-    bool ok = true;
-    if (persistent) ok = write_store(serialize(mirror), error);
+    std::string error = not_persistent;
+    const bool ok = persistent && write_store(serialize(mirror), error);
 
     lock.lock();
     written = batch;
     last_failed = !ok;
-    if (!ok) last_error = error;
+    if (ok) {
+      retry_delay = kFirstRetryDelay;
+      failure_reported = false;
+    } else {
+      last_error = error;
+    }
     done.notify_all();
   }
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder) : impl_(std::make_unique<Impl>()) {
+PreferenceStore::PreferenceStore(std::filesystem::path folder, FileSystem& files) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
+  m.files = &files;
   m.folder = std::move(folder);
   m.file = m.folder / kFileName;
   m.backup = m.folder / (std::string(kFileName) + ".bak");
@@ -515,16 +604,35 @@ std::vector<std::pair<std::string, PrefValue>> PreferenceStore::entries() const 
   return {impl_->values.begin(), impl_->values.end()};
 }
 
-void PreferenceStore::flush() {
+bool PreferenceStore::flush() {
   auto& m = *impl_;
   std::unique_lock lock(m.mutex);
-  // A write that failed is tried once more: the disk may have room again.
-  if (m.last_failed && m.written == m.submitted) {
+  const auto wait_for_writer = [&] {
+    const std::uint64_t target = m.submitted;
+    m.done.wait(lock, [&] { return m.written >= target; });
+  };
+  wait_for_writer();
+  // A save that failed is tried once more: the disk may have room again.
+  if (m.last_failed && m.not_persistent.empty()) {
     ++m.submitted;
     m.wake.notify_one();
+    wait_for_writer();
   }
-  std::uint64_t target = m.submitted;
-  m.done.wait(lock, [&] { return m.written >= target; });
+  return !m.last_failed;
+}
+
+std::optional<std::string> PreferenceStore::save_problem() {
+  auto& m = *impl_;
+  std::lock_guard lock(m.mutex);
+  // Once per run of failures: the retries of the same trouble say nothing new.
+  if (!m.last_failed || m.failure_reported) return std::nullopt;
+  m.failure_reported = true;
+  return "changes could not be saved: " + m.last_error;
+}
+
+std::string PreferenceStore::last_save_error() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->last_failed ? impl_->last_error : std::string();
 }
 
 void PreferenceStore::set_write_listener(std::function<void(std::string_view, const std::optional<PrefValue>&)> fn) {
@@ -534,5 +642,7 @@ void PreferenceStore::set_write_listener(std::function<void(std::string_view, co
 const std::vector<std::string>& PreferenceStore::open_report() const { return impl_->report; }
 
 const std::filesystem::path& PreferenceStore::file() const { return impl_->file; }
+
+FileSystem& PreferenceStore::default_files() { return FileSystem::os(); }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 // The preference store: int, float and string values by key, persisted under the data folder.
 // A write changes memory at once; a writer thread makes it durable by atomic replace within the
 // frame. flush() (pause, focus loss, quit) makes it durable before returning. A store file that
-// cannot be read is kept aside, never overwritten, and the last good copy is used instead.
+// cannot be read is kept aside, never overwritten, and the last good copy is used instead (without
+// one, every entry that could be read). A save that fails is retried and reported by save_problem().
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,12 +16,14 @@
 
 namespace eng {
 
+class FileSystem;
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class PreferenceStore {
  public:
   // Opens (or creates) the store in `folder`. Problems found while opening are in open_report().
-  explicit PreferenceStore(std::filesystem::path folder);
+  // All file work goes through `files`, which must outlive the store.
+  explicit PreferenceStore(std::filesystem::path folder, FileSystem& files = default_files());
   ~PreferenceStore();  // flushes
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -38,8 +41,13 @@ class PreferenceStore {
   // Every key and value, sorted by key.
   [[nodiscard]] std::vector<std::pair<std::string, PrefValue>> entries() const;
 
-  // Blocks until everything written so far is durable on disk.
-  void flush();
+  // Blocks until the writer has dealt with everything written so far (a failed save is tried once
+  // more first); true when all of it is durable on disk.
+  bool flush();
+  // Why saving fails, once per run of failures (nullopt while saves succeed or after telling).
+  [[nodiscard]] std::optional<std::string> save_problem();
+  // Why the last save failed; empty when it succeeded.
+  [[nodiscard]] std::string last_save_error() const;
   // Called on every write with the key and its new value (nullopt: deleted); for the trace.
   void set_write_listener(std::function<void(std::string_view, const std::optional<PrefValue>&)> fn);
 
@@ -49,6 +57,7 @@ class PreferenceStore {
   [[nodiscard]] const std::filesystem::path& file() const;
 
  private:
+  static FileSystem& default_files();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

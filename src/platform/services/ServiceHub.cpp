@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/InputCover.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/services/Simulated.h"
@@ -255,6 +256,11 @@ void ServiceHub::redact(Value& v) const {
   } else if (v.is_object()) {
     for (auto& member : v.as_object()) redact(member.second);
   }
+}
+
+void ServiceHub::set_fullscreen_ad(std::string_view which) {
+  fullscreen_ = which;
+  world_.service<InputCover>().by = which;
 }
 
 }  // namespace eng

@@ -72,7 +72,8 @@ class ServiceHub {
   [[nodiscard]] std::string text(std::string_view path, std::string_view fallback = {}) const;
   // Takes one from a "fail_next_*" counter; true when one was left.
   bool take_count(std::string_view path);
-  void set_fullscreen_ad(std::string_view which) { fullscreen_ = which; }
+  // Also covers the game's input while the ad is up (InputCover).
+  void set_fullscreen_ad(std::string_view which);
   // Traces a record of the services with every build setting in its texts shown as kRedacted.
   void trace(std::string_view kind, Value members);
   // Replaces every build setting (key, ad unit id) in the texts of `v` by kRedacted; a setting

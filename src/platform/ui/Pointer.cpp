@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/InputCover.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/PointerHandlers.h"
@@ -103,7 +104,16 @@ PointerOutcome PointerSystem::end_press(World&, Node* hit, Vec2 screen_px) {
 
 void PointerSystem::cancel(World& world) { end_press(world, nullptr, last_position_); }
 
+std::optional<PointerOutcome> PointerSystem::covered(World& world) {
+  const InputCover& cover = world.service<InputCover>();
+  if (!cover.covered()) return std::nullopt;
+  // What the finger was holding loses it without a click, as when a full-screen view comes up.
+  if (pressed_) cancel(world);
+  return PointerOutcome{"a full-screen " + cover.by + " covers the game: the input does not reach it", nullptr, false};
+}
+
 PointerOutcome PointerSystem::press_at(World& world, Vec2 screen_px) {
+  if (auto refused = covered(world)) return *refused;
   Node* hit = hit_test(world, screen_px);
   begin_press(world, hit, screen_px);
   PointerOutcome out;
@@ -111,9 +121,10 @@ PointerOutcome PointerSystem::press_at(World& world, Vec2 screen_px) {
   return out;
 }
 
-PointerOutcome PointerSystem::move_to(World& /*world*/, Vec2 screen_px) {
+PointerOutcome PointerSystem::move_to(World& world, Vec2 screen_px) {
   PointerOutcome out;
   if (!pressed_) return out;
+  if (auto refused = covered(world)) return *refused;
   const Vec2 from_press = screen_px - press_position_;
   if (!dragging_ && std::hypot(from_press.x, from_press.y) >= drag_threshold) {
     if (Node* handler = find_handler<DragHandler>(raw_press_.get())) {
@@ -140,18 +151,21 @@ PointerOutcome PointerSystem::move_to(World& /*world*/, Vec2 screen_px) {
 }
 
 PointerOutcome PointerSystem::release_at(World& world, Vec2 screen_px) {
+  if (auto refused = covered(world)) return *refused;
   if (!pressed_) return {"release without a press", nullptr, false};
   if (screen_px != last_position_) move_to(world, screen_px);
   return end_press(world, hit_test(world, screen_px), screen_px);
 }
 
 PointerOutcome PointerSystem::press_node(World& world, Node& node) {
+  if (auto refused = covered(world)) return *refused;
   if (!node.active_in_hierarchy()) return {inactive_text(node), &node, false};
   begin_press(world, &node, node_screen_center(node));
   return {{}, &node, false};
 }
 
 PointerOutcome PointerSystem::release_node(World& world, Node& node) {
+  if (auto refused = covered(world)) return *refused;
   if (!pressed_) return {"release without a press", &node, false};
   if (!node.active_in_hierarchy()) {
     // The finger still lifts: the press ends without a click.
@@ -181,7 +195,7 @@ PointerOutcome tap(World& world, std::string_view path) {
 PointerOutcome tap_at(World& world, Vec2 ref_px) {
   PointerSystem& p = pointer(world);
   const Vec2 s = reference_to_screen(world, ref_px);
-  p.press_at(world, s);
+  if (PointerOutcome pressed = p.press_at(world, s); !pressed.ok()) return pressed;
   return p.release_at(world, s);
 }
 

@@ -5,8 +5,10 @@
 // hierarchy order, later siblings on top; inactive nodes, disabled graphics and subtrees whose group
 // blocks raycasts are skipped), then up the parents to the nearest handler. Up goes to the node that
 // took the down wherever the release happens; click follows only when the release is on that same
-// node. A drag taken by another node cancels the press.
+// node. A drag taken by another node cancels the press. While something covers the game (InputCover:
+// a full-screen ad) every step is refused with an error and a press in progress ends without a click.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,8 @@ class PointerSystem {
   void cancel(World& world);
 
  private:
+  // The refusal when something covers the game's input (InputCover), ending any press; none otherwise.
+  std::optional<PointerOutcome> covered(World& world);
   void begin_press(World& world, Node* hit, Vec2 screen_px);
   PointerOutcome end_press(World& world, Node* hit, Vec2 screen_px);
 

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Register.h"
 #include "game/actions/ActionController.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
@@ -57,12 +58,13 @@ class ActionTest : public ::testing::Test {
     world_.set_tracer(&tracer_);
     resources_.attach_world(&world_);
     prefs_ = std::make_unique<eng::PreferenceStore>(data_);
-    Quorvel::Dravik::GamePlatform::Bind({&world_, prefs_.get(), &resources_, nullptr});
+    Quorvel::Dravik::GameContext::Attach(world_, prefs_.get(), &resources_, nullptr);
+    scope_.emplace(world_);
     world_.step();  // frame 0 at time 0: what starts now lands on the frames F() names
   }
   ~ActionTest() override {
     world_.destroy_all();
-    Quorvel::Dravik::GamePlatform::Bind({});
+    scope_.reset();
     prefs_.reset();
     fs::remove_all(data_);
   }
@@ -113,6 +115,8 @@ class ActionTest : public ::testing::Test {
   eng::Resources resources_{DRAVIK_FIXTURE_DIR "/actions", registry_};
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
+  // The game's static facades find this fixture's World while it lives.
+  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 }  // namespace actions_test

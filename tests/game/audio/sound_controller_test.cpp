@@ -3,14 +3,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Register.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/audio/SoundController.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/RegisterAudio.h"
@@ -60,14 +61,15 @@ class SoundControllerTest : public ::testing::Test {
     prefs_ = std::make_unique<eng::PreferenceStore>(data_);
     resources_.attach_world(&world_);
     services_ = std::make_unique<eng::ServiceHub>(world_);
-    Quorvel::Dravik::GamePlatform::Bind({&world_, prefs_.get(), &resources_, services_.get()});
+    Quorvel::Dravik::GameContext::Attach(world_, prefs_.get(), &resources_, services_.get());
+    scope_.emplace(world_);
     world_.step();  // frame 0 at time 0: clips started now end on predictable frames
   }
   void TearDown() override {
     world_.destroy_all();
     Quorvel::Ads::AdManagerFactory::ResetForTests();
     services_.reset();
-    Quorvel::Dravik::GamePlatform::Bind({});
+    scope_.reset();
     prefs_.reset();
     fs::remove_all(data_);
   }
@@ -100,6 +102,8 @@ class SoundControllerTest : public ::testing::Test {
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::ServiceHub> services_;
+  // The game's static facades find this fixture's World while it lives.
+  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstClip) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/ZintEvents.h"
-#include "game/platform/GamePlatform.h"
 #include "platform/core/World.h"
 #include "support/RecordingTracer.h"
 
@@ -260,20 +260,19 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
   world.set_tracer(&tracer);
   eng::Node& node = world.create_node("Level");
   auto& probe = node.create_child("Stage1").add_component<StageProbe>();
-  GamePlatform saved = GamePlatform::Current();
-  GamePlatform::Bind(GamePlatform{&world, nullptr, nullptr, nullptr});
-
-  Signals::Get<WinEvent>().Dispatch(true);  // no listener: still traced
-  Signals::Get<ShowProgressBarEvent>().Dispatch(4, 2);
-  Signals::Get<ChangeProgressBarEvent>().Dispatch(kBarFail);
-  Signals::Get<TestClipEndEvent>().Dispatch(12, kClipPass);
-  Signals::Get<StopAnimationEvent>().Dispatch();
-  StageEvent stageEvent;
-  stageEvent.Dispatch(&probe);
-  stageEvent.Dispatch(nullptr);
-  world.set_tracer(nullptr);
-  Signals::Get<WinEvent>().Dispatch(false);  // untraced
-  GamePlatform::Bind(saved);
+  {
+    GameContext::Scope scope(world);
+    Signals::Get<WinEvent>().Dispatch(true);  // no listener: still traced
+    Signals::Get<ShowProgressBarEvent>().Dispatch(4, 2);
+    Signals::Get<ChangeProgressBarEvent>().Dispatch(kBarFail);
+    Signals::Get<TestClipEndEvent>().Dispatch(12, kClipPass);
+    Signals::Get<StopAnimationEvent>().Dispatch();
+    StageEvent stageEvent;
+    stageEvent.Dispatch(&probe);
+    stageEvent.Dispatch(nullptr);
+    world.set_tracer(nullptr);
+    Signals::Get<WinEvent>().Dispatch(false);  // untraced
+  }
 
   using eng::Value;
   auto rec = [](const char* event, Value::Array args) {
@@ -292,14 +291,13 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
 }
 
 TEST(BusTrace, NoWorldBoundMeansNoTraceAndNoFailure) {
-  GamePlatform saved = GamePlatform::Current();
-  GamePlatform::Bind(GamePlatform{});
+  GameContext empty;
+  GameContext::Scope scope(empty);
   std::vector<std::string> log;
   Listener a{"a", &log, {}};
   Ev1 ev;
   ev.AddListener<&Listener::OnInt>(&a);
   ev.Dispatch(5);
-  GamePlatform::Bind(saved);
   EXPECT_EQ(log, (std::vector<std::string>{"a:5"}));
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ObjTag.h"
 #include "game/foundation/Utils.h"
 #include "game/foundation/ZintLogger.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
@@ -21,11 +21,17 @@ namespace {
 
 using namespace Quorvel::Dravik;
 
-// Binds a world (and optionally resources) for the static helpers, restoring the old binding.
-struct BoundPlatform {
-  GamePlatform saved = GamePlatform::Current();
-  explicit BoundPlatform(GamePlatform p) { GamePlatform::Bind(p); }
-  ~BoundPlatform() { GamePlatform::Bind(saved); }
+// Makes a World (and optionally resources) the static helpers' current one while it lives.
+struct BoundWorld {
+  explicit BoundWorld(eng::World& world, eng::Resources* resources = nullptr)
+      : scope(GameContext::Attach(world, nullptr, resources, nullptr)) {}
+  GameContext::Scope scope;
+};
+
+// Nothing bound: a context with no World, store, resources or services.
+struct NothingBound {
+  GameContext empty;
+  GameContext::Scope scope{empty};
 };
 
 TEST(Utils, TestFlagsStartCleared) {
@@ -69,7 +75,7 @@ TEST(Utils, BannerGapByScreenAspect) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     eng::World world;
     world.service<eng::Screen>() = eng::Screen{c.width, c.height};
-    BoundPlatform bound({&world, nullptr, nullptr, nullptr});
+    BoundWorld bound(world);
     EXPECT_EQ(Utils::GetBannerOptionsGapY(), c.gap);
     // The same through a main camera.
     eng::Node& cam = world.create_node("Main Camera");
@@ -105,7 +111,7 @@ TEST(Utils, ShuffleMovesEveryElement) {
 TEST(Utils, ShuffleReplaysWithTheWorldSeed) {
   auto order = [](std::uint64_t seed) {
     eng::World world(eng::WorldOptions{1.0 / 60.0, 0.02, seed, true});
-    BoundPlatform bound({&world, nullptr, nullptr, nullptr});
+    BoundWorld bound(world);
     std::vector<int> v(8);
     std::iota(v.begin(), v.end(), 0);
     Utils::Shuffle(v);
@@ -167,12 +173,15 @@ TEST(Utils, RewardedAdsNeedANetworkAndAReadyVideo) {
   }
 }
 
-// Level resources from tests/fixtures/foundation: the configuration there has levelStart 3.
+// Level resources from tests/fixtures/foundation: the configuration there has levelStart 3, read by
+// the World's configuration manager.
 struct LevelResources : ::testing::Test {
   eng::Registry registry;
   eng::Resources resources{DRAVIK_FIXTURE_DIR "/foundation", registry};
   eng::World world;
-  BoundPlatform bound{{&world, nullptr, &resources, nullptr}};
+  BoundWorld bound{world, &resources};
+  Quorvel::Config::GameConfigManager& manager =
+      world.create_node("Config").add_component<Quorvel::Config::GameConfigManager>();
 };
 
 TEST_F(LevelResources, PathsFromTheGameConfiguration) {
@@ -188,8 +197,6 @@ TEST_F(LevelResources, PathsFromTheGameConfiguration) {
 }
 
 TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
-  eng::Node& node = world.create_node("Config");
-  auto& manager = node.add_component<Quorvel::Config::GameConfigManager>();
   auto levels = std::make_shared<Quorvel::Config::LevelConfig>();
   levels->levelObjects = {"LevelNormal/Intro", "LevelNormal/Missing"};
   manager.levelConfig = levels;
@@ -199,12 +206,14 @@ TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
   EXPECT_EQ(Utils::LevelResourcePath(2), std::nullopt) << "an index outside the configuration";
   EXPECT_FALSE(Utils::LoadLevelResource(2));
   EXPECT_FALSE(Utils::LoadLevelResource(-1));
-  world.destroy_immediate(node);
+  manager.levelConfig = nullptr;
   EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Level3");
+  world.destroy_immediate(manager.node());
+  EXPECT_EQ(Utils::LevelResourcePath(0), std::nullopt) << "no configuration, no level list";
 }
 
 TEST(Utils, NoResourcesBoundMeansNoLevel) {
-  BoundPlatform bound({});
+  NothingBound bound;
   EXPECT_FALSE(Utils::LoadLevelResource(0));
 }
 
@@ -228,12 +237,12 @@ TEST(ZintLogger, FormatFillsPlaceholders) {
 
 TEST(ZintLogger, WritesThroughTheWorldLogAndIsSilentWithoutAWorld) {
   {
-    BoundPlatform bound({});
+    NothingBound bound;
     ZintLogger::Log("nothing bound");  // harmless
   }
   eng::World world;
   world.set_log_enabled(false);  // as the game manager leaves it
-  BoundPlatform bound({&world, nullptr, nullptr, nullptr});
+  BoundWorld bound(world);
   testing::internal::CaptureStderr();
   ZintLogger::LogFormat("{0} and {1}", 1, true);
   ZintLogger::LogError("off");

@@ -1,6 +1,6 @@
 // A headless game platform for the saved-state tests: a World with a recording tracer, a
-// preference store and a content tree in a temp folder, simulated services, all bound through
-// GamePlatform. Close() and Open() again is a restart of the game on the same data folder.
+// preference store and a content tree in a temp folder, simulated services, all attached to the
+// World's GameContext and current while open. Close() and Open() again is a restart of the game on the same data folder.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/ads/AdManagerFactory.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -59,7 +60,8 @@ class StateFixture : public ::testing::Test {
     resources_ = std::make_unique<eng::Resources>(dir_ / "content", registry_);
     resources_->attach_world(world_.get());
     services_ = std::make_unique<eng::ServiceHub>(*world_);
-    Quorvel::Dravik::GamePlatform::Bind({world_.get(), prefs_.get(), resources_.get(), services_.get()});
+    Quorvel::Dravik::GameContext::Attach(*world_, prefs_.get(), resources_.get(), services_.get());
+    scope_.emplace(*world_);
   }
   void Close() {
     // The scene goes first: its components let go of the ad manager and the services as they go.
@@ -69,7 +71,7 @@ class StateFixture : public ::testing::Test {
     world_.reset();
     resources_.reset();
     prefs_.reset();
-    Quorvel::Dravik::GamePlatform::Bind({});
+    scope_.reset();
     tracer_.records.clear();
   }
   void Restart() {
@@ -99,6 +101,8 @@ class StateFixture : public ::testing::Test {
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::Resources> resources_;
   std::unique_ptr<eng::ServiceHub> services_;
+  // The game's static facades find this fixture's World while it lives.
+  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 }  // namespace state_test

@@ -16,12 +16,13 @@
 #include "game/Register.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/audio/SoundController.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/ObjTag.h"
 #include "game/gameplay/GamePlayController.h"
-#include "game/platform/GamePlatform.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
+#include "game/state/StateFixture.h"
 #include "game/ui/Menu.h"
 #include "platform/audio/RegisterAudio.h"
 #include "platform/core/Node.h"
@@ -32,10 +33,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RegisterRender.h"
-#include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/services/ServiceHub.h"
+#include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/ui/RegisterUi.h"
-#include "game/state/StateFixture.h"
 
 namespace ui_test {
 

@@ -4,6 +4,7 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/Utils.h"
 #include "game/ui/FailPopup.h"
+#include "platform/core/InputCover.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -83,6 +84,25 @@ TEST_F(FailPopupTest, OnTheFirstStageAnEligibleInterstitialKeepsThePopupUntilItI
   EXPECT_TRUE(popup.IsOpening());
   Run(3.1);  // the simulated interstitial is hidden after 3 s
   EXPECT_FALSE(popup.IsOpening());
+}
+
+TEST_F(FailPopupTest, ALossWhileTheInterstitialIsUpOpensThePopupAfreshAndItStillEnds) {
+  FailPopup& popup = Started(std::string(kAdUnits).insert(1, kPacing));
+  popup.OnOpen();
+  Run(2.05);
+  ASSERT_EQ(popup.GetNavigation(), Navigation::ContinueStage);
+  EXPECT_EQ(world().service<eng::InputCover>().by, "interstitial") << "the player cannot reach the game under the ad";
+  // The stage replaying under the ad is failed again: the loss handler opens the popup once more.
+  popup.OnOpen();
+  EXPECT_EQ(popup.GetNavigation(), Navigation::NoWhere);
+  Run(1.0);
+  EXPECT_EQ(listener.replays, 1);
+  Run(1.05);  // 2 s after the second opening: the stage replays again and the popup goes
+  EXPECT_EQ(listener.replays, 2);
+  Run(3.1);  // whatever the ads did meanwhile, the player is back in the game
+  EXPECT_FALSE(world().service<eng::InputCover>().covered());
+  EXPECT_FALSE(popup.IsOpening());
+  EXPECT_TRUE(Active("UIGamePlay"));
 }
 
 TEST_F(FailPopupTest, TheContinueOfferCountsDownAndThenRestartsTheLevel) {

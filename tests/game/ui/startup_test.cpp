@@ -150,6 +150,21 @@ TEST_F(Banner, ALoadedBannerWaitsForTheLoadingScreenAndTheNavigationShowsIt) {
   EXPECT_EQ(Anchored("UIMenu/StartText"), (eng::Vec2{0, 0}));
 }
 
+TEST_F(Banner, ABannerLoadedWhileTheLoadingScreenGoesIsShownOnceItHasGone) {
+  ui_test::GameSetup setup;
+  // Requested when the mediation is ready (0.5 s): loaded at 2.9 s, after the navigation into the
+  // game (2.8 s) and before the loading screen is destroyed 0.2 s later.
+  setup.services = std::string(kBanner).replace(std::string(kBanner).find("1.0"), 3, "2.4");
+  Start(setup);
+  RunTo(2.95);
+  EXPECT_EQ(ShowBannerCalls(), 0);
+  RunTo(3.2);
+  EXPECT_EQ(ShowBannerCalls(), 1) << "shown when the loading screen has gone";
+  EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 248}));
+  RunTo(6);
+  EXPECT_EQ(ShowBannerCalls(), 1);
+}
+
 TEST_F(Banner, RowsGoAboveTheBannerOnlyWhenItIsTallEnough) {
   ui_test::GameSetup setup;
   setup.services = kBanner;

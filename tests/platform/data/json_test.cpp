@@ -79,6 +79,30 @@ TEST(Json, ErrorsSayLineAndColumn) {
   EXPECT_FALSE(parse_json("nope"));  // no error sink: still just nullopt
 }
 
+TEST(Json, NestingPastTheLimitIsAnErrorWithLineAndPointerNotACrash) {
+  // Far deeper than any stack holds: refused at the limit, never recursed into.
+  for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{"{\"a\":", "}"}}) {
+    std::string deep;
+    for (int i = 0; i < 500000; ++i) deep += open;
+    JsonError error;
+    EXPECT_FALSE(parse_json(deep, &error));
+    EXPECT_NE(error.message.find("nested deeper than 256 levels"), std::string::npos) << error.message.substr(0, 80);
+  }
+  // The place names the line and column of the bracket past the limit, and the pointer to it.
+  std::string text = "{\"s\": \"[[[\",\n \"k\": ";
+  for (std::size_t i = 0; i < eng::kMaxJsonDepth; ++i) text += "[";
+  JsonError error;
+  EXPECT_FALSE(parse_json(text, &error));
+  std::string pointer = "/k";
+  for (std::size_t i = 0; i + 1 < eng::kMaxJsonDepth; ++i) pointer += "/0";
+  EXPECT_EQ(error.message, "line 2, column " + std::to_string(7 + eng::kMaxJsonDepth - 1) + ": " + pointer +
+                               ": nested deeper than 256 levels");
+  // Up to the limit is fine.
+  std::string at_limit(eng::kMaxJsonDepth, '[');
+  at_limit += std::string(eng::kMaxJsonDepth, ']');
+  EXPECT_TRUE(parse_json(at_limit));
+}
+
 TEST(Json, PointerTokensAreEscaped) {
   EXPECT_EQ(eng::json_pointer_token("a/b~c"), "a~1b~0c");
   EXPECT_EQ(eng::json_pointer_token("plain"), "plain");

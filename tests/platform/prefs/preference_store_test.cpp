@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include "SimulatedDisk.h"
 
 namespace {
 
@@ -246,6 +250,111 @@ TEST_F(PrefsTest, MissingMainFileLoadsThePreviousCopy) {
   PreferenceStore s(dir_);
   EXPECT_EQ(s.open_report().size(), 1u);
   EXPECT_EQ(s.get_int("gen"), 1);
+}
+
+TEST_F(PrefsTest, ThePreviousCopyIsAFileOfItsOwn) {
+  make_two_generations();
+  {
+    PreferenceStore s(dir_);
+    s.set_int("gen", 3);
+  }
+  struct stat main_info {}, backup_info {};
+  ASSERT_EQ(::stat(file("prefs.json").c_str(), &main_info), 0);
+  ASSERT_EQ(::stat(file("prefs.json.bak").c_str(), &backup_info), 0);
+  EXPECT_NE(main_info.st_ino, backup_info.st_ino);
+  EXPECT_EQ(main_info.st_nlink, 1u);
+  EXPECT_EQ(backup_info.st_nlink, 1u);
+  // Damage written into the store file in place does not reach the copy.
+  write(file("prefs.json"), "{\"gen\":");
+  PreferenceStore s(dir_);
+  EXPECT_EQ(s.get_int("gen"), 2);
+}
+
+TEST_F(PrefsTest, WithoutASoundCopyEveryReadableEntryIsKept) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* problem;  // in the report
+  };
+  const Case cases[] = {
+      {"one entry of the wrong type", R"({"a":{"int":1},"bad":{"int":"x"},"b":{"string":"two"}})", "/bad/int: not an integer"},
+      {"one bare value", R"({"a":{"int":1},"bad":3,"b":{"string":"two"}})", "/bad: expected"},
+      {"one nested value", R"({"a":{"int":1},"bad":{"int":[[1]]},"b":{"string":"two"}})", "/bad/int: expected"},
+      {"cut short after two entries", R"({"a":{"int":1},"b":{"string":"two"},"c":{"int":)", "cut short"},
+      {"a float past the float range", R"({"a":{"int":1},"bad":{"float":1e300},"b":{"string":"two"}})",
+       "/bad/float: out of range for a float"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write(file("prefs.json"), c.text);
+    {
+      PreferenceStore s(dir_);
+      EXPECT_EQ(s.get_int("a"), 1);
+      EXPECT_EQ(s.get_string("b"), "two");
+      EXPECT_FALSE(s.has_key("bad"));
+      std::string report;
+      for (const auto& line : s.open_report()) report += line + "\n";
+      EXPECT_NE(report.find(c.problem), std::string::npos) << report;
+      EXPECT_NE(report.find("kept the 2 entries"), std::string::npos) << report;
+    }
+    EXPECT_EQ(read(file("prefs.json.corrupt-1")), c.text);
+    PreferenceStore s(dir_);  // written back sound
+    EXPECT_TRUE(s.open_report().empty());
+    EXPECT_EQ(s.entries().size(), 2u);
+  }
+}
+
+TEST_F(PrefsTest, AFifoInPlaceOfTheStoreIsDamageNotAWait) {
+  make_two_generations();
+  fs::remove(file("prefs.json"));
+  ASSERT_EQ(::mkfifo(file("prefs.json").c_str(), 0644), 0);
+  PreferenceStore s(dir_);
+  ASSERT_FALSE(s.open_report().empty());
+  EXPECT_NE(s.open_report()[0].find("not a regular file"), std::string::npos) << s.open_report()[0];
+  EXPECT_EQ(s.get_int("gen"), 1);
+  EXPECT_TRUE(fs::is_fifo(file("prefs.json.corrupt-1")));
+}
+
+TEST_F(PrefsTest, AFailedSaveIsReportedOnceAndTriedAgain) {
+  fs::create_directories(file("prefs.json.tmp"));
+  write(file("prefs.json.tmp") / "blocker", "");  // the temporary file cannot be created, even by root
+  PreferenceStore s(dir_);
+  EXPECT_TRUE(s.flush());
+  s.set_int("coins", 5);
+  EXPECT_FALSE(s.flush());
+  const auto problem = s.save_problem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("cannot write"), std::string::npos) << *problem;
+  EXPECT_FALSE(s.save_problem()) << "told once per run of failures";
+  s.set_int("coins", 6);
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.save_problem());
+  // The writer tries again by itself once the way is clear.
+  fs::remove_all(file("prefs.json.tmp"));
+  for (int i = 0; i < 400 && !fs::exists(file("prefs.json")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(read(file("prefs.json")).find("6"), std::string::npos);
+  EXPECT_TRUE(s.flush());
+  EXPECT_FALSE(s.save_problem());
+}
+
+TEST_F(PrefsTest, AReadOnlyFolderStillUsesTheSoundCopyAndSaysNothingIsSaved) {
+  prefs_test::SimulatedDisk disk;
+  disk.put("/data/prefs.json", "{\"gen\":{\"int\":");
+  disk.put("/data/prefs.json.bak", R"({"gen":{"int":1}})");
+  disk.set_read_only(true);
+  PreferenceStore s("/data", disk);
+  EXPECT_EQ(s.get_int("gen"), 1);
+  std::string report;
+  for (const auto& line : s.open_report()) report += line + "\n";
+  EXPECT_NE(report.find("changes will not be saved"), std::string::npos) << report;
+  s.set_int("gen", 2);
+  EXPECT_FALSE(s.flush());
+  const auto problem = s.save_problem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("ead-only file system"), std::string::npos) << *problem;
+  EXPECT_TRUE(disk.has("/data/prefs.json")) << "the damaged file is never replaced";
 }
 
 // A writer killed at any moment leaves a sound store holding one moment's snapshot: the record and
