@@ -8,7 +8,7 @@
 
 #include "game/notifications/AndroidNotificationsPlatform.h"
 #include "game/notifications/DefaultSerializer.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
@@ -47,14 +47,14 @@ bool LocalNotificationsManager::Queues() const {
 }
 
 double LocalNotificationsManager::Now() {
-  eng::ServiceHub* hub = Dravik::GamePlatform::Current().services;
+  eng::ServiceHub* hub = Dravik::GameContext::Of(world()).services;
   return hub ? hub->device().clock_seconds() : static_cast<double>(std::time(nullptr));
 }
 
 void LocalNotificationsManager::Initialize(const std::vector<LocalNotificationChannel>& channels) {
   if (initialized) return;
   initialized = true;
-  eng::ServiceHub* hub = Dravik::GamePlatform::Current().services;
+  eng::ServiceHub* hub = Dravik::GameContext::Of(world()).services;
   if (!hub) return;  // no device service: the manager stays not ready and every call is silent
   auto android = std::make_unique<Android::AndroidNotificationsPlatform>(hub->notifications());
   for (std::size_t i = 0; i < channels.size(); ++i) {
@@ -77,7 +77,7 @@ void LocalNotificationsManager::Initialize(const std::vector<LocalNotificationCh
   pendingNotifications.clear();
   platform->NotificationReceived.Add<&LocalNotificationsManager::OnNotificationReceived>(this);
   if (!serializer) {
-    const eng::PreferenceStore* prefs = Dravik::GamePlatform::Current().prefs;
+    const eng::PreferenceStore* prefs = Dravik::GameContext::Of(world()).prefs;
     const std::filesystem::path folder = !hub->data_folder().empty() ? hub->data_folder()
                                          : prefs                      ? prefs->file().parent_path()
                                                                       : std::filesystem::path();

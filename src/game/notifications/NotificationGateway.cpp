@@ -3,7 +3,7 @@
 #include "game/foundation/TaskUtil.h"
 #include "game/notifications/LocalNotificationsManager.h"
 #include "game/notifications/Strings.h"
-#include "game/platform/GamePlatform.h"
+#include "game/foundation/GameContext.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/services/ServiceHub.h"
@@ -43,7 +43,7 @@ void NotificationGateway::ScheduleNotifications() {
 }
 
 void NotificationGateway::ScheduleNotification(float day) {
-  eng::ServiceHub* hub = Dravik::GamePlatform::Current().services;
+  eng::ServiceHub* hub = Dravik::GameContext::Of(world()).services;
   if (!hub) return;  // no device clock to count the days from
   const LocalDateTime deliveryTime{hub->device().clock_seconds() + static_cast<double>(day) * kSecondsPerDay};
   eng::Random& random = world().random();
