@@ -14,7 +14,9 @@
 #include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
+#include "app/ScreenshotCommand.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowPlay.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
@@ -47,15 +49,54 @@ const CLI::Validator kUnsigned64(
     },
     "N");
 
+// "WIDTHxHEIGHT" in pixels, each 1..16384.
+bool parse_size(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  const char* end = text.data() + text.size();
+  auto [wend, wec] = std::from_chars(text.data(), text.data() + x, w);
+  auto [hend, hec] = std::from_chars(text.data() + x + 1, end, h);
+  if (wec != std::errc{} || hec != std::errc{} || wend != text.data() + x || hend != end) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+const CLI::Validator kSize(
+    [](std::string& text) -> std::string {
+      int w = 0, h = 0;
+      return parse_size(text, w, h) ? std::string()
+                                    : "takes WIDTHxHEIGHT in pixels (1 to 16384 each), such as 540x1140, not \"" + text + "\"";
+    },
+    "WxH");
+
 Command add_play(CLI::App& cli, SharedOptions& shared) {
   struct State {
     PlayOptions options;
     std::string script, trace, services;
+    WindowPlayOptions window;
+    std::string size = "540x1140", record;
   };
   auto state = std::make_shared<State>();
   PlayOptions& play = state->options;
-  CLI::App* cmd = cli.add_subcommand("play", "Play the game (in a window, or headless with a simulated clock)");
-  cmd->add_flag("--headless", play.headless, "No window: 1/60 s frames as fast as the machine runs");
+  CLI::App* cmd = cli.add_subcommand(
+      "play",
+      "Play the game in a window (mouse or touch; Escape or closing the window quits, F11 toggles full screen), or "
+      "headless with a simulated clock. Without a display it says so and exits with status 2");
+  CLI::Option* headless =
+      cmd->add_flag("--headless", play.headless, "No window: 1/60 s frames as fast as the machine runs");
+  cmd->add_option("--size", state->size, "Window size in points (high-DPI screens draw more pixels)")
+      ->check(kSize)
+      ->capture_default_str()
+      ->excludes(headless);
+  cmd->add_flag("--fullscreen", state->window.window.fullscreen, "Start in full screen (F11 toggles)")
+      ->excludes(headless);
+  cmd->add_option("--record", state->record,
+                  "Write what the player does (pointer, keys, focus, pause, quit) as a script, each step at its exact "
+                  "frame; `play --headless --script FILE` with the same seed and content replays it to the same trace")
+      ->excludes(headless);
   cmd->add_option("--seed", play.seed, "Seed of the game's random numbers; same seed, same run")
       ->check(kUnsigned64)
       ->capture_default_str();
@@ -86,7 +127,54 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
             }
             if (!state->trace.empty()) options.trace = state->trace;
             if (!state->services.empty()) options.services = state->services;
-            return run_play(options);
+            if (options.headless) return run_play(options);
+            parse_size(state->size, state->window.window.width, state->window.window.height);
+            if (!state->record.empty()) state->window.record = state->record;
+            return run_window(options, state->window);
+          }};
+}
+
+Command add_screenshot(CLI::App& cli, SharedOptions& shared) {
+  struct State {
+    PlayOptions options;
+    ScreenshotOptions shot;
+    std::string script, services, size = "540x1140";
+  };
+  auto state = std::make_shared<State>();
+  CLI::App* cmd = cli.add_subcommand(
+      "screenshot",
+      "Run the game headless to a game time and write that frame as a PNG, drawn off-screen as the window draws it "
+      "(no display needed). Plays in a fresh temporary data folder unless --data-dir is given");
+  cmd->add_option("--out", state->shot.out, "The PNG file to write")->required();
+  cmd->add_option("--script", state->script, "Automation script to play up to that time; - reads standard input");
+  cmd->add_option("--at", state->shot.at, "Game time in seconds of the frame to draw (the first frame at or after it)")
+      ->check(kGameSeconds)
+      ->capture_default_str();
+  cmd->add_option("--size", state->size, "Image size in pixels")->check(kSize)->capture_default_str();
+  cmd->add_option("--seed", state->options.seed, "Seed of the game's random numbers")
+      ->check(kUnsigned64)
+      ->capture_default_str();
+  cmd->add_option("--services", state->services, "Settings of the simulated outside services (JSON)")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--scene", state->options.scene, "The scene to start in")->capture_default_str();
+  return {cmd, [state, &shared, &cli, cmd]() -> int {
+            PlayOptions& options = state->options;
+            options.content_dir = shared.content_dir;
+            // Only a data folder asked for is used: a screenshot never reads or changes the player's saves.
+            const CLI::Option* root_data = cli.get_option_no_throw("--data-dir");
+            const CLI::Option* own_data = cmd->get_option_no_throw("--data-dir");
+            if ((root_data && root_data->count() > 0) || (own_data && own_data->count() > 0))
+              state->shot.data_dir = shared.data_dir;
+            if (!state->script.empty()) {
+              auto loaded = load_script(state->script);
+              for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+              if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
+              options.script = state->script;
+              options.script_steps = std::move(loaded.steps);
+            }
+            if (!state->services.empty()) options.services = state->services;
+            parse_size(state->size, state->shot.width, state->shot.height);
+            return run_screenshot(options, state->shot);
           }};
 }
 
@@ -216,6 +304,7 @@ int run_command_line(int argc, char** argv) {
       add_play(cli, shared),
       add_prefs(cli, shared),
       add_validate(cli, shared),
+      add_screenshot(cli, shared),
       add_notifications(cli, shared),
   };
   add_shared_options(cli, shared);

@@ -10,6 +10,7 @@
 #include "app/FolderCheck.h"
 #include "app/ProgressLine.h"
 #include "app/StopSignals.h"
+#include "app/WindowPlay.h"
 #include "game/foundation/GameContext.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
@@ -169,6 +170,11 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
     // A tap on empty space is a tap too (nothing reacts), as on a device.
     return eng::tap_at(world_, ref_px).error;
   };
+  hooks.pointer_xy = [this](std::string_view op, eng::Vec2 ref_px) -> std::string {
+    if (op == "press") return eng::press_at(world_, ref_px).error;
+    if (op == "move") return eng::move_to(world_, ref_px).error;
+    return eng::release_at(world_, ref_px).error;
+  };
   hooks.choose = [this](const OptionChoice& choice) { return choose_option(choice); };
   hooks.quit = [this] { world_.request_stop(); };
   hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };
@@ -250,10 +256,7 @@ int PlaySession::run(const std::function<bool()>& between_frames) {
 int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
 
 int run_play(const PlayOptions& options) {
-  if (!options.headless) {
-    std::fprintf(stderr, "dravik: this build has no window backend yet; run `dravik play --headless`\n");
-    return kExitUsage;
-  }
+  if (!options.headless) return run_window(options, {});
   SessionProblem problem;
   auto session = PlaySession::open(options, problem);
   if (!session) {

@@ -22,7 +22,8 @@ struct ActionShape {
 };
 constexpr ActionShape kActions[] = {{"tap", ""},    {"tap_xy", ""},   {"press", ""}, {"release", ""},
                                     {"choose", ""}, {"invoke", "arg"}, {"app", ""},   {"services", ""},
-                                    {"key", "down"}, {"quit", ""}};
+                                    {"key", "down"}, {"quit", ""},    {"press_xy", ""}, {"move_xy", ""},
+                                    {"release_xy", ""}};
 
 std::string_view action_of(const eng::Value& step) {
   for (const auto& action : kActions)
@@ -36,10 +37,10 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 std::string check_action(std::string_view action, const eng::Value& arg, const eng::Value& step) {
   if (action == "tap" || action == "press" || action == "release")
     return arg.is_string() && !arg.as_string().empty() ? "" : in_quotes(action) + " takes a node path";
-  if (action == "tap_xy") {
+  if (action == "tap_xy" || action == "press_xy" || action == "move_xy" || action == "release_xy") {
     const bool ok = arg.is_array() && arg.as_array().size() == 2 && arg.as_array()[0].is_number() &&
                     arg.as_array()[1].is_number();
-    return ok ? "" : "\"tap_xy\" takes [x, y] in reference pixels";
+    return ok ? "" : in_quotes(action) + " takes [x, y] in reference pixels";
   }
   if (action == "choose") {
     if (arg.is_int() && arg.as_int() >= 0 && arg.as_int() <= INT32_MAX) return {};
@@ -218,6 +219,23 @@ void ScriptRunner::apply_due() {
   }
 }
 
+void ScriptRunner::apply_now(eng::Value step, int line) {
+  ScriptStep s;
+  s.line = line;
+  s.at = world_.time();
+  s.step = std::move(step);
+  s.error = s.step.is_object() ? check_step(s.step) : "a step is an object";
+  std::string error = s.error.empty() ? apply(s) : s.error;
+  eng::Value record = eng::Value::object({{"step", s.line}});
+  if (error.empty()) {
+    record.set("ok", true);
+  } else {
+    ++errors_;
+    record.set("error", error);
+  }
+  world_.trace("script", std::move(record));
+}
+
 std::string ScriptRunner::apply(const ScriptStep& step) {
   // The step was checked when the script was read: only what depends on the game is left to fail.
   const eng::Value& s = step.step;
@@ -230,6 +248,10 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
   if (action == "tap_xy") {
     eng::Vec2 p{static_cast<float>(arg.as_array()[0].as_double()), static_cast<float>(arg.as_array()[1].as_double())};
     return hooks_.tap_xy ? hooks_.tap_xy(p) : missing("pointer input");
+  }
+  if (action == "press_xy" || action == "move_xy" || action == "release_xy") {
+    eng::Vec2 p{static_cast<float>(arg.as_array()[0].as_double()), static_cast<float>(arg.as_array()[1].as_double())};
+    return hooks_.pointer_xy ? hooks_.pointer_xy(action.substr(0, action.size() - 3), p) : missing("pointer input");
   }
   if (action == "choose") {
     OptionChoice choice;

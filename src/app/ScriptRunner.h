@@ -56,6 +56,8 @@ struct OptionChoice {
 struct ScriptHooks {
   std::function<std::string(std::string_view op, std::string_view path)> pointer;  // tap, press, release
   std::function<std::string(eng::Vec2 reference_px)> tap_xy;
+  // press, move, release at a point (reference pixels), each on its own: a player's pointer.
+  std::function<std::string(std::string_view op, eng::Vec2 reference_px)> pointer_xy;
   std::function<std::string(const OptionChoice& choice)> choose;
   std::function<std::string(std::string_view what)> app;  // pause, resume, focus, blur
   std::function<std::string(const eng::Value& settings)> services;
@@ -68,6 +70,9 @@ class ScriptRunner {
 
   // Applies every step that is due at the World's current time; call once per frame, early.
   void apply_due();
+  // Checks and applies one step at once, traced as line `line` (a player's input, recorded as
+  // that line of a script, so that replaying the recording traces the same).
+  void apply_now(eng::Value step, int line);
   [[nodiscard]] bool finished() const { return next_ >= steps_.size(); }
   [[nodiscard]] std::size_t error_count() const { return errors_; }
   // Game time of the last step (0 for an empty script).

@@ -19,10 +19,10 @@ class StoryTest : public AppRunTest {
  protected:
   // A headless run of `script` lines (seed 1) on an empty data folder, with `services` settings
   // when given.
-  void Play(const std::string& script, const std::string& services = {}) {
+  void Play(const std::string& script, const std::string& services = {}, const std::string& more = {}) {
     fs::remove_all(path("data"));
     write_text(path("s.jsonl"), script);
-    std::string extra = "--seed 1 --script \"" + path("s.jsonl").string() + "\"";
+    std::string extra = "--seed 1 --script \"" + path("s.jsonl").string() + "\" " + more;
     if (!services.empty()) {
       write_text(path("services.json"), services);
       extra += " --services \"" + path("services.json").string() + "\"";
@@ -74,6 +74,24 @@ class StoryTest : public AppRunTest {
 
 const std::string kLevel1 = read_text(fs::path(DRAVIK_CONTENT_DIR) / "scripts" / "Level1.jsonl");
 const std::string kTwoLevels = read_text(fs::path(DRAVIK_CONTENT_DIR) / "scripts" / "TwoLevels.jsonl");
+
+// The shipped scripts are timed to the shipped levels: the steps added below are placed from the
+// time of one of theirs. The script up to (not including) its first line holding `marker`.
+std::string Before(const std::string& script, const std::string& marker) {
+  return script.substr(0, script.rfind('\n', script.find(marker)) + 1);
+}
+// The "at" of the first line holding `marker`.
+double AtOf(const std::string& script, const std::string& marker) {
+  const std::size_t line = script.rfind('\n', script.find(marker)) + 1;
+  return std::stod(script.substr(script.find("\"at\":", line) + 5));
+}
+std::string Step(double at, const std::string& rest) {
+  std::ostringstream s;
+  s << "{\"at\":" << at << "," << rest << "}\n";
+  return s.str();
+}
+const std::string kNext = "WinPopup/Content/Continue/Next";
+const std::string kQuit = "\"quit\":true";
 
 // Level 1 to its win popup (the shipped example script) and on through level 2.
 TEST_F(StoryTest, FromTheLoadingScreenThroughLossesAndWinsToTheNextLevel) {
@@ -149,21 +167,22 @@ TEST_F(StoryTest, RestartAndReloadStartTheLevelAgain) {
 // nothing, an unlocked one starts; the settings switch is saved and silences the effects.
 TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   const std::string entries = "Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/";
-  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":27")) +
-       "{\"at\":26,\"tap\":\"Main/UI/Menu/ButtonLstLevel\"}\n"
-       "{\"at\":28,\"tap\":\"" + entries + "Level5\"}\n"
-       "{\"at\":29,\"tap\":\"" + entries + "Level1\"}\n"
-       "{\"at\":33,\"tap\":\"Main/UI/Menu/ButtonSetting\"}\n"
-       "{\"at\":34,\"tap\":\"Main/UI/SettingPopup/Content/Sound\"}\n"
-       "{\"at\":35,\"tap\":\"Main/UI/SettingPopup/Content/Close\"}\n"
-       "{\"at\":36,\"tap\":\"Main/UI/Menu/StartArea\"}\n"
-       "{\"at\":40,\"choose\":0}\n"
-       "{\"at\":44,\"quit\":true}\n");
+  // From the next-level button of level 1's win popup: level 2's opening has shown the main menu.
+  const double next = AtOf(kTwoLevels, kNext);
+  const std::string before = Before(kTwoLevels, "Main/UI/Menu/StartArea");
+  const auto browser = std::count(before.begin(), before.end(), '\n') + 1;  // the line of the browser's tap
+  Play(before + Step(next + 3, "\"tap\":\"Main/UI/Menu/ButtonLstLevel\"") +
+       Step(next + 5, "\"tap\":\"" + entries + "Level5\"") + Step(next + 6, "\"tap\":\"" + entries + "Level1\"") +
+       Step(next + 10, "\"tap\":\"Main/UI/Menu/ButtonSetting\"") +
+       Step(next + 11, "\"tap\":\"Main/UI/SettingPopup/Content/Sound\"") +
+       Step(next + 12, "\"tap\":\"Main/UI/SettingPopup/Content/Close\"") +
+       Step(next + 13, "\"tap\":\"Main/UI/Menu/StartArea\"") + Step(next + 17, "\"choose\":0") +
+       Step(next + 21, "\"quit\":true"));
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"LevelPopup\",\"open\":true"},
-      {"\"k\":\"script\",\"step\":7,\"ok\":true"},  // the locked entry
-      {"\"k\":\"script\",\"step\":8,\"ok\":true"},
+      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 1) + ",\"ok\":true"},  // the locked entry
+      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 2) + ",\"ok\":true"},
       {"\"k\":\"level\",\"id\":0,\"resource\":\"LevelNormal/Level1\""},
       {"\"name\":\"LevelPopup\",\"open\":false"},
       {"\"name\":\"SettingPopup\",\"open\":true"},
@@ -174,19 +193,25 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   // Between the two: the locked entry started nothing.
   EXPECT_EQ(Count({"\"k\":\"level\",\"id\":4"}), 0);
   // Effects are off from the switch on (its own click sound comes first).
-  for (double t : Times({"\"k\":\"sfx\""})) EXPECT_LE(t, 34.0 + 1e-6);
+  for (double t : Times({"\"k\":\"sfx\""})) EXPECT_LE(t, next + 11 + 1e-6);
   EXPECT_EQ(Pref("SoundEnable"), "0\n");
 }
 
 // The rating prompt comes with the first win (remote level 1). After the last shipped level the
 // win popup offers a restart, back to level 1; the browser's unlocked but unshipped level 3 gets
-// the coming-soon popup instead of a start.
+// the coming-soon popup instead of a start. (A content tree whose last shipped level is level 2.)
 TEST_F(StoryTest, TheRatingPromptRestartAndComingSoon) {
-  Play(kTwoLevels.substr(0, kTwoLevels.find("{\"at\":47")) +
-       "{\"at\":47,\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"}\n"
-       "{\"at\":50,\"invoke\":\"Menu.OnLevelButtonClick\"}\n"
-       "{\"at\":52,\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"}\n"
-       "{\"at\":54,\"quit\":true}\n");
+  const fs::path content = path("content");
+  fs::remove_all(content);
+  fs::copy(DRAVIK_CONTENT_DIR, content, fs::copy_options::recursive);
+  for (int level = 3; fs::exists(content / "LevelNormal" / ("Level" + std::to_string(level) + ".json")); ++level)
+    fs::remove(content / "LevelNormal" / ("Level" + std::to_string(level) + ".json"));
+  const double quit = AtOf(kTwoLevels, kQuit);
+  Play(Before(kTwoLevels, kQuit) + Step(quit, "\"tap\":\"Main/UI/WinPopup/Content/Continue/Restart\"") +
+           Step(quit + 3, "\"invoke\":\"Menu.OnLevelButtonClick\"") +
+           Step(quit + 5, "\"tap\":\"Main/UI/LevelParent/LevelBrowser/Content/Pages/Strip/Page1/Items/Level3\"") +
+           Step(quit + 7, "\"quit\":true"),
+       {}, "--content \"" + content.string() + "\"");
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"WinPopup\",\"open\":true"},
@@ -211,8 +236,8 @@ TEST_F(StoryTest, InterstitialsFollowTheRemotePacing) {
   };
   // An option as soon as one is offered: the ads' own durations do not put the script out of step.
   std::string eager;
-  for (int t = 6; t < 22; ++t) eager += "{\"at\":" + std::to_string(t) + ",\"choose\":0}\n";
-  eager += "{\"at\":23,\"tap\":\"Main/UI/WinPopup/Content/Continue/Next\"}\n{\"at\":28,\"quit\":true}\n";
+  for (int t = 6; t < 50; ++t) eager += "{\"at\":" + std::to_string(t) + ",\"choose\":\"pass\"}\n";
+  eager += "{\"at\":52,\"tap\":\"Main/UI/WinPopup/Content/Continue/Next\"}\n{\"at\":57,\"quit\":true}\n";
   Play(eager, pacing(12, 1000));
   EXPECT_EQ(Times({"\"call\":\"ShowInterstitial\""}).size(), 1u);
   for (double t : Times({"\"call\":\"ShowInterstitial\""})) EXPECT_GE(t, 12.0);
@@ -223,14 +248,15 @@ TEST_F(StoryTest, InterstitialsFollowTheRemotePacing) {
                  {"\"callback\":\"InterstitialHidden\""}});
 
   // Level 2 starts at once: the step has not passed.
-  ExpectInOrder({{"\"t\":23.0", "\"k\":\"script\""}, {"\"t\":23.", "\"k\":\"level\",\"id\":1"}});
+  ExpectInOrder({{"\"t\":52.0", "\"k\":\"script\""}, {"\"t\":52.", "\"k\":\"level\",\"id\":1"}});
 
   Play(eager, pacing(12, 0));
   const auto shown = Times({"\"call\":\"ShowInterstitial\""});
-  ASSERT_EQ(shown.size(), 2u) << "with no step, the next-level button shows one too";
+  ASSERT_GE(shown.size(), 2u) << "with no step, every pass after the start and the next-level button show one";
+  EXPECT_EQ(Count({"\"call\":\"ShowInterstitial\""}), static_cast<int>(shown.size()));
   EXPECT_GE(shown[0], 12.0);
   // The next level waits for the ad to be hidden.
-  ExpectInOrder({{"\"t\":23.", "\"call\":\"ShowInterstitial\""},
+  ExpectInOrder({{"\"t\":52.", "\"call\":\"ShowInterstitial\""},
                  {"\"callback\":\"InterstitialHidden\""},
                  {"\"k\":\"level\",\"id\":1"}});
 }

@@ -31,6 +31,7 @@ class ShippedLevels : public GameplayFixture {
     fs::copy(content / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
     fs::copy(content / "Sprites", dir_ / "content" / "Sprites", fs::copy_options::recursive);
     fs::copy(content / "skeletons", dir_ / "content" / "skeletons", fs::copy_options::recursive);
+    fs::copy(content / "Backgrounds", dir_ / "content" / "Backgrounds", fs::copy_options::recursive);
     menu_ = &BuildHub();
     BuildGame();
     static_cast<void>(Report());  // the bare hub's complaint about its missing notice line
@@ -49,8 +50,14 @@ class ShippedLevels : public GameplayFixture {
   // Taps the open popup's button of `option` (a clip path), then lets the choice, the option's
   // clip, its outcome and the next stage's intro run.
   void Choose(const std::string& option) {
+    const std::size_t outcomes = Bus("ChangeProgressBarEvent").size() + 1, losses = Bus("LoseEvent").size(),
+                      wins = Bus("WinEvent").size();
     Tap(option);
-    Seconds(3);
+    for (int frame = 0; frame < 600 && Bus("ChangeProgressBarEvent").size() < outcomes; ++frame) Frames(1);
+    Frames(40);  // the outcome, half a second after the clip's end
+    for (int frame = 0; frame < 600 && !popup_->isShow && Bus("LoseEvent").size() == losses && Bus("WinEvent").size() == wins;
+         ++frame)
+      Frames(1);
   }
   // Taps the open popup's button of `option` and nothing more.
   void Tap(const std::string& option) {
@@ -79,7 +86,7 @@ class ShippedLevels : public GameplayFixture {
     const eng::TrackEntry* entry = skeleton && skeleton->state() ? skeleton->state()->current(0) : nullptr;
     return entry ? entry->animation().name : "";
   }
-  [[nodiscard]] std::vector<std::string> Characters() const { return {Playing("Scenery/Hero"), Playing("Scenery/Friend")}; }
+  [[nodiscard]] std::vector<std::string> Characters() const { return {Playing("Scenery/Hero"), Playing("Scenery/Dog")}; }
 
   // Clip types that reached their end, in order.
   [[nodiscard]] std::vector<int> EndedClipTypes() const {
@@ -101,14 +108,14 @@ constexpr int kStoryAction = static_cast<int>(ClipType::StoryAction);
 TEST_F(ShippedLevels, FirstLevelPlaysItsStoryThenItsFirstStage) {
   LevelController& level = Start(0);
   EXPECT_EQ(Manager().CurrentState(), GameState::StoryIntro);
-  Seconds(3);
+  Seconds(10);
   EXPECT_EQ(Manager().CurrentState(), GameState::GamePlay);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStory, kStoryAction, kResetStage, kStageIntro}));
   EXPECT_TRUE(controller_->HasWatchedIntroEp());
   EXPECT_EQ(level.currentStage, 0);
   EXPECT_EQ(menu_->ProgressBarItems().size(), 3u);
   EXPECT_TRUE(popup_->isShow);
-  EXPECT_EQ(popup_->Items().size(), 2u);
+  EXPECT_EQ(popup_->Items().size(), 3u);
 
   // Watched: the next time the level intro waits on the main menu for the tap to start.
   Clear();
@@ -117,7 +124,7 @@ TEST_F(ShippedLevels, FirstLevelPlaysItsStoryThenItsFirstStage) {
   EXPECT_EQ(Manager().CurrentState(), GameState::LevelIntro);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage}));
   controller_->StartPlayCurrentLevel();
-  Seconds(1);
+  Seconds(5);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage, kStageIntro}));
   EXPECT_TRUE(popup_->isShow);
 }
@@ -129,28 +136,27 @@ TEST_F(ShippedLevels, SecondLevelWaitsOnTheMainMenuThenPlays) {
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage}));
   EXPECT_FALSE(popup_->isShow);
   controller_->StartPlayCurrentLevel();
-  Seconds(1);
+  Seconds(5);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{kResetStage, kStageIntro}));
   EXPECT_TRUE(popup_->isShow);
 }
 
 TEST_F(ShippedLevels, AContinuedStageReplaysItsLastIntroAndOffersItsOptionsAgain) {
   LevelController& level = Start(0);
-  Seconds(3);
-  Choose("Stage0/Help");
-  Choose("Stage1/Jump");
+  Seconds(10);
+  Choose("Stage0/Stool");
+  Choose("Stage1/Fork");
   ASSERT_EQ(Bus("LoseEvent").size(), 1u);
-  EXPECT_FALSE(popup_->isShow);
   Clear();
   Signals::Get<StartAnimationEvent>().Dispatch();  // what the fail popup's continue sends
   Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
-  Seconds(1);
+  Seconds(2);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{static_cast<int>(ClipType::LastIntro)}));
   EXPECT_EQ(level.currentStage, 1);
   EXPECT_EQ(BarPicture(1), Picture("Normal"));
   EXPECT_TRUE(popup_->isShow);
   EXPECT_FALSE(popup_->isClick);
-  Choose("Stage1/Climb");
+  Choose("Stage1/Spatula");
   EXPECT_EQ(level.currentStage, 2);
   EXPECT_EQ(controller_->GetGameStatus(), GameStatus::Playing);
 }
@@ -160,21 +166,22 @@ TEST_F(ShippedLevels, TheCharactersIdleCheerOnAPassAndSlumpOnAFailure) {
   for (int levelId : {0, 1}) {
     SCOPED_TRACE(levelId + 1);
     Start(levelId);
-    Seconds(3);
+    Seconds(10);
     controller_->StartPlayCurrentLevel();
-    Seconds(1);
+    Seconds(5);
     EXPECT_EQ(Characters(), (Names{"Idle", "Idle"}));
-    Tap(levelId == 0 ? "Stage0/Help" : "Stage0/Bridge");
-    Frames(15);
-    EXPECT_EQ(Characters(), (Names{"Happy", "Happy"}));
-    Seconds(3);  // the next stage's intro
+    Tap("Stage0/" + std::string(levelId == 0 ? "Stool" : "Plug"));
+    const std::size_t passed = Bus("ChooseSuccessItem").size();
+    while (Bus("ChooseSuccessItem").size() == passed) Frames(1);  // the clip's end
+    EXPECT_EQ(Characters(), (Names{"Happy", "Idle"}));
+    Seconds(6);  // the next stage's intro
     EXPECT_EQ(Characters(), (Names{"Idle", "Idle"}));
-    Tap(levelId == 0 ? "Stage1/Jump" : "Stage1/Shout");
-    Seconds(3);
-    EXPECT_EQ(Characters(), (Names{"Sad", "Sad"}));
+    Tap("Stage1/" + std::string(levelId == 0 ? "Fork" : "Broom"));
+    Seconds(8);
+    EXPECT_EQ(Characters(), (Names{"Sad", "Idle"}));
     // The fail popup stops the characters; both are on the level's character controller.
     Signals::Get<StopAnimationEvent>().Dispatch();
-    for (const char* who : {"Scenery/Hero", "Scenery/Friend"}) {
+    for (const char* who : {"Scenery/Hero", "Scenery/Dog"}) {
       const eng::SkeletonAnimation* skeleton = In<eng::SkeletonAnimation>(who);
       ASSERT_NE(skeleton, nullptr) << who;
       EXPECT_EQ(skeleton->time_scale(), 0.0f) << who;
@@ -204,9 +211,9 @@ class ShippedLevelPaths : public ShippedLevels, public ::testing::WithParamInter
 TEST_P(ShippedLevelPaths, EndInTheOutcomeOfTheirLastOption) {
   const PathCase& c = GetParam();
   LevelController& level = Start(c.levelId);
-  Seconds(3);  // the story, or the level intro up to the main menu
+  Seconds(10);  // the story, or the level intro up to the main menu
   controller_->StartPlayCurrentLevel();  // the tap to start (nothing once the story led into play)
-  Seconds(1);
+  Seconds(5);
   for (std::size_t i = 0; i < c.options.size(); ++i) {
     Choose(c.options[i]);
     if (i < c.stagesPassed.size()) {
@@ -237,12 +244,12 @@ TEST_P(ShippedLevelPaths, EndInTheOutcomeOfTheirLastOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ShippedLevelPaths,
-    ::testing::Values(PathCase{0, {"Stage0/Help", "Stage1/Climb", "Stage2/Hug"}, true, true, {1, 2}},
-                      PathCase{0, {"Stage0/Run"}, false, true, {}},
-                      PathCase{0, {"Stage0/Help", "Stage1/Jump"}, false, false, {1}},
-                      PathCase{0, {"Stage0/Help", "Stage1/Climb", "Stage2/Hide"}, false, true, {1, 2}},
-                      PathCase{1, {"Stage0/Bridge", "Stage1/Rope"}, true, true, {1}},
-                      PathCase{1, {"Stage0/Bridge", "Stage1/Shout"}, false, false, {1}}),
+    ::testing::Values(PathCase{0, {"Stage0/Stool", "Stage1/Spatula", "Stage2/Bone"}, true, true, {1, 2}},
+                      PathCase{0, {"Stage0/Jump"}, false, true, {}},
+                      PathCase{0, {"Stage0/Stool", "Stage1/Toss"}, false, true, {1}},
+                      PathCase{0, {"Stage0/Stool", "Stage1/Spatula", "Stage2/Shout"}, false, true, {1, 2}},
+                      PathCase{1, {"Stage0/Plug", "Stage1/Towel", "Stage2/Jam"}, true, true, {1, 2}},
+                      PathCase{4, {"Stage0/Box", "Stage1/Alarm"}, false, false, {1}}),
     [](const ::testing::TestParamInfo<PathCase>& param) {
       std::string name = "Level" + std::to_string(param.param.levelId + 1);
       for (const std::string& option : param.param.options) name += "_" + option.substr(option.find('/') + 1);

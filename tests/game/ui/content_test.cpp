@@ -52,7 +52,7 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Click("Menu/ButtonLstLevel");
   ASSERT_NE(menu.levelPopup.get(), nullptr);
   EXPECT_EQ(menu.levelPopup->ItemGroupLevels().size(), 8u) << "40 levels, 5 an episode";
-  EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(), "The Lost Key");
+  EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(), "Episode 1: Breakfast Trouble");
   Click("LevelParent/LevelBrowser/Content/About");
   EXPECT_TRUE(Active("LevelParent/LevelBrowser/Content/Description"));
   Click("LevelParent/LevelBrowser/Content/Description/Back");
@@ -62,9 +62,11 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Run(0.3);
   EXPECT_FALSE(menu.levelPopup->IsOpening());
 
-  menu.OpenWinPopup(1, true);
+  int shipped = 0;
+  while (fs::exists(fs::path(DRAVIK_CONTENT_DIR) / "LevelNormal" / ("Level" + std::to_string(shipped + 1) + ".json"))) ++shipped;
+  menu.OpenWinPopup(shipped - 1, true);
   Run(2.1);
-  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "the second level is the last one shipped";
+  EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "level " << shipped << " is the last one shipped";
   EXPECT_TRUE(Active("WinPopup/Content/Continue/ComingSoon"));
   Click("WinPopup/Content/Continue/Restart");
   EXPECT_FALSE(menu.winPopup->IsOpening());

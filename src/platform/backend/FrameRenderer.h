@@ -1,0 +1,60 @@
+// Draws one frame of a World with an SDL renderer: each camera's view of the draw list, then the
+// screen-space UI canvases, then the simulated ads over everything, the device screen letterboxed
+// into the renderer's output. The same code draws the window and off-screen screenshots.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/backend/Letterbox.h"
+#include "platform/core/Math.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class World;
+
+// What the simulated outside services show over the game.
+struct AdOverlay {
+  std::string fullscreen;   // "interstitial", "rewarded", "app_open", or empty
+  double seconds_left = 0;  // until the ad closes itself
+  bool banner = false;
+  Rect banner_rect;         // screen pixels, y down
+};
+
+// Counts of the last frame drawn, for benchmarks and tests.
+struct FrameStats {
+  int batches = 0;      // geometry submissions
+  int triangles = 0;
+  int world_quads = 0;
+  int ui_elements = 0;
+  int texts_rendered = 0;  // text lines rasterised this frame (cache misses)
+};
+
+class FrameRenderer {
+ public:
+  // `font_file`: the TrueType font for every text; when it cannot be opened texts are left out and
+  // font_error() says why.
+  FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path& font_file);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  // Draws the world as it stands (call after the frame's step), into the whole output.
+  void draw(World& world, const AdOverlay& overlay);
+  // Where the screen was placed in the output by the last draw.
+  [[nodiscard]] const Letterbox& letterbox() const;
+  [[nodiscard]] const FrameStats& stats() const;
+  [[nodiscard]] const std::string& font_error() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The font the game's texts use: DejaVu Sans from the system's font folder.
+[[nodiscard]] std::filesystem::path default_font_file();
+
+}  // namespace eng

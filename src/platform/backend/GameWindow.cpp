@@ -1,0 +1,232 @@
+#include "platform/backend/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+namespace eng {
+
+struct GameWindow::Handles {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Handles() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& error) {
+  // Touch reaches the game as finger events; the mouse copies SDL would make of them would
+  // press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifdef __linux__
+  // No X or Wayland display and no driver asked for: say so before SDL's probes print their own
+  // complaints.
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // SDL falls back to drivers that show nothing when there is no display; those count only when
+  // asked for by name (tests run the window on the dummy driver).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string name = driver ? driver : "";
+  if ((name == "dummy" || name == "offscreen" || name == "evdev") && !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display to open a window on";
+    return nullptr;
+  }
+  std::unique_ptr<GameWindow> w(new GameWindow());
+  w->sdl_ = std::make_unique<Handles>();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, options.width), std::max(1, options.height), flags);
+  if (!w->sdl_->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->sdl_->window, 120, 200);
+  // The accelerated renderer first (OpenGL, also on llvmpipe), software only where there is none.
+  w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w->sdl_->renderer) w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->sdl_->renderer) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(w->sdl_->renderer, &info) == 0) {
+    w->renderer_name_ = info.name ? info.name : "";
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  w->renderer_ = std::make_unique<FrameRenderer>(w->sdl_->renderer, default_font_file());
+  return w;
+}
+
+GameWindow::~GameWindow() {
+  renderer_.reset();  // its textures belong to the SDL renderer
+  sdl_.reset();
+}
+
+Vec2 GameWindow::to_screen(float window_x, float window_y) const {
+  // Window points to renderer pixels (they differ on high-DPI screens), then out of the letterbox.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(sdl_->window, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_->renderer, &ow, &oh);
+  const Vec2 out{window_x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
+                 window_y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh))};
+  return renderer_->letterbox().to_screen(out);
+}
+
+void GameWindow::poll(std::vector<WindowEvent>& out) {
+  SDL_Event e;
+  auto pointer = [&](WindowEvent::Kind kind, Vec2 p) {
+    WindowEvent ev;
+    ev.kind = kind;
+    ev.screen_px = p;
+    out.push_back(std::move(ev));
+  };
+  auto simple = [&](WindowEvent::Kind kind) {
+    WindowEvent ev;
+    ev.kind = kind;
+    out.push_back(std::move(ev));
+  };
+  const Letterbox& box = renderer_->letterbox();
+  auto on_screen = [&](Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= box.screen.x && p.y <= box.screen.y; };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        simple(WindowEvent::Kind::Quit);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+          if (e.type == SDL_KEYDOWN) simple(WindowEvent::Kind::Quit);
+          break;
+        }
+        if (k == SDLK_F11) {
+          if (e.type == SDL_KEYDOWN) toggle_fullscreen();
+          break;
+        }
+        const char* name = SDL_GetKeyName(k);
+        if (!name || !*name) break;
+        WindowEvent ev;
+        ev.kind = WindowEvent::Kind::Key;
+        ev.key = name;
+        ev.down = e.type == SDL_KEYDOWN;
+        out.push_back(std::move(ev));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || pointer_down_) break;
+        if (const Vec2 p = to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)); on_screen(p)) {
+          pointer_down_ = true;
+          pointer(WindowEvent::Kind::PointerDown, p);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !pointer_down_ || finger_ >= 0) break;
+        pointer(WindowEvent::Kind::PointerMove, to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointer_down_ || finger_ >= 0)
+          break;
+        pointer_down_ = false;
+        pointer(WindowEvent::Kind::PointerUp, to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // One finger drives the pointer, as the game reads a single touch.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(sdl_->window, &ww, &wh);
+        const Vec2 p = to_screen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (pointer_down_ || !on_screen(p)) break;
+          finger_ = id;
+          pointer_down_ = true;
+          pointer(WindowEvent::Kind::PointerDown, p);
+        } else if (id == finger_) {
+          if (e.type == SDL_FINGERMOTION) {
+            pointer(WindowEvent::Kind::PointerMove, p);
+          } else {
+            finger_ = -1;
+            pointer_down_ = false;
+            pointer(WindowEvent::Kind::PointerUp, p);
+          }
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimised_) simple(WindowEvent::Kind::Pause);
+            minimised_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) simple(WindowEvent::Kind::Resume);
+            minimised_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!focus_lost_) simple(WindowEvent::Kind::Blur);
+            focus_lost_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Only a return: the first focus of a new window is how every run starts.
+            if (focus_lost_) simple(WindowEvent::Kind::Focus);
+            focus_lost_ = false;
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void GameWindow::draw(World& world, const AdOverlay& overlay) { renderer_->draw(world, overlay); }
+
+void GameWindow::show() { SDL_RenderPresent(sdl_->renderer); }
+
+void GameWindow::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GameWindow::wait(double seconds) {
+  if (seconds <= 0) return;
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
+
+Snapshot GameWindow::capture() const {
+  Snapshot shot;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
+  shot.width = w;
+  shot.height = h;
+  shot.letterbox = renderer_->letterbox();
+  shot.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), w * 4);
+  return shot;
+}
+
+}  // namespace eng
