@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/core/Value.h"
 #include "platform/data/Json.h"
 
@@ -51,7 +53,9 @@ class AppRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / (std::string("dravik_app_") + info->test_suite_name() + "_" + info->name());
+    // The process id keeps suites of several checkouts that run at once out of each other's folders.
+    root_ = fs::temp_directory_path() / (std::string("dravik_app_") + std::to_string(::getpid()) + "_" +
+                                         info->test_suite_name() + "_" + info->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }

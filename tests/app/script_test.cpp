@@ -1,6 +1,8 @@
 // Reading automation scripts and applying their steps on the frame they are due.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,7 +67,8 @@ TEST(ScriptParseTest, StepsRunInTimeOrderKeepingTheOrderOfEqualTimes) {
 }
 
 TEST(ScriptLoadTest, EveryBadLineIsReportedWithItsFileAndLineInLineOrder) {
-  const auto file = std::filesystem::temp_directory_path() / "dravik_script_load_test.jsonl";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("dravik_script_load_test_" + std::to_string(::getpid()) + ".jsonl");
   {
     std::FILE* out = std::fopen(file.c_str(), "w");
     std::fputs("{\"at\":9,\"quit\":true}\n{\"at\":1,\"chose\":0}\n\n{\"at\":0,\"tap\":3}\n", out);

@@ -26,6 +26,7 @@ void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!node_ || !node_->active_in_hierarchy() || destroy_pending_) return;
+  const World::HookScope hooks(world());
   if (enabled && !enable_called_) {
     if (!awoken_) drive_awake();
     if (enabled_ && node_->active_in_hierarchy()) drive_enable();
@@ -90,6 +91,7 @@ void Component::register_with_timers() {
 
 RoutineId Component::start_routine(Routine routine) {
   if (!routine.valid() || !node_ || !node_->active_in_hierarchy() || destroy_pending_) return {};
+  const World::HookScope hooks(world());
   detail::RoutineHandle h = routine.release();
   h.promise().clock = &world().clock_;
   h.promise().host = this;

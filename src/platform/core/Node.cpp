@@ -34,16 +34,11 @@ std::size_t Node::sibling_index() const {
 void Node::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
-  const bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
-  const bool now = parent_active && active_self_;
-  if (now == active_in_hierarchy_) return;
-  if (now)
-    activate_tree();
-  else
-    deactivate_tree();
+  refresh_active_in_hierarchy();
 }
 
 void Node::activate_tree() {
+  if (removed_) return;  // out of the scene, waiting to be freed
   active_in_hierarchy_ = true;
   const Ref<Node> self(this);
   for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {
@@ -53,29 +48,46 @@ void Node::activate_tree() {
     if (!self || !active_in_hierarchy_) return;
     if (c->enabled_ && !c->enable_called_) c->drive_enable();
   }
-  for (std::size_t i = 0; i < children_.size() && active_in_hierarchy_; ++i) {
+  // A hook below may reorder, add or move children: after a change the scan starts over, and the
+  // children already active are passed over, so each is visited once.
+  for (std::size_t i = 0; i < children_.size() && active_in_hierarchy_;) {
     Node* child = children_[i].get();
-    if (child->active_self_ && !child->active_in_hierarchy_) child->activate_tree();
+    if (!child->active_self_ || child->active_in_hierarchy_) {
+      ++i;
+      continue;
+    }
+    child->activate_tree();
+    if (!self) return;
+    i = i < children_.size() && children_[i].get() == child ? i + 1 : 0;
   }
 }
 
 void Node::deactivate_tree() {
   active_in_hierarchy_ = false;
+  const Ref<Node> self(this);
   for (std::size_t i = 0; i < components_.size() && !active_in_hierarchy_; ++i) {
     Component* c = components_[i].get();
     if (c->enable_called_) c->drive_disable();
+    if (!self) return;
     c->drop_timers();
   }
-  for (std::size_t i = 0; i < children_.size() && !active_in_hierarchy_; ++i) {
+  for (std::size_t i = 0; i < children_.size() && !active_in_hierarchy_;) {
     Node* child = children_[i].get();
-    if (child->active_in_hierarchy_) child->deactivate_tree();
+    if (!child->active_in_hierarchy_) {
+      ++i;
+      continue;
+    }
+    child->deactivate_tree();
+    if (!self) return;
+    i = i < children_.size() && children_[i].get() == child ? i + 1 : 0;
   }
 }
 
 void Node::refresh_active_in_hierarchy() {
   const bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
-  const bool now = parent_active && active_self_;
+  const bool now = parent_active && active_self_ && !removed_;
   if (now == active_in_hierarchy_) return;
+  const World::HookScope hooks(world_);
   if (now)
     activate_tree();
   else
@@ -147,6 +159,7 @@ Component& Node::attach(std::unique_ptr<Component> component) {
   c.node_ = this;
   components_.push_back(std::move(component));
   if (active_in_hierarchy_) {
+    const World::HookScope hooks(world_);
     c.drive_awake();
     if (active_in_hierarchy_ && c.enabled_ && !c.enable_called_ && !c.destroy_pending_) c.drive_enable();
   }

@@ -1,4 +1,19 @@
 // A scene node: name, tag, layer, own active flag, parent, ordered children, transform, components.
+//
+// Changing the tree while the engine walks it (each rule has a test named after it):
+// - Activation awakes and enables a node's components in order, then activates its children, each
+//   once. A hook may reorder, add or move children: one moved last is still visited once and its next
+//   sibling too; one moved under an inactive node is not activated; one created is awoken when it
+//   is attached. A hook that deactivates or destroys the node stops the walk below it.
+// - Deactivation is the same walk, disabling and dropping routines and invokes. A hook that
+//   activates the node again ends it: the node and what is below it stay active.
+// - Update: the components updated in a frame are those that could update when the phase began
+//   and can still when their turn comes. One enabled meanwhile starts (and updates) on the next frame.
+// - Destruction: `World::destroy` marks a node or component; it stays in the scene, alive and
+//   running, until the end of the frame, where it is disabled and destroyed. `destroy_immediate`
+//   outside any hook destroys at once; from inside a hook (a frame, an activation, a routine step)
+//   the node leaves the scene at once (disabled, not found, not updated or drawn) and is freed when
+//   the outermost hook returns (at the latest at the end of the frame), never under running code.
 #pragma once
 #include <memory>
 #include <string>
@@ -94,6 +109,7 @@ class Node {
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroy_pending_ = false;
+  bool removed_ = false;  // taken out of the scene by destroy_immediate, freed at the end of the frame
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -62,10 +62,31 @@ void World::clear_scene() {
   std::vector<Node*> doomed;
   for (const auto& r : roots_)
     if (std::find(kept_roots_.begin(), kept_roots_.end(), r.get()) == kept_roots_.end()) doomed.push_back(r.get());
-  for (Node* n : doomed) destroy_now(*n);
+  for (Node* n : doomed) destroy_immediate(*n);
 }
 
-void World::destroy_now(Node& node) {
+void World::destroy_all() {
+  kept_roots_.clear();
+  clear_scene();
+}
+
+void World::destroy_immediate(Node& node) {
+  if (hook_depth_ == 0) {
+    free_tree(node);
+    return;
+  }
+  if (node.removed_) return;
+  auto mark = [](Node& n, auto& self) -> void {
+    n.removed_ = n.destroy_pending_ = true;
+    for (const auto& child : n.children_) self(*child, self);
+  };
+  mark(node, mark);
+  if (node.active_in_hierarchy_) node.deactivate_tree();
+  kept_roots_.erase(std::remove(kept_roots_.begin(), kept_roots_.end(), &node), kept_roots_.end());
+  if (std::unique_ptr<Node> owned = node.detach_child(&node)) removed_.push_back(std::move(owned));
+}
+
+void World::free_tree(Node& node) {
   // Destroy hooks for the whole subtree first, then free it.
   auto walk = [](Node& n, auto& self) -> void {
     n.destroy_pending_ = true;
@@ -76,6 +97,10 @@ void World::destroy_now(Node& node) {
   walk(node, walk);
   kept_roots_.erase(std::remove(kept_roots_.begin(), kept_roots_.end(), &node), kept_roots_.end());
   std::unique_ptr<Node> owned = node.detach_child(&node);
+  if (!owned) {
+    const auto it = std::find_if(removed_.begin(), removed_.end(), [&](const auto& p) { return p.get() == &node; });
+    if (it != removed_.end()) owned = std::move(*it);
+  }
   owned.reset();
 }
 
@@ -88,7 +113,7 @@ void World::destroy_component_now(Component& c) {
 
 void World::flush_destroyed() {
   // Destroying can mark more for destruction (destroy hooks); loop until nothing is left.
-  while (!destroy_components_.empty() || !destroy_nodes_.empty()) {
+  while (!destroy_components_.empty() || !destroy_nodes_.empty() || !removed_.empty()) {
     auto components = std::move(destroy_components_);
     destroy_components_.clear();
     for (auto& ref : components)
@@ -96,8 +121,16 @@ void World::flush_destroyed() {
     auto nodes = std::move(destroy_nodes_);
     destroy_nodes_.clear();
     for (auto& ref : nodes)
-      if (Node* n = ref.get()) destroy_now(*n);
+      if (Node* n = ref.get()) free_tree(*n);
+    free_removed();
   }
+}
+
+void World::free_removed() {
+  const HookScope hooks(*this);
+  for (std::size_t i = 0; i < removed_.size(); ++i)
+    if (removed_[i]) free_tree(*removed_[i]);
+  std::erase(removed_, nullptr);
 }
 
 // --- update lists ---
@@ -223,6 +256,7 @@ void World::run_phase(Phase phase) {
 }
 
 void World::broadcast(const std::function<void(Component&)>& fn) {
+  const HookScope hooks(*this);
   std::vector<Ref<Component>> targets;
   auto walk = [&](Node& n, auto& self) -> void {
     if (!n.active_in_hierarchy_) return;
@@ -246,7 +280,7 @@ void World::set_application_focused(bool focused) {
 }
 
 void World::step(double real_delta) {
-  in_frame_ = true;
+  const HookScope hooks(*this);
   ++frame_;
   const double previous = time_;
   if (options_.headless || real_delta < 0) {
@@ -280,7 +314,6 @@ void World::step(double real_delta) {
   run_phase(Phase::Systems);
   flush_destroyed();
   run_phase(Phase::Render);
-  in_frame_ = false;
 }
 
 void World::run_until(double seconds) {

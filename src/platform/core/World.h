@@ -50,15 +50,15 @@ class World {
   // Marks a node (and all below it) or one component for destruction at the end of this frame.
   void destroy(Node& node);
   void destroy(Component& component);
-  // Destroys a node and all below it at once (destroy hooks run now); for trees a loader gave up on.
-  void destroy_immediate(Node& node) { destroy_now(node); }
-  // Destroys every scene root now (outside a frame), as unloading a scene does.
+  // Destroys a node and all below it at once: disable and destroy hooks run now and it is freed.
+  // While the engine calls hooks (during a frame, an activation, an application broadcast) the code
+  // of that tree may be running: then the node leaves the scene at once (disabled, no longer found,
+  // updated or drawn) and is freed at the end of the frame. See Node.h for the tree's rules.
+  void destroy_immediate(Node& node);
+  // Destroys every scene root but the kept ones, as unloading a scene does (deferred as above).
   void clear_scene();
-  // Destroys every root now, kept ones too, as quitting does.
-  void destroy_all() {
-    kept_roots_.clear();
-    clear_scene();
-  }
+  // Destroys every root, kept ones too, as quitting does.
+  void destroy_all();
   // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
   void keep_across_scenes(Node& root);
 
@@ -142,8 +142,19 @@ class World {
   void run_updates(bool fixed);
   void run_timers();
   void flush_destroyed();
-  void destroy_now(Node& node);
+  void free_tree(Node& node);
+  void free_removed();  // what destroy_immediate took out of the scene while hooks ran
   void destroy_component_now(Component& c);
+  // Held while the engine calls component hooks: immediate destruction is deferred meanwhile.
+  struct HookScope {
+    explicit HookScope(World& w) : world(w) { ++world.hook_depth_; }
+    ~HookScope() {
+      if (--world.hook_depth_ == 0 && !world.removed_.empty()) world.free_removed();
+    }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+    World& world;
+  };
   void broadcast(const std::function<void(Component&)>& fn);
 
   WorldOptions options_;
@@ -156,6 +167,8 @@ class World {
   bool timer_hosts_dirty_ = false;
   std::vector<Ref<Node>> destroy_nodes_;
   std::vector<Ref<Component>> destroy_components_;
+  std::vector<std::unique_ptr<Node>> removed_;  // out of the scene, freed at the end of the frame
+  int hook_depth_ = 0;
   std::vector<System> systems_;
   int running_phases_ = 0;     // systems are only marked removed while a phase runs
   bool systems_removed_ = false;  // some are marked, to be dropped when no phase runs
@@ -178,7 +191,6 @@ class World {
   bool app_focused_ = true;
   bool first_frame_done_ = false;
   bool stop_requested_ = false;
-  bool in_frame_ = false;
 };
 
 }  // namespace eng
