@@ -180,11 +180,16 @@ Command add_screenshot(CLI::App& cli, SharedOptions& shared) {
 
 Command add_prefs(CLI::App& cli, SharedOptions& shared) {
   auto prefs = std::make_shared<PrefsRequest>();
-  CLI::App* cmd = cli.add_subcommand("prefs", "Read and edit the preference store of a data folder");
+  CLI::App* cmd = cli.add_subcommand(
+      "prefs", "Read and edit the preference store of a data folder (list and get change nothing on disk)");
   cmd->require_subcommand(1);
-  cmd->add_subcommand("list", "Every key with its type and value, one per line")->callback([prefs] {
-    prefs->op = "list";
-  });
+  CLI::App* list = cmd->add_subcommand(
+      "list", "Every stored key with its type and value, one per line, tab-separated (tabs, newlines and "
+              "backslashes in values escaped as \\t, \\n, \\\\)");
+  list->add_flag("--all", prefs->all, "Also every key the game knows and has not stored, with its default; a "
+                                      "fourth column says stored, default or unknown");
+  list->add_flag("--json", prefs->json, "One JSON array of {key, type, value} instead");
+  list->callback([prefs] { prefs->op = "list"; });
   CLI::App* get = cmd->add_subcommand("get", "Print the stored value of a key alone");
   get->add_option("key", prefs->key, "The key")->required();
   get->callback([prefs] { prefs->op = "get"; });
@@ -194,6 +199,7 @@ Command add_prefs(CLI::App& cli, SharedOptions& shared) {
       ->required()
       ->check(CLI::IsMember({"int", "float", "string"}));
   set->add_option("value", prefs->value, "The value")->required();
+  set->add_flag("--force", prefs->force, "Store it even when the game knows no such key or reads another type");
   set->callback([prefs] { prefs->op = "set"; });
   CLI::App* del = cmd->add_subcommand("delete", "Remove a key");
   del->add_option("key", prefs->key, "The key")->required();

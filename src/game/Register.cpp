@@ -1,5 +1,8 @@
 #include "game/Register.h"
 
+#include "game/analytics/AnalyticsRevenueAds.h"
+#include "game/state/SectionSettings.h"
+
 namespace Quorvel::Dravik {
 
 void RegisterGameComponents(eng::Registry& registry) {
@@ -12,6 +15,11 @@ void RegisterGameComponents(eng::Registry& registry) {
   RegisterGameplay(registry);
   RegisterUi(registry);
   RegisterNotifications(registry);
+}
+
+void RegisterPreferenceKeys(eng::PrefSchema& schema) {
+  SectionSettings::RegisterKeys(schema);
+  Analytics::AnalyticsRevenueAds::RegisterKeys(schema);
 }
 
 }  // namespace Quorvel::Dravik

@@ -2,6 +2,7 @@
 #pragma once
 
 namespace eng {
+class PrefSchema;
 class Registry;
 }
 
@@ -19,5 +20,7 @@ void RegisterUi(eng::Registry& registry);
 void RegisterNotifications(eng::Registry& registry);
 
 void RegisterGameComponents(eng::Registry& registry);
+// Every key the game keeps in its preference store, with its type and default.
+void RegisterPreferenceKeys(eng::PrefSchema& schema);
 
 }  // namespace Quorvel::Dravik

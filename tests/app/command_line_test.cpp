@@ -24,9 +24,9 @@ TEST_F(CommandLineTest, VersionAndHelpExitZeroAndHelpShowsTheExitStatuses) {
 TEST_F(CommandLineTest, SharedOptionsAreAcceptedBeforeAndAfterTheCommand) {
   const std::string d = "\"" + path("data").string() + "\"";
   std::filesystem::create_directories(path("data"));
-  ASSERT_EQ(run("prefs set --data-dir " + d + " A int 7"), 0) << err_;
-  for (const std::string& line : {"--data-dir " + d + " prefs get A", "prefs --data-dir " + d + " get A",
-                                  "prefs get A --data-dir " + d, "prefs get --data-dir=" + d + " A"}) {
+  ASSERT_EQ(run("prefs set --data-dir " + d + " RateKey int 7"), 0) << err_;
+  for (const std::string& line : {"--data-dir " + d + " prefs get RateKey", "prefs --data-dir " + d + " get RateKey",
+                                  "prefs get RateKey --data-dir " + d, "prefs get --data-dir=" + d + " RateKey"}) {
     ASSERT_EQ(run(line), 0) << line << ": " << err_;
     EXPECT_EQ(out_, "7\n") << line;
   }

@@ -112,7 +112,10 @@ TEST_F(PlayTest, AFailedSaveIsAnErrorRecordAndTheGamePlaysOn) {
   // The store's temporary file cannot be created (a folder is in its place), even by root.
   std::filesystem::create_directories(path("data/prefs.json.tmp"));
   write_text(path("data/prefs.json.tmp/blocker"), "");
-  EXPECT_EQ(play("--until 3"), 1) << "the player's progress is not on disk";
+  // Going to the background saves at once, so the failure is known by then; coming back counts an
+  // app open, which the game writes again.
+  write_text(path("s.jsonl"), "{\"at\":1,\"app\":\"pause\"}\n{\"at\":1.5,\"app\":\"resume\"}\n");
+  EXPECT_EQ(play("--until 3 --script \"" + path("s.jsonl").string() + "\""), 1) << "the progress is not on disk";
   std::size_t errors = 0;
   bool played_on = false;
   for (const auto& r : trace()) {
@@ -121,10 +124,10 @@ TEST_F(PlayTest, AFailedSaveIsAnErrorRecordAndTheGamePlaysOn) {
       EXPECT_NE(text_of(r, "where").find("prefs.json"), std::string::npos);
       EXPECT_NE(text_of(r, "message").find("prefs.json.tmp"), std::string::npos) << text_of(r, "message");
     }
-    played_on |= errors > 0 && text_of(r, "k") == "state";
+    played_on |= errors > 0 && text_of(r, "k") == "prefs";
   }
   EXPECT_GE(errors, 1u);
-  EXPECT_LE(errors, 2u) << "told once, not on every retry";
+  EXPECT_LE(errors, 2u) << "told once, not on every retry, and once more at quitting";
   EXPECT_TRUE(played_on);
   EXPECT_NE(err_.find("could not be saved"), std::string::npos) << err_;
 }
@@ -132,6 +135,28 @@ TEST_F(PlayTest, AFailedSaveIsAnErrorRecordAndTheGamePlaysOn) {
 TEST_F(PlayTest, ATraceThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(run("play --headless --until 1 --data-dir \"" + path("data").string() + "\" --trace /dev/full"), 1);
   EXPECT_NE(err_.find("/dev/full: cannot write the trace"), std::string::npos) << err_;
+}
+
+TEST_F(PlayTest, AnUnreadableSoundOrSpriteLoadsAsNothingAndTheGamePlaysOn) {
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, path("content"), std::filesystem::copy_options::recursive);
+  write_text(path("content/Sounds/Music/Episode2.json"), "{");
+  write_text(path("content/Sprites/UI/Panel.json"), "{\"shapes\": 3}");
+  ASSERT_EQ(play("--until 3 --content \"" + path("content").string() + "\""), 0) << err_;
+  bool sound_told = false, sprite_told = false, started = false;
+  for (const auto& r : trace()) {
+    const std::string where = text_of(r, "where"), message = text_of(r, "message");
+    if (text_of(r, "k") == "error") {
+      // Where the asset is used (file and pointer), and why it could not be read.
+      sound_told |= where.starts_with("Scenes/Main.json: /children/") &&
+                    message.find("Sounds/Music/Episode2.json") != std::string::npos;
+      sprite_told |= where.find(".json: /children/") != std::string::npos &&
+                     message.find("Sprites/UI/Panel.json") != std::string::npos;
+    }
+    started |= text_of(r, "k") == "state";
+  }
+  EXPECT_TRUE(sound_told);
+  EXPECT_TRUE(sprite_told);
+  EXPECT_TRUE(started);
 }
 
 TEST_F(PlayTest, UsageErrorsFailWithAMessage) {

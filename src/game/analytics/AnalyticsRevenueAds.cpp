@@ -6,6 +6,7 @@
 #include "game/analytics/GameLink.h"
 #include "game/analytics/RemoteConfigsManager.h"
 #include "game/foundation/GameContext.h"
+#include "platform/prefs/PrefSchema.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
 
@@ -47,6 +48,14 @@ long long DaysFromCivil(int y, int m, int d) {
 }
 
 }  // namespace
+
+void AnalyticsRevenueAds::RegisterKeys(eng::PrefSchema& schema) {
+  for (::AdFormat format : {::AdFormat::interstitial, ::AdFormat::video_rewarded}) {
+    schema.add(CacheKey(format), 0.0f, std::string("ad revenue not yet reported, ") + FormatName(format));
+    schema.add(TimeKey(format), std::string(), std::string("when that revenue started to add up (empty: now), ") +
+                                                   FormatName(format));
+  }
+}
 
 std::string AnalyticsRevenueAds::NowText() {
   const auto seconds = static_cast<std::time_t>(NowSeconds());

@@ -6,11 +6,18 @@
 #include "game/analytics/ImpressionData.h"
 #include "game/foundation/GameContext.h"
 
+namespace eng {
+class PrefSchema;
+}
+
 namespace Quorvel::Analytics {
 
 class AnalyticsRevenueAds {
  public:
   AnalyticsRevenueAds() = delete;
+
+  // The revenue caches and their start times in the preference store, for the store's tools.
+  static void RegisterKeys(eng::PrefSchema& schema);
 
   static inline Dravik::WorldLocal<std::string> AppsflyerID;
   static inline Dravik::WorldLocal<std::string> FirebaseID;

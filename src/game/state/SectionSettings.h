@@ -8,6 +8,10 @@
 #include "game/state/LevelData.h"
 #include "game/state/UserData.h"
 
+namespace eng {
+class PrefSchema;
+}
+
 namespace Quorvel::Dravik {
 
 class SectionSettings {
@@ -63,6 +67,9 @@ class SectionSettings {
   // The story intro of the level (0-based index) has been watched; never cleared once set.
   [[nodiscard]] static bool HasWatchedStory(int levelId);
   static void SetWatchedStory(int levelId);
+
+  // Every key above with its type and default, for the tools that read and edit the store.
+  static void RegisterKeys(eng::PrefSchema& schema);
 
   // The key a damaged copy of `key` would be kept under now (the first free one).
   [[nodiscard]] static std::string UnreadableKeyFor(std::string_view key);

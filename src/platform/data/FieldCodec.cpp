@@ -37,6 +37,11 @@ bool FieldContext::fail(std::string_view message) {
   return false;
 }
 
+bool FieldContext::warn(std::string_view message) {
+  warnings_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
+  return false;
+}
+
 Component* find_component_by_type(Node& node, std::string_view type_name) {
   for (const auto& c : node.components())
     if (!c->is_destroy_pending() && c->type() && c->type()->name == type_name) return c.get();
@@ -47,7 +52,7 @@ std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string
   if (!ctx.resources()) return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
   std::string error;
   auto asset = ctx.resources()->load(kind, path, error);
-  if (!asset) ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
+  if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
   return asset;
 }
 

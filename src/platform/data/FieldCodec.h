@@ -50,6 +50,10 @@ class FieldContext {
 
   // Records "file: /pointer: message"; returns false so codecs can `return ctx.fail(...)`.
   bool fail(std::string_view message);
+  // Records "file: /pointer: message" for a problem the tree survives (an asset that loads as
+  // nothing); returns false like fail().
+  bool warn(std::string_view message);
+  [[nodiscard]] const std::vector<std::string>& warnings() const { return *warnings_; }
   // Records a line that already says where it is.
   void add_error(std::string line) { errors_->push_back(std::move(line)); }
   [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
@@ -76,6 +80,7 @@ class FieldContext {
   Resources* resources_ = nullptr;
   const Registry* registry_ = nullptr;
   std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<std::string>> warnings_ = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::vector<std::function<void(const RefResolver&)>>> deferred_ =
       std::make_shared<std::vector<std::function<void(const RefResolver&)>>>();
 };
@@ -90,7 +95,8 @@ struct FieldCodec;  // no codec: a compile error names the field type
 
 // Looks up a component of the given type name on a node (used by component references).
 Component* find_component_by_type(Node& node, std::string_view type_name);
-// Loads an asset of `kind` at `path` through the resources; nullptr and an error when missing.
+// Loads an asset of `kind` at `path` through the resources; nullptr and a warning when it is missing
+// or unreadable: the field holds nothing and the tree is built all the same.
 std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string_view kind, std::string_view path);
 // Builds an authored callback list ([{"node","component","method","arg"?}, ...]).
 bool read_callback_list(const Value& v, CallbackList& out, FieldContext& ctx);

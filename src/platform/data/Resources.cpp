@@ -232,7 +232,7 @@ class TreeBuilder {
 struct BuildResult {
   Node* root = nullptr;  // null when anything failed (the tree is gone then)
   bool active = true;
-  std::vector<std::string> errors;
+  std::vector<std::string> errors;  // every problem, those the tree survives included
 };
 
 BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
@@ -251,11 +251,35 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
   if (!result.errors.empty() || !root) {
     if (root) world.destroy_immediate(*root);
     if (result.errors.empty()) result.errors.push_back(ctx.file() + ": /: the prefab has no node");
+    result.errors.insert(result.errors.end(), ctx.warnings().begin(), ctx.warnings().end());
     return result;
   }
+  // An asset that could not be loaded leaves its field empty; the tree stands.
+  result.errors = ctx.warnings();
   result.root = root;
   result.active = builder.top_active();
   return result;
+}
+
+// A problem stays on one line whatever the content's texts hold: control characters are escaped
+// the way JSON writes them.
+std::string one_line(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      static constexpr char digits[] = "0123456789abcdef";
+      out += "\\u00";
+      out += digits[(c >> 4) & 0xF];
+      out += digits[c & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 bool looks_like_prefab(const Value& v) {
@@ -513,7 +537,7 @@ std::vector<std::string> Resources::validate_all() {
   std::vector<std::string> lines;
   std::set<std::string> seen;
   for (auto& line : report_)
-    if (seen.insert(line).second) lines.push_back(std::move(line));
+    if (seen.insert(line).second) lines.push_back(one_line(line));
   report_ = std::move(saved);
   world_ = saved_world;
   return lines;

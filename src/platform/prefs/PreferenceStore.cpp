@@ -318,6 +318,7 @@ struct PreferenceStore::Impl {
   bool failure_reported = false;  // save_problem() has told of the current run of failures
   // Empty while the folder can be written; otherwise why nothing is saved (memory only).
   std::string not_persistent;
+  bool read_only = false;  // Mode::ReadOnly: open() changes nothing on disk
 
   std::thread writer;
 
@@ -348,14 +349,18 @@ struct PreferenceStore::Impl {
 };
 
 void PreferenceStore::Impl::open() {
-  if (auto ec = files->make_folder(folder)) {
-    not_persistent = "cannot use the data folder " + folder.string() + " (" + describe(ec) + ")";
-    report.push_back(not_persistent + "; changes will not be saved");
-    return;
+  if (read_only) {
+    not_persistent = "the store was opened read-only";
+  } else {
+    if (auto ec = files->make_folder(folder)) {
+      not_persistent = "cannot use the data folder " + folder.string() + " (" + describe(ec) + ")";
+      report.push_back(not_persistent + "; changes will not be saved");
+      return;
+    }
+    // Leftovers of a writer that was stopped half way; the store file itself is always whole.
+    (void)files->remove(temp);
+    (void)files->remove(backup_temp);
   }
-  // Leftovers of a writer that was stopped half way; the store file itself is always whole.
-  (void)files->remove(temp);
-  (void)files->remove(backup_temp);
 
   struct Read {
     bool present = false;
@@ -374,6 +379,10 @@ void PreferenceStore::Impl::open() {
   };
   // A damaged file is never overwritten: it goes aside, or, when it cannot, nothing is saved.
   auto set_aside = [&](const fs::path& path, const std::string& why) {
+    if (read_only) {
+      report.push_back(path.filename().string() + ": " + why);
+      return;
+    }
     std::string error;
     if (auto aside = keep_aside(*files, path, error)) {
       report.push_back(path.filename().string() + ": " + why + "; kept aside as " + aside->filename().string());
@@ -412,7 +421,7 @@ void PreferenceStore::Impl::open() {
       report.push_back("no sound copy left; kept the " + std::to_string(values.size()) + " entries that could be read");
   }
   // Make the main file sound again at once (the writer starts from the loaded values).
-  if (main.present || previous.present) ++submitted;
+  if ((main.present || previous.present) && !read_only) ++submitted;
 }
 
 bool PreferenceStore::Impl::write_store(const std::string& bytes, std::string& error) {
@@ -499,9 +508,14 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
   }
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder, FileSystem& files) : impl_(std::make_unique<Impl>()) {
+PreferenceStore::PreferenceStore(std::filesystem::path folder, FileSystem& files)
+    : PreferenceStore(std::move(folder), Mode::ReadWrite, files) {}
+
+PreferenceStore::PreferenceStore(std::filesystem::path folder, Mode mode, FileSystem& files)
+    : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.files = &files;
+  m.read_only = mode == Mode::ReadOnly;
   m.folder = std::move(folder);
   m.file = m.folder / kFileName;
   m.backup = m.folder / (std::string(kFileName) + ".bak");

@@ -24,6 +24,11 @@ class PreferenceStore {
   // Opens (or creates) the store in `folder`. Problems found while opening are in open_report().
   // All file work goes through `files`, which must outlive the store.
   explicit PreferenceStore(std::filesystem::path folder, FileSystem& files = default_files());
+  // ReadOnly (for tools that only look) reads the store as opening does, the previous copy when the
+  // store is unreadable, but changes nothing on disk: no folder made, no file kept aside or
+  // rewritten; writes stay in memory.
+  enum class Mode { ReadWrite, ReadOnly };
+  PreferenceStore(std::filesystem::path folder, Mode mode, FileSystem& files = default_files());
   ~PreferenceStore();  // flushes
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;

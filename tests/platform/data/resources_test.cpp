@@ -226,6 +226,9 @@ TEST_F(ResourcesTest, ValidateAllListsEveryProblemOnceAndRunsNoComponent) {
                        "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
                        "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type",
                        "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'",
+                       // Texts from the content never split a problem over lines.
+                       "bad/NewlineInPath.json: /children/0/components/0/target/node: no node at path "
+                       "'Two\\nLines\\tand\\u0001'",
                        "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself",
                        "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'",
                        "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'",
