@@ -11,6 +11,7 @@
 #include "app/EngineSetup.h"
 #include "app/FolderCheck.h"
 #include "app/ExitStatus.h"
+#include "app/AutorunCommand.h"
 #include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
@@ -312,6 +313,7 @@ int run_command_line(int argc, char** argv) {
       add_validate(cli, shared),
       add_screenshot(cli, shared),
       add_notifications(cli, shared),
+      add_autorun(cli, shared),
   };
   add_shared_options(cli, shared);
 

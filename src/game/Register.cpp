@@ -15,6 +15,7 @@ void RegisterGameComponents(eng::Registry& registry) {
   RegisterGameplay(registry);
   RegisterUi(registry);
   RegisterNotifications(registry);
+  RegisterTooling(registry);
 }
 
 void RegisterPreferenceKeys(eng::PrefSchema& schema) {
