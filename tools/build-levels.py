@@ -752,7 +752,8 @@ class LevelBuilder:
                 items.append({"clipControl": node(f"{path}/{name}"), "spriteItem": {"sprite": icon}})
                 self.icons_needed.add(x.get("icon", name))
             self.timing["stages"].append({"intro": intro.t, "again": last.t, "fade": bool(stage.get("fade")),
-                                          "options": {x["name"]: (clip_len[x["name"]], bool(x.get("pass"))) for x in stage["options"]}})
+                                          "options": {x["name"]: (clip_len[x["name"]], bool(x.get("pass"))) for x in stage["options"]},
+                                          "order": [x["name"] for x in stage["options"]]})
             nodes = [intro.node_json("StageIntro"), last.node_json("LastIntro")] + option_nodes
             stage_nodes.append({"name": path, "components": [{
                 "type": "StageController", "id": k, "stageIntroClip": node(path + "/Intro"),
@@ -820,11 +821,25 @@ def load_sprite(path):
     return read_json(os.path.join(CONTENT, path + ".json"))
 
 
+def looks_light(sprite):
+    """True when most of a sprite's paint is pale, so that it would vanish on a light card."""
+    total = weight = 0.0
+    for shape in sprite["shapes"]:
+        c = shape.get("color", "#000000")
+        if not (isinstance(c, str) and c.startswith("#") and len(c) >= 7):
+            continue
+        r, g, b = (int(c[i:i + 2], 16) / 255 for i in (1, 3, 5))
+        area = shape["rect"][2] * shape["rect"][3] if "rect" in shape else 1.0
+        total += area * (0.3 * r + 0.59 * g + 0.11 * b)
+        weight += area
+    return weight > 0 and total / weight > 0.82
+
+
 def icon_sprite(name, lib):
     """An option picture: the prop on a light card."""
     src = lib.icons.get(name, {})
     sprite = load_sprite("Sprites/" + src.get("sprite", "Props/" + name))
-    card = src.get("card", "#FFF6E0")
+    card = src.get("card", "#FFF6E0" if not looks_light(sprite) else "#6F8FB8")
     shapes = [{"type": "roundedRect", "rect": [0, 0, ICON_SIZE, ICON_SIZE], "radius": 36, "color": card}]
     shapes += fit(sprite, 22, 22, ICON_SIZE - 44, ICON_SIZE - 44)
     return {"size": [ICON_SIZE, ICON_SIZE], "pixelsPerUnit": 100, "shapes": shapes}
@@ -849,8 +864,13 @@ def scene_picture(background, props):
 
 # --- backgrounds ---------------------------------------------------------------------------------
 
+BACKGROUND_SCALE = 1.25  # a 9.6 x 20 unit picture covers the widest and tallest screens
+FLOOR_Y = -4.5           # where the picture's floor line (1450 of its 2000 pixels from the top) sits
+
+
 def background_prefab(name, spec):
-    children = [{"name": "Picture", "transform": {"position": [0, float(spec.get("y", 0)), 0]},
+    lift = FLOOR_Y - (1000 - 1450) / 100 * BACKGROUND_SCALE
+    children = [{"name": "Picture", "transform": {"position": [0, round(lift, 4), 0], "scale": [BACKGROUND_SCALE, BACKGROUND_SCALE, 1]},
                  "components": [{"type": "SpriteRenderer", "sprite": {"sprite": "Sprites/Backgrounds/" + name}, "sortingOrder": -20}]}]
     return {"name": name, "components": [{"type": "BackGroundController"}], "children": children}
 
@@ -886,6 +906,7 @@ def build_all():
             b.icons_needed = icons
             files[f"LevelNormal/Level{number}.json"] = dump_level(b.build())
             timings.append(b.timing)
+            LEVEL_TIMINGS[number] = b.timing
             pic_props = ["Sprites/" + (p if "/" in p else "Props/" + p) for p in outline.get("picture", [])]
             for p in pic_props:
                 if not sprite_exists(p):
@@ -956,6 +977,8 @@ def script_lines(timings, fail_first, start=LOADING_END):
 def fmt(t):
     return ("%.1f" % t).rstrip("0").rstrip(".")
 
+
+LEVEL_TIMINGS = {}  # level number -> clip lengths of its opening and stages (filled by build_all)
 
 GENERATED_DIRS = ["LevelNormal", "Sprites/Icons", "Sprites/LevelPictures", "Sprites/Covers", "Backgrounds"]
 

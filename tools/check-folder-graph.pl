@@ -35,11 +35,12 @@ for my $file (sort @files) {
   open(my $in, '<', $file) or die "$file: $!\n";
   while (my $text = <$in>) {
     next unless $text =~ /^\s*#\s*include\s*"([^"]+)"/;
-    my $to = folder_of($1);
+    my $included = $1;
+    my $to = folder_of($included);
     next unless defined $to && $to ne $from;
-    my $place = "src/$rel:$.";
+    my $place = "$rel:$.";
     $edges{$from}{$to} //= $place;
-    push @problems, "$place: the engine includes the game (\"$1\"); src/platform knows nothing of src/game"
+    push @problems, "$place: the engine includes the game (\"$included\"); src/platform knows nothing of src/game"
       if $from =~ m{^platform} && $to =~ m{^game};
   }
   close $in;

@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core
-  python3
+  python3 python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,17 @@ const CLI::Validator kSize(
     },
     "WxH");
 
+// A language name names a file of the phrase folder: letters, digits, '-' and '_' only, so it can
+// never lead out of that folder.
+const CLI::Validator kLanguage(
+    [](std::string& text) -> std::string {
+      const bool ok = !text.empty() && text.size() <= 16 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+      });
+      return ok ? std::string() : "takes a language name such as en or fr, not \"" + text + "\"";
+    },
+    "LANG");
+
 Command add_play(CLI::App& cli, SharedOptions& shared) {
   struct State {
     PlayOptions options;
@@ -98,6 +110,9 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
                   "Write what the player does (pointer, keys, focus, pause, quit) as a script, each step at its exact "
                   "frame; `play --headless --script FILE` with the same seed and content replays it to the same trace")
       ->excludes(headless);
+  cmd->add_option("--lang", play.language, "Language of the texts: the phrase table content/Phrases/<lang>.json (en, fr)")
+      ->check(kLanguage)
+      ->capture_default_str();
   cmd->add_option("--seed", play.seed, "Seed of the game's random numbers; same seed, same run")
       ->check(kUnsigned64)
       ->capture_default_str();
@@ -158,6 +173,9 @@ Command add_screenshot(CLI::App& cli, SharedOptions& shared) {
   cmd->add_option("--services", state->services, "Settings of the simulated outside services (JSON)")
       ->check(CLI::ExistingFile);
   cmd->add_option("--scene", state->options.scene, "The scene to start in")->capture_default_str();
+  cmd->add_option("--lang", state->options.language, "Language of the texts (a phrase table in content/Phrases)")
+      ->check(kLanguage)
+      ->capture_default_str();
   return {cmd, [state, &shared, &cli, cmd]() -> int {
             PlayOptions& options = state->options;
             options.content_dir = shared.content_dir;

@@ -83,11 +83,16 @@ PlaySession::PlaySession(const PlayOptions& options)
   // Texts the screens show come from the phrase table; a missing or damaged sheet leaves the
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
-  phrases.use_language(options.content_dir, eng::PhraseTable::kDefaultLanguage);
+  phrases.use_language(options.content_dir, options.language);
   for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
+  return open(options, problem, {});
+}
+
+std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem,
+                                               const std::function<void(eng::World&)>& prepare) {
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   if (ec) {
@@ -121,6 +126,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     return nullptr;
   }
   Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
+  if (prepare) prepare(session->world_);
   session->start_script(std::move(steps));
   Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (!session->resources_.instantiate(options.scene, session->world_)) {

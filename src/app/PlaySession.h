@@ -33,6 +33,7 @@ struct PlayOptions {
   double until = -1;  // game seconds; < 0: run until the script or the player quits
   bool strict = false;
   std::string scene = "Scenes/Main";
+  std::string language = "en";  // the phrase table content/Phrases/<language>.json
   int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 
@@ -48,6 +49,10 @@ class PlaySession {
   // Builds everything and loads the scene; nullptr with `problem` filled when something the run
   // needs is missing or unreadable.
   [[nodiscard]] static std::unique_ptr<PlaySession> open(const PlayOptions& options, SessionProblem& problem);
+  // The same, `prepare` running on the new World before the script and the scene start (a window
+  // attaches its sound output there, so the scene's first sounds are heard).
+  [[nodiscard]] static std::unique_ptr<PlaySession> open(const PlayOptions& options, SessionProblem& problem,
+                                                         const std::function<void(eng::World&)>& prepare);
   // Quitting: the store is flushed and the scene destroyed while every service still exists.
   ~PlaySession();
   PlaySession(const PlaySession&) = delete;

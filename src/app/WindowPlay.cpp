@@ -8,7 +8,9 @@
 #include "app/InputRecorder.h"
 #include "app/StopSignals.h"
 #include "app/AdOverlayTracker.h"
+#include "platform/audio/Mixer.h"
 #include "platform/backend/FrameClock.h"
+#include "platform/backend/SdlMixer.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Pointer.h"
@@ -53,7 +55,18 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   PlayOptions session_options = play;
   session_options.headless = false;
   SessionProblem problem;
-  auto session = PlaySession::open(session_options, problem);
+  eng::SdlMixer* sound = nullptr;
+  auto session = PlaySession::open(session_options, problem, [&sound](eng::World& w) {
+    std::string why;
+    eng::World* world = &w;
+    auto mixer = eng::SdlMixer::open([world] { return world->real_time(); }, why);
+    if (!mixer) {
+      std::fprintf(stderr, "dravik: %s; playing without sound\n", why.c_str());
+      return;
+    }
+    sound = mixer.get();
+    eng::attach_mixer(w, std::move(mixer));
+  });
   if (!session) {
     if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
     else std::fprintf(stderr, "%s: %s\n", problem.where.c_str(), problem.message.c_str());
@@ -140,6 +153,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
     for (int i = 0; i < due && !session->finished(); ++i) {
       session->advance_frame();
       ads.update();
+      if (sound) sound->set_covered(ads.covered());
     }
     if (due > 0) {
       window->present(world, ads.overlay());

@@ -1,8 +1,5 @@
 #include "game/Register.h"
 
-#include "game/analytics/AnalyticsRevenueAds.h"
-#include "game/state/SectionSettings.h"
-
 namespace Quorvel::Dravik {
 
 void RegisterGameComponents(eng::Registry& registry) {
@@ -16,11 +13,6 @@ void RegisterGameComponents(eng::Registry& registry) {
   RegisterUi(registry);
   RegisterNotifications(registry);
   RegisterTooling(registry);
-}
-
-void RegisterPreferenceKeys(eng::PrefSchema& schema) {
-  SectionSettings::RegisterKeys(schema);
-  Analytics::AnalyticsRevenueAds::RegisterKeys(schema);
 }
 
 }  // namespace Quorvel::Dravik

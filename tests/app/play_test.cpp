@@ -168,3 +168,24 @@ TEST_F(PlayTest, UsageErrorsFailWithAMessage) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The texts' language is a phrase table of the content; a name that is not one is refused before
+// anything runs, a language without a table falls back to English and says so.
+TEST_F(PlayTest, TheLanguageOptionPicksAPhraseTable) {
+  auto phrase_errors = [&] {
+    int n = 0;
+    for (const auto& r : trace()) n += text_of(r, "k") == "error" && text_of(r, "where") == "phrases";
+    return n;
+  };
+  ASSERT_EQ(play("--until 1 --lang fr"), 0) << err_;
+  EXPECT_EQ(phrase_errors(), 0);
+  ASSERT_EQ(play("--until 1 --lang xx"), 0) << err_;
+  EXPECT_EQ(phrase_errors(), 1) << "no Phrases/xx.json: English instead, and an error record";
+  for (const char* bad : {"../fr", "fr/../en", ""}) EXPECT_EQ(play(std::string("--until 1 --lang \"") + bad + "\""), 2) << bad;
+}
+
+}  // namespace
+}  // namespace app_test

@@ -169,6 +169,17 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
+TEST(ShippedContent, TheConfiguredLevelsAllShipInWholeEpisodes) {
+  auto config = eng::parse_json(ReadText(kContent / "0GameConfig" / "GameConfig.json"));
+  ASSERT_TRUE(config);
+  const int count = static_cast<int>(config->find("levelCount")->as_int());
+  const int perEpisode = static_cast<int>(config->find("levelPerChapter")->as_int());
+  std::vector<int> expected(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(ShippedLevelNumbers(), expected);
+  EXPECT_EQ(count % perEpisode, 0);
+}
+
 TEST(ShippedContent, EveryLanguageHasEveryPhrase) {
   std::vector<std::string> problems;
   auto english = eng::parse_phrase_sheet(ReadText(kContent / "Phrases" / "en.json"), "en.json", problems);

@@ -1,17 +1,17 @@
 #include "game/actions/ActionLinks.h"
 
+#include "game/actions/ScreenPanel.h"
 #include "game/audio/SoundController.h"
 #include "game/state/GameManager.h"
-#include "game/ui/Menu.h"
 
 namespace Quorvel::Dravik::ActionLinks {
 
 void FadeInPanel(float alpha) {
-  if (Menu::instance) Menu::instance->FadeInPanel(alpha);
+  if (ScreenPanel* panel = ScreenPanel::current) panel->FadeInPanel(alpha);
 }
 
 void FadeOutPanel() {
-  if (Menu::instance) Menu::instance->FadeOutPanel();
+  if (ScreenPanel* panel = ScreenPanel::current) panel->FadeOutPanel();
 }
 
 void PlaySfxFromList(const eng::AudioClipPtr& clip, float volume) {

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
+#include "game/foundation/Popup.h"
 #include "game/gameplay/ChooseItem.h"
-#include "game/ui/Popup.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 

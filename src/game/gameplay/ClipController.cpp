@@ -54,7 +54,7 @@ void ClipController::on_disable() {
 void ClipController::OnPlayClip() {
   if (IsTestApp()) Signals::Get<TestClipStartEvent>().Dispatch(id, clipType);
   eventStartCall.invoke();
-  if (Menu* menu = detail::Hub()) menu->SetActiveSkipIntroEpButton(false);
+  if (GameScreens* menu = detail::Hub()) menu->SetActiveSkipIntroEpButton(false);
 }
 
 void ClipController::OnEndClip() {
@@ -79,7 +79,7 @@ void ClipController::OnEndClip() {
       break;
     case ClipType::ResetStage:
       if (GameManager::instance && GameManager::instance->CurrentState() == GameState::LevelIntro) {
-        if (Menu* menu = detail::Hub()) menu->OnShowMain();
+        if (GameScreens* menu = detail::Hub()) menu->OnShowMain();
       } else if (GamePlayController::instance) {
         GamePlayController::instance->StartPlayCurrentLevel();
       }
@@ -140,19 +140,19 @@ void ClipController::OnStartNextStage(int stageId) {
     NextStageStep();
     return;
   }
-  if (Menu* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+  if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
   TaskUtil::Schedule(
       this,
       [this] {
-        if (Menu* menu = detail::Hub()) menu->FadeOutPanel();
+        if (GameScreens* menu = detail::Hub()) menu->FadeOutPanel();
         NextStageStep();
       },
       kFadeNextStageSeconds);
 }
 
 void ClipController::NextStageStep() {
-  Menu* menu = detail::Hub();
-  const ChooseStagePopup* options = menu ? detail::Get(menu->selectStagePopup) : nullptr;
+  GameScreens* menu = detail::Hub();
+  const ChooseStagePopup* options = menu ? menu->OptionPopup() : nullptr;
   const int layouts = options ? options->LayoutCount() : 0;
   if (StageController* next = nextStage.get()) next->OnStartStage();
   // An intro with nothing to play ends inside OnStartStage and lays out its options: showing the

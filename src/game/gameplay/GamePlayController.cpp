@@ -15,8 +15,6 @@
 #include "game/gameplay/UiAccess.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
-#include "game/ui/ComingSoonPopup.h"
-#include "game/ui/FailPopup.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
@@ -53,8 +51,7 @@ void GamePlayController::on_disable() {
 bool GamePlayController::SelectLevel(int levelId) {
   const auto resource = Utils::LoadLevelResource(levelId);
   if (!resource) {
-    if (Menu* menu = detail::Hub())
-      if (auto* popup = detail::Get(menu->comingSoonPopup)) popup->OnOpen();
+    if (GameScreens* menu = detail::Hub()) menu->OpenComingSoonPopup();
     return false;
   }
   if (!InstantiateLevel(resource, levelId)) return false;
@@ -73,7 +70,7 @@ void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Pr
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
   eng::Resources* resources = GameContext::Of(world()).resources;
   if (!levelResource || !resources) return false;
-  if (Menu* menu = detail::Hub()) menu->HideAllUI();
+  if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
   eng::Node& parent = transParentLevel ? *transParentLevel : node();
   // The level in play goes first, from the last child to the first; destruction takes effect at
   // the end of the frame, so the new instance below never meets the old one's components half-gone.
@@ -122,7 +119,7 @@ namespace {
 void EnterPlay(bool showGame) {
   if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
   if (showGame)
-    if (Menu* menu = detail::Hub()) menu->OnShowGame();
+    if (GameScreens* menu = detail::Hub()) menu->OnShowGame();
 }
 
 }  // namespace
@@ -155,7 +152,7 @@ void GamePlayController::OnWin(bool isSaveHim) {
   LevelManager* levels = LevelManager::Instance();
   Level* level = levels ? levels->CurrentLevel() : nullptr;
   if (level) {
-    if (Menu* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
+    if (GameScreens* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
     LevelData& data = gm->levelData;
     if (data.LastWin < level->id) {
       data.LastWin = level->id;
@@ -177,13 +174,9 @@ void GamePlayController::OnLose(bool isSaveHim) {
   if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Lose) return;
   gameStatus = GameStatus::Lose;
   gm->HandleUserFailCountChange();
-  Menu* menu = detail::Hub();
-  if (auto* popup = menu ? detail::Get(menu->failPopup) : nullptr) {
+  if (GameScreens* menu = detail::Hub()) {
     const LevelController* level = currentLevel.get();
-    if (!level || level->currentStage <= 0)
-      popup->OnOpen();
-    else
-      popup->OnOpenContinue(isSaveHim);
+    menu->OpenFailPopup(level && level->currentStage > 0, isSaveHim);
   }
   Signals::Get<StopAnimationEvent>().Dispatch();
   if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelLoseEvent>().Dispatch();

@@ -52,7 +52,7 @@ void LevelController::StartStoryAction() {
 void LevelController::StartThenItroduction() { eventStartCallStage.invoke(); }
 
 void LevelController::ActionHideAllUI() {
-  if (Menu* menu = detail::Hub()) menu->HideAllUI();
+  if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
 }
 
 }  // namespace Quorvel::Dravik

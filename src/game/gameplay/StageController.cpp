@@ -37,8 +37,8 @@ void StageController::StartLastIntroClip() {
 }
 
 void StageController::OnShowItemButtonEndIntro() {
-  Menu* menu = detail::Hub();
-  if (auto* popup = menu ? detail::Get(menu->selectStagePopup) : nullptr) popup->OnInitListItemButton(lstChooseItem);
+  GameScreens* menu = detail::Hub();
+  if (auto* popup = menu ? menu->OptionPopup() : nullptr) popup->OnInitListItemButton(lstChooseItem);
 }
 
 }  // namespace Quorvel::Dravik

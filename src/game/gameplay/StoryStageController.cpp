@@ -60,14 +60,14 @@ void StoryStageController::OnSkipIntroButtonEvent() {
   TaskUtil::Schedule(
       this,
       [this] {
-        if (Menu* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+        if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
         invoke("InvokeOnfadeOut", kSkipFadeOutSeconds);
       },
       kSkipFadeDelaySeconds);
 }
 
 void StoryStageController::InvokeOnfadeOut() {
-  if (Menu* menu = detail::Hub()) menu->FadeOutPanel();
+  if (GameScreens* menu = detail::Hub()) menu->FadeOutPanel();
   if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::LevelIntro);
   levelStartEvent.invoke();
 }

@@ -1,21 +1,11 @@
-// Reaching the screen hub and its popups from gameplay code: each call does nothing when the hub
-// or the popup is missing, so a level runs headless without screens.
+// Reaching the screen hub from gameplay code: through its seam, so gameplay never names the screens;
+// each caller does nothing when there is no hub, so a level runs headless without screens.
 #pragma once
-#include <type_traits>
 
-#include "game/ui/Menu.h"
+#include "game/gameplay/GameScreens.h"
 
 namespace Quorvel::Dravik::detail {
 
-// The object behind a hub field, whether the field is a plain pointer or an engine Ref.
-template <class P>
-[[nodiscard]] auto* Get(const P& field) {
-  if constexpr (std::is_pointer_v<P>)
-    return field;
-  else
-    return field.get();
-}
-
-[[nodiscard]] inline Menu* Hub() { return Menu::instance; }
+[[nodiscard]] inline GameScreens* Hub() { return GameScreens::current; }
 
 }  // namespace Quorvel::Dravik::detail

@@ -1,7 +1,9 @@
 #include "game/Register.h"
+#include "game/analytics/AnalyticsRevenueAds.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
+#include "game/state/SectionSettings.h"
 #include "platform/data/Registry.h"
 
 namespace Quorvel::Dravik {
@@ -20,6 +22,12 @@ void RegisterState(eng::Registry& registry) {
       .field("unlockAllLevelForTest", &LevelManager::unlockAllLevelForTest)
       .method("UpdateCurrentLevel", &LevelManager::UpdateCurrentLevel)
       .method("UnlockLevel", &LevelManager::UnlockLevel);
+}
+
+// The preference keys live with the saved state; the revenue keys are the analytics' own.
+void RegisterPreferenceKeys(eng::PrefSchema& schema) {
+  SectionSettings::RegisterKeys(schema);
+  Analytics::AnalyticsRevenueAds::RegisterKeys(schema);
 }
 
 }  // namespace Quorvel::Dravik

@@ -1,6 +1,6 @@
 // Shown when no further level can be loaded; closing it takes a game in play back to level 0.
 #pragma once
-#include "game/ui/Popup.h"
+#include "game/foundation/Popup.h"
 #include "platform/core/Ref.h"
 
 namespace eng {

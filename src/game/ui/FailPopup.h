@@ -2,8 +2,8 @@
 // after 2 s; on later stages it offers a continue after a rewarded ad, with a 5 s countdown that
 // otherwise restarts the level.
 #pragma once
+#include "game/foundation/Popup.h"
 #include "game/foundation/ZintEvents.h"
-#include "game/ui/Popup.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/Tweens.h"
 

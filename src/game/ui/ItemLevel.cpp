@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "game/foundation/Popup.h"
 #include "game/gameplay/GamePlayController.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/BaseButton.h"
-#include "game/ui/Popup.h"
 #include "game/ui/UiMotion.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"

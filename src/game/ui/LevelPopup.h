@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/foundation/Popup.h"
 #include "game/state/Level.h"
-#include "game/ui/Popup.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 #include "platform/render/Sprite.h"

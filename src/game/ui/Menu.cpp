@@ -6,6 +6,7 @@
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
 #include "game/foundation/GameContext.h"
+#include "game/foundation/Popup.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
@@ -13,13 +14,14 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
+#include "game/notifications/Strings.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/SectionSettings.h"
-#include "game/notifications/Strings.h"
+#include "game/ui/ComingSoonPopup.h"
+#include "game/ui/FailPopup.h"
 #include "game/ui/LevelPopup.h"
-#include "game/ui/Popup.h"
 #include "game/ui/SettingPopup.h"
 #include "game/ui/UIInfoNotice.h"
 #include "game/ui/UILoading.h"
@@ -61,6 +63,8 @@ void ResetHidden(const eng::Ref<eng::Node>& node) {
 
 void Menu::awake() {
   instance = this;
+  GameScreens::current = this;
+  ScreenPanel::current = this;
   // App-open ads at a cold start wait on the loading screen.
   Analytics::GameLink::Of(world()).loading = this;
   world().set_target_frame_rate(60);
@@ -88,6 +92,8 @@ void Menu::on_disable() {
 
 void Menu::on_destroy() {
   if (instance == this) instance = nullptr;
+  if (GameScreens::current == this) GameScreens::current = nullptr;
+  if (ScreenPanel::current == this) ScreenPanel::current = nullptr;
   if (auto& link = Analytics::GameLink::Of(world()); link.loading == this) link.loading = nullptr;
 }
 
@@ -318,6 +324,20 @@ void Menu::OpenWinPopup(int levelId, bool isSaveHim) {
   winPopup->SetLevelData(levelId, isSaveHim);
   winPopup->OnOpen();
 }
+
+void Menu::OpenComingSoonPopup() {
+  if (comingSoonPopup) comingSoonPopup->OnOpen();
+}
+
+void Menu::OpenFailPopup(bool withContinue, bool isSaveHim) {
+  if (!failPopup) return;
+  if (withContinue)
+    failPopup->OnOpenContinue(isSaveHim);
+  else
+    failPopup->OnOpen();
+}
+
+ChooseStagePopup* Menu::OptionPopup() const { return selectStagePopup.get(); }
 
 // ---- start-up ---------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "game/analytics/GameLink.h"
 #include "game/foundation/GameContext.h"
 #include "game/foundation/ZintEvents.h"
+#include "game/gameplay/GameScreens.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
@@ -38,22 +39,25 @@ class UIInfoNotice;
 class UILoading;
 class WinPopup;
 
-class Menu : public eng::Component, public Analytics::LoadingFacts {
+class Menu : public eng::Component, public GameScreens, public Analytics::LoadingFacts {
  public:
   // Screens.
-  void OnShowGame();
+  void OnShowGame() override;
   // The game screen; the option popup is closed only when `closeOptions` is set.
-  void ShowGameScreen(bool closeOptions);
-  void OnShowMain();
-  void HideAllUI();
-  void FadeInPanel(float value);
-  void FadeOutPanel();
-  void SetActiveSkipIntroEpButton(bool value);
+  void ShowGameScreen(bool closeOptions) override;
+  void OnShowMain() override;
+  void HideAllUI() override;
+  void FadeInPanel(float value) override;
+  void FadeOutPanel() override;
+  void SetActiveSkipIntroEpButton(bool value) override;
   void OnSkipIntroButtonClick();
   void DisplayNotice(const std::string& noticeText);
   void ShowLoadingPanel();
   void HideLoadingPanel();
-  void OpenWinPopup(int levelId, bool isSaveHim);
+  void OpenWinPopup(int levelId, bool isSaveHim) override;
+  void OpenComingSoonPopup() override;
+  void OpenFailPopup(bool withContinue, bool isSaveHim) override;
+  [[nodiscard]] ChooseStagePopup* OptionPopup() const override;
   // Restart or reload the level in play behind the fade panel.
   void RestartCurrentLevel();
   void ReloadCurrentLevel();

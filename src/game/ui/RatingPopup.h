@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "game/ui/Popup.h"
+#include "game/foundation/Popup.h"
 #include "platform/core/Ref.h"
 
 namespace eng {

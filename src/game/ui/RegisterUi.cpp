@@ -1,4 +1,5 @@
 #include "game/Register.h"
+#include "game/foundation/Popup.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/ComingSoonPopup.h"
@@ -8,7 +9,6 @@
 #include "game/ui/LoadingIcon.h"
 #include "game/ui/Menu.h"
 #include "game/ui/NoAdsPopup.h"
-#include "game/ui/Popup.h"
 #include "game/ui/RatingPopup.h"
 #include "game/ui/ScrollSnap.h"
 #include "game/ui/SettingPopup.h"

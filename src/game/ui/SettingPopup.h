@@ -1,6 +1,6 @@
 // The sound and music switches.
 #pragma once
-#include "game/ui/Popup.h"
+#include "game/foundation/Popup.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/Tweens.h"
 

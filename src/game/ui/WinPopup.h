@@ -1,8 +1,8 @@
 // The popup shown when a level is won: celebrates, preloads the next level, may ask for a rating,
 // and offers the next level (perhaps behind an interstitial) or a restart of the whole game.
 #pragma once
+#include "game/foundation/Popup.h"
 #include "game/foundation/ZintEvents.h"
-#include "game/ui/Popup.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 #include "platform/tween/Tweens.h"

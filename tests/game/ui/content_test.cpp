@@ -67,7 +67,11 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   menu.OpenWinPopup(shipped - 1, true);
   Run(2.1);
   EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "level " << shipped << " is the last one shipped";
-  EXPECT_TRUE(Active("WinPopup/Content/Continue/ComingSoon"));
+  // With every configured level shipped, the end of the game thanks the player; before that, more
+  // episodes are coming.
+  const bool allShipped = shipped == 40;
+  EXPECT_EQ(Active("WinPopup/Content/Continue/ComingSoon"), !allShipped);
+  EXPECT_EQ(Active("WinPopup/Content/Continue/Thanks"), allShipped);
   Click("WinPopup/Content/Continue/Restart");
   EXPECT_FALSE(menu.winPopup->IsOpening());
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "game/foundation/Popup.h"
 #include "game/foundation/Signals.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/state/GameState.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/LevelPopup.h"
-#include "game/ui/Popup.h"
 #include "platform/core/Keyboard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

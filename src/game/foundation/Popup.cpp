@@ -1,4 +1,4 @@
-#include "game/ui/Popup.h"
+#include "game/foundation/Popup.h"
 
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
