@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "app/BuildInfo.h"
-#include "app/EngineSetup.h"
-#include "app/FolderCheck.h"
 #include "app/ExitStatus.h"
 #include "app/AutorunCommand.h"
 #include "app/NotificationsCommand.h"
@@ -18,10 +16,9 @@
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/ScriptRunner.h"
+#include "app/ValidateCommand.h"
 #include "app/WindowPlay.h"
 #include "platform/core/NameSuggest.h"
-#include "platform/data/Registry.h"
-#include "platform/data/Resources.h"
 
 namespace app {
 
@@ -226,22 +223,10 @@ Command add_prefs(CLI::App& cli, SharedOptions& shared) {
   return {cmd, [prefs, &shared] { return run_prefs(shared.data_dir, *prefs); }};
 }
 
-int run_validate(const std::filesystem::path& content_dir) {
-  if (const auto problem = folder_problem(content_dir, "no content folder here"); !problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", content_dir.c_str(), problem.c_str());
-    return kExitFailed;
-  }
-  eng::Registry registry;
-  eng::Resources resources(content_dir, registry);
-  register_engine(resources, registry);
-  auto problems = resources.validate_all();
-  for (const auto& line : problems) std::printf("%s\n", line.c_str());
-  return problems.empty() ? kExitOk : kExitFailed;
-}
-
 Command add_validate(CLI::App& cli, SharedOptions& shared) {
   CLI::App* cmd = cli.add_subcommand(
-      "validate", "Check every resource of the content tree; one line per problem, status 1 if any");
+      "validate",
+      "Check every resource of the content tree and what play needs to start; one line per problem, status 1 if any");
   return {cmd, [&shared] { return run_validate(shared.content_dir); }};
 }
 

@@ -10,7 +10,35 @@ using ValidateTest = AppRunTest;
 
 TEST_F(ValidateTest, TheShippedContentIsClean) {
   EXPECT_EQ(run("validate --content \"" DRAVIK_CONTENT_DIR "\""), 0) << out_ << err_;
-  EXPECT_EQ(out_, "");
+  EXPECT_EQ(out_, DRAVIK_CONTENT_DIR ": no problems\n");
+}
+
+// What play needs to start is checked too, each problem on its own line with its place.
+TEST_F(ValidateTest, WhatPlayNeedsToStartIsChecked) {
+  const auto content = path("content");
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  write_text(content / "UI/Hub.json", "{}");
+  write_text(content / "0GameConfig/GameConfig.json", R"({"levelCount":"forty"})");
+  std::filesystem::remove(content / "Phrases/en.json");
+  std::filesystem::remove(content / "LevelNormal/Level1.json");
+  write_text(content / "services/default.json", R"({"mediation":3})");
+  write_text(content / "scripts/Typo.jsonl", "{\"at\":1,\"chose\":0}\n");
+  write_text(content / "UI/Typo.json", R"({"name":"X","components":[{"type":"LevelControler","enabld":true}]})");
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  for (const char* line : {
+           "UI/Hub.json: /: a node needs a \"name\"\n",
+           "Phrases/en.json: /: missing: the default phrase table\n",
+           "0GameConfig/GameConfig.json: /levelCount: expected an integer, found string\n",
+           "LevelNormal/Level1.json: /: missing: the first level",
+           "services/default.json: /mediation: expected an object",
+           "scripts/Typo.jsonl:1: unknown key \"chose\"; did you mean \"choose\"?\n",
+           "UI/Typo.json: /components/0/type: unknown component type 'LevelControler'; did you mean 'LevelController'? "
+           "(one of: ActionController, ",
+       })
+    EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
+  write_text(content / "0GameConfig/GameConfig.json", "[]");
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  EXPECT_NE(out_.find("0GameConfig/GameConfig.json: /: expected an object, found array"), std::string::npos) << out_;
 }
 
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {

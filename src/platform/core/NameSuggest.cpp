@@ -43,6 +43,16 @@ std::string closest_name(std::string_view name, const std::vector<std::string>& 
   return best;
 }
 
+std::string unknown_name(std::string_view what, std::string_view name, const std::vector<std::string>& known) {
+  return "unknown " + std::string(what) + " '" + std::string(name) + "'" + name_hint(name, known);
+}
+
+std::string name_hint(std::string_view name, const std::vector<std::string>& known) {
+  std::string hint;
+  if (auto near = closest_name(name, known); !near.empty()) hint += "; did you mean '" + near + "'?";
+  return hint + " (one of: " + join_names(known) + ")";
+}
+
 std::string join_names(const std::vector<std::string>& names, std::string_view separator) {
   std::string out;
   for (const auto& n : names) {

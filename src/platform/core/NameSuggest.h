@@ -10,6 +10,14 @@ namespace eng {
 // enough to be a plausible typo (more than a third of the longer name differs).
 [[nodiscard]] std::string closest_name(std::string_view name, const std::vector<std::string>& candidates);
 
+// "unknown <what> 'name'; did you mean 'x'? (one of: a, b, c)": the message for a name that is not
+// one of `known`, with the closest as a suggestion when there is one.
+[[nodiscard]] std::string unknown_name(std::string_view what, std::string_view name,
+                                       const std::vector<std::string>& known);
+
+// "; did you mean 'x'? (one of: a, b, c)": the tail of any message about a name not in `known`.
+[[nodiscard]] std::string name_hint(std::string_view name, const std::vector<std::string>& known);
+
 // "a, b, c": the candidates joined for a message.
 [[nodiscard]] std::string join_names(const std::vector<std::string>& names, std::string_view separator = ", ");
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NameSuggest.h"
 #include "platform/core/Node.h"
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
@@ -152,7 +153,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
           if (n == v.as_string()) return out = static_cast<E>(i), true;
           ++i;
         }
-        return ctx.fail("unknown enumeration value '" + v.as_string() + "'");
+        return ctx.fail(unknown_name("enumeration value", v.as_string(),
+                                     std::vector<std::string>(std::begin(EnumNames<E>::names), std::end(EnumNames<E>::names))));
       }
     } else {
       if (v.is_int()) return out = static_cast<E>(v.as_int()), true;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/NameSuggest.h"
 #include "platform/core/World.h"
 #include "platform/data/FieldCodec.h"
 #include "platform/data/Json.h"
@@ -91,6 +92,9 @@ class TreeBuilder {
         name = n->as_string();
       else
         ctx.child("name").fail("expected a string, found " + std::string(n->type_name()));
+    } else {
+      // Paths, taps and references find nodes by name; the tree is still built, under a stand-in name.
+      ctx.fail("a node needs a \"name\"");
     }
     Node& node = world_.create_node(std::move(name), parent);
     if (!parent) {
@@ -115,7 +119,8 @@ class TreeBuilder {
           make_node(member.as_array()[i], item, &node, "Node");
         }
       } else {
-        at.fail("unknown node member '" + key + "'");
+        at.fail(unknown_name("node member", key,
+                             {"name", "active", "tag", "layer", "transform", "components", "children", "prefab"}));
       }
     }
     return &node;
@@ -155,7 +160,7 @@ class TreeBuilder {
         Vec3 s = t.local_scale();
         if (read_vec(member, &s.x, 3, at)) t.set_local_scale(s);
       } else {
-        at.fail("unknown transform member '" + key + "' (position, rotation, scale)");
+        at.fail(unknown_name("transform member", key, {"position", "rotation", "scale"}));
       }
     }
   }
@@ -178,7 +183,7 @@ class TreeBuilder {
       const TypeInfo* info = registry.find(type->as_string());
       std::unique_ptr<Component> made = info ? registry.create(type->as_string()) : nullptr;
       if (!made) {
-        at.child("type").fail("unknown component type '" + type->as_string() + "'");
+        at.child("type").fail(unknown_name("component type", type->as_string(), registry.type_names()));
         continue;
       }
       Component& component = node.attach(std::move(made));
@@ -191,7 +196,9 @@ class TreeBuilder {
           bool enabled = true;
           if (FieldCodec<bool>::read(member, enabled, field_at)) component.set_enabled(enabled);
         } else {
-          field_at.fail(type->as_string() + " has no field '" + key + "'");
+          std::vector<std::string> fields = {"enabled"};
+          for (const auto& f : info->fields) fields.push_back(f.name);
+          field_at.fail(type->as_string() + " has no field '" + key + "'" + name_hint(key, fields));
         }
       }
     }

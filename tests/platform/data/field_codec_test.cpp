@@ -60,7 +60,7 @@ TEST(FieldCodec, EnumsByNumberOrName) {
   EXPECT_EQ(m, Mood::Sleepy);
   EXPECT_EQ(read("1", m), "");
   EXPECT_EQ(m, Mood::Angry);
-  EXPECT_EQ(read("\"Grumpy\"", m), "f.json: /x: unknown enumeration value 'Grumpy'");
+  EXPECT_EQ(read("\"Grumpy\"", m), "f.json: /x: unknown enumeration value 'Grumpy' (one of: Calm, Angry, Sleepy)");
   EXPECT_EQ(read("7", m), "f.json: /x: enumeration value 7 is out of range");
   EXPECT_EQ(read("[]", m), "f.json: /x: expected an enumeration value, found array");
 }

@@ -140,8 +140,8 @@ TEST_F(ResourcesTest, EveryBadInputGivesOneLineAndLoadsNothing) {
   };
   const Case cases[] = {
       {"bad/Malformed", "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal"},
-      {"bad/UnknownType", "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope'"},
-      {"bad/UnknownField", "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'"},
+      {"bad/UnknownType", "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)"},
+      {"bad/UnknownField", "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
       {"bad/UnknownMethod", "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'"},
       {"bad/MissingNode", "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'"},
       {"bad/MissingComponent", "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type"},
@@ -177,17 +177,19 @@ TEST_F(ResourcesTest, MalformedNodesInAuthoredData) {
     const char* line;
   };
   const Case cases[] = {
-      {R"({"name": "X", "colour": 1})", "t.json: /colour: unknown node member 'colour'"},
+      {R"({"name": "X", "colour": 1})", "t.json: /colour: unknown node member 'colour' (one of: name, active, tag, layer, transform, components, children, prefab)"},
       {R"({"name": "X", "components": [{"speed": 1}]})", "t.json: /components/0/type: expected the component's type name as a string"},
       {R"({"name": "X", "children": [3]})", "t.json: /children/0: expected a node object, found integer"},
-      {R"({"name": "X", "transform": {"pos": [1, 2]}})", "t.json: /transform/pos: unknown transform member 'pos' (position, rotation, scale)"},
+      {R"({"name": "X", "children": [{"active": true}]})", "t.json: /children/0: a node needs a \"name\""},
+      {R"({"components": []})", "t.json: /: a node needs a \"name\""},
+      {R"({"name": "X", "transform": {"pos": [1, 2]}})", "t.json: /transform/pos: unknown transform member 'pos' (one of: position, rotation, scale)"},
       {R"({"name": "X", "active": "yes"})", "t.json: /active: expected a boolean, found string"},
       {R"({"name": "X", "children": [{"prefab": "good/Popup", "children": []}]})",
        "t.json: /children/0/children: a nested prefab takes only name, active, tag, layer and transform"},
       {R"({"name": "X", "children": [{"prefab": "good/Missing"}]})",
        "t.json: /children/0/prefab: cannot load prefab 'good/Missing' (good/Missing: /: no prefab file (looked for good/Missing.json))"},
       {R"({"name": "X", "children": [{"prefab": "bad/UnknownField"}]})",
-       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'"},
+       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
       {R"({"name": "X", "components": [{"type": "Probe", "tint": {"sprite": "a"}}]})",
        "t.json: /components/0/tint/sprite: unknown colour component 'sprite'"},
   };
@@ -230,9 +232,9 @@ TEST_F(ResourcesTest, ValidateAllListsEveryProblemOnceAndRunsNoComponent) {
                        "bad/NewlineInPath.json: /children/0/components/0/target/node: no node at path "
                        "'Two\\nLines\\tand\\u0001'",
                        "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself",
-                       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'",
+                       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)",
                        "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'",
-                       "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope'",
+                       "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)",
                        "bad/WrongType.json: /components/1/speed: expected an integer, found string",
                    }));
   EXPECT_TRUE(g_log.empty()) << ::testing::PrintToString(g_log);  // good/Hud found /Main/UI in good/Main

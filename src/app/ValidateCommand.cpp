@@ -1,0 +1,123 @@
+#include "app/ValidateCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/EngineSetup.h"
+#include "app/ExitStatus.h"
+#include "app/FolderCheck.h"
+#include "app/ScriptRunner.h"
+#include "game/foundation/ObjTag.h"
+#include "game/state/GameConfig.h"
+#include "platform/core/World.h"
+#include "platform/data/Json.h"
+#include "platform/data/Registry.h"
+#include "platform/data/Resources.h"
+#include "platform/services/ServiceHub.h"
+#include "platform/ui/PhraseTable.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_file(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+// What play cannot start without: a missing one leaves an empty screen or no texts.
+void check_required(const fs::path& content, const std::string& scene, std::vector<std::string>& problems) {
+  const std::string language = std::string(eng::PhraseTable::kDefaultLanguage);
+  const std::pair<std::string, const char*> required[] = {
+      {scene + ".json", "the scene play starts in"},
+      {"Phrases/" + language + ".json", "the default phrase table"},
+  };
+  for (const auto& [file, what] : required)
+    if (!is_file(content / file)) problems.push_back(file + ": /: missing: " + what);
+}
+
+// The game configuration: its shape and types, and the first level it names.
+void check_config(const fs::path& content, std::vector<std::string>& problems) {
+  using Quorvel::Config::GameConfig;
+  const std::string file = std::string(GameConfig::PATH) + ".json";
+  Quorvel::Config::GameConfig config;
+  if (is_file(content / file)) {
+    std::ifstream in(content / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // A file that is not JSON is reported with the other resources; here only its members.
+    if (auto value = eng::parse_json(text.str())) config = GameConfig::FromValue(*value, &problems);
+  }
+  const std::string first = std::string(Quorvel::Dravik::ObjTag::LevelPath) + std::to_string(config.levelStart);
+  if (!is_file(content / (first + ".json")))
+    problems.push_back(first + ".json: /: missing: the first level (levelStart " + std::to_string(config.levelStart) +
+                       " in " + file + ")");
+}
+
+void check_services(const fs::path& content, std::vector<std::string>& problems) {
+  const fs::path file = content / "services" / "default.json";
+  if (!is_file(file)) return;  // the simulated services have built-in defaults
+  eng::World scratch;
+  eng::ServiceHub services(scratch);
+  if (auto error = services.load_settings(file); !error.empty()) {
+    // The hub names the file as it was given; the report names it from the content folder.
+    const std::string full = file.string();
+    if (error.starts_with(full + ": ")) {
+      const std::string rest = error.substr(full.size() + 2);
+      error = "services/default.json: " + (rest.starts_with("/") ? rest : "/: " + rest);
+    }
+    problems.push_back(std::move(error));
+  }
+}
+
+void check_scripts(const fs::path& content, std::vector<std::string>& problems) {
+  std::error_code ec;
+  std::vector<fs::path> scripts;
+  for (fs::directory_iterator it(content / "scripts", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".jsonl") scripts.push_back(it->path());
+  std::sort(scripts.begin(), scripts.end());
+  for (const auto& script : scripts) {
+    const std::string full = script.string();
+    for (auto& line : load_script(script).problems)
+      problems.push_back("scripts/" + script.filename().string() + line.substr(full.size()));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> validate_content(const fs::path& content_dir, const std::string& scene) {
+  eng::Registry registry;
+  eng::Resources resources(content_dir, registry);
+  register_engine(resources, registry);
+  std::vector<std::string> problems = resources.validate_all();
+  check_required(content_dir, scene, problems);
+  check_config(content_dir, problems);
+  check_services(content_dir, problems);
+  check_scripts(content_dir, problems);
+  // One line a problem, whatever the message holds.
+  for (auto& line : problems)
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+  std::vector<std::string> unique;
+  for (auto& line : problems)
+    if (std::find(unique.begin(), unique.end(), line) == unique.end()) unique.push_back(std::move(line));
+  return unique;
+}
+
+int run_validate(const fs::path& content_dir, const std::string& scene) {
+  if (const auto problem = folder_problem(content_dir, "no content folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", content_dir.c_str(), problem.c_str());
+    return kExitFailed;
+  }
+  const auto problems = validate_content(content_dir, scene);
+  for (const auto& line : problems) std::printf("%s\n", line.c_str());
+  if (problems.empty()) std::printf("%s: no problems\n", content_dir.c_str());
+  return problems.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace app
