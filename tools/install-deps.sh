@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core
   python3 python3-pil
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up what the build needs, builds with warnings as errors, and runs every test.
+# Sets up what the build needs, builds with warnings as errors, runs every test, then the short
+# runs of the reliability harness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+# Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
+tools/reliability.sh --short
+tools/package-test.sh build/ci

@@ -1,5 +1,8 @@
 #include "app/PlaySession.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -46,13 +49,26 @@ eng::WorldOptions world_options(const PlayOptions& options) {
 }  // namespace
 
 std::filesystem::path default_data_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "dravik";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "dravik";
-  return std::filesystem::current_path() / "dravik-data";
+  // A relative XDG_DATA_HOME is invalid (the XDG rule) and ignored. There is no fallback into the
+  // current folder: progress saved wherever the game happened to start is lost at the next start.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "dravik";
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/')
+    if (const passwd* user = ::getpwuid(::getuid())) home = user->pw_dir;
+  if (home && *home == '/') return std::filesystem::path(home) / ".local" / "share" / "dravik";
+  return {};
 }
 
-std::filesystem::path default_content_dir() { return DRAVIK_DEFAULT_CONTENT_DIR; }
+std::filesystem::path default_content_dir() {
+  // The installed layout first (bin/dravik beside share/dravik), then the tree this was built from.
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = (self.parent_path() / DRAVIK_CONTENT_FROM_BINDIR).lexically_normal();
+    if (std::filesystem::is_regular_file(installed / "Scenes" / "Main.json", ec)) return installed;
+  }
+  return DRAVIK_DEFAULT_CONTENT_DIR;
+}
 
 PlaySession::PlaySession(const PlayOptions& options)
     : options_(options),
@@ -93,6 +109,10 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem,
                                                const std::function<void(eng::World&)>& prepare) {
+  if (options.data_dir.empty()) {
+    problem = {{}, "no data folder: there is no home folder (HOME) to keep it in; give --data-dir"};
+    return nullptr;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.data_dir, ec);
   if (ec) {

@@ -108,9 +108,10 @@ class PlaySession {
 // failed under --strict). Problems go to standard error with their place.
 int run_play(const PlayOptions& options);
 
-// The default data folder: $XDG_DATA_HOME/dravik, else ~/.local/share/dravik.
+// The default data folder: $XDG_DATA_HOME/dravik when that is absolute, else ~/.local/share/dravik;
+// empty when there is no home folder to put it in.
 std::filesystem::path default_data_dir();
-// The content tree this build ships with.
+// The content: share/dravik beside the executable's bin/ when installed, else the build's source tree.
 std::filesystem::path default_content_dir();
 
 }  // namespace app

@@ -190,6 +190,10 @@ int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
 }  // namespace
 
 int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request) {
+  if (data_dir.empty()) {
+    std::fprintf(stderr, "no data folder: there is no home folder (HOME) to keep it in; give --data-dir\n");
+    return kExitUsage;
+  }
   if (request.op == "set") return set(data_dir, request);
   if (const auto problem = folder_problem(data_dir, "no data folder here"); !problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", data_dir.c_str(), problem.c_str());

@@ -82,6 +82,20 @@ TEST_F(CommandLineTest, ATerminatedRunFlushesItsTraceAndStore) {
   EXPECT_TRUE(std::filesystem::exists(path("data") / "prefs.json"));
 }
 
+// XDG: a relative XDG_DATA_HOME is ignored; nothing is ever saved into the current folder.
+TEST_F(CommandLineTest, TheDefaultDataFolderFollowsXdgAndNeverTheCurrentFolder) {
+  auto set_with = [&](const std::string& env) {
+    const std::string line = "cd \"" + root_.string() + "\" && env " + env + " HOME=\"" + path("home").string() +
+                             "\" \"" DRAVIK_BINARY "\" prefs set SoundEnable int 0";
+    return std::system(line.c_str());
+  };
+  ASSERT_EQ(set_with("XDG_DATA_HOME=relative"), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("home/.local/share/dravik/prefs.json")));
+  EXPECT_FALSE(std::filesystem::exists(path("relative")));
+  ASSERT_EQ(set_with("XDG_DATA_HOME=\"" + path("xdg").string() + "\""), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("xdg/dravik/prefs.json")));
+}
+
 // -q: nothing on standard error; by default the errors; -v: the story's progress too.
 TEST_F(CommandLineTest, VerbosityChoosesWhatStandardErrorGets) {
   write_text(path("s.jsonl"), "{\"at\":0.5,\"tap\":\"Nowhere\"}\n{\"at\":3,\"quit\":true}\n");

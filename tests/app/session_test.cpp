@@ -2,6 +2,8 @@
 // everything durable.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/AppRun.h"
 #include "app/PlaySession.h"
 #include "game/foundation/GameContext.h"
@@ -21,6 +23,31 @@ class SessionTest : public AppRunTest {
     o.content_dir = DRAVIK_CONTENT_DIR;
     o.until = 1.0;
     return o;
+  }
+  // A 3 s run on its own data folder and trace; `away` goes to the background and back at 1 s.
+  [[nodiscard]] app::PlayOptions side_options(const std::string& name, bool away) {
+    write_text(path("away.jsonl"), "{\"at\":1,\"app\":\"pause\"}\n{\"at\":1.5,\"app\":\"resume\"}\n");
+    app::PlayOptions o = options();
+    o.until = 3;
+    o.data_dir = path(name);
+    o.trace = path(name + ".jsonl");
+    if (away) o.script = path("away.jsonl");
+    return o;
+  }
+  static void run_alone(const app::PlayOptions& o) {
+    app::SessionProblem problem;
+    auto session = app::PlaySession::open(o, problem);
+    ASSERT_TRUE(session) << problem.message;
+    session->run();
+  }
+  // What two side-by-side runs "a" and "b" must show: b's records alone count the return from the
+  // background, and each trace is byte for byte the one written alone.
+  void expect_apart() {
+    EXPECT_EQ(eng::PreferenceStore(path("a")).get_string("Data"), R"({"failCount":0,"appOpenCount":1})");
+    EXPECT_EQ(eng::PreferenceStore(path("b")).get_string("Data"), R"({"failCount":0,"appOpenCount":2})");
+    EXPECT_EQ(read_text(path("a.jsonl")), read_text(path("alone_a.jsonl")));
+    EXPECT_EQ(read_text(path("b.jsonl")), read_text(path("alone_b.jsonl")));
+    EXPECT_FALSE(read_text(path("a.jsonl")).empty());
   }
 };
 
@@ -73,28 +100,13 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
 TEST_F(SessionTest, TwoSessionsRunSideBySideWithoutSharingState) {
   using Quorvel::Dravik::GameContext;
   using Quorvel::Dravik::GameManager;
-  write_text(path("away.jsonl"), "{\"at\":1,\"app\":\"pause\"}\n{\"at\":1.5,\"app\":\"resume\"}\n");
-  auto options_for = [&](const std::string& name, bool away) {
-    app::PlayOptions o = options();
-    o.until = 3;
-    o.data_dir = path(name);
-    o.trace = path(name + ".jsonl");
-    if (away) o.script = path("away.jsonl");
-    return o;
-  };
-  auto run_alone = [](const app::PlayOptions& o) {
-    app::SessionProblem problem;
-    auto session = app::PlaySession::open(o, problem);
-    ASSERT_TRUE(session) << problem.message;
-    session->run();
-  };
-  run_alone(options_for("alone_a", false));
-  run_alone(options_for("alone_b", true));
+  run_alone(side_options("alone_a", false));
+  run_alone(side_options("alone_b", true));
 
   app::SessionProblem problem;
-  auto a = app::PlaySession::open(options_for("a", false), problem);
+  auto a = app::PlaySession::open(side_options("a", false), problem);
   ASSERT_TRUE(a) << problem.message;
-  auto b = app::PlaySession::open(options_for("b", true), problem);
+  auto b = app::PlaySession::open(side_options("b", true), problem);
   ASSERT_TRUE(b) << problem.message;
   while (!a->finished() || !b->finished()) {
     if (!a->finished()) a->advance_frame();
@@ -123,12 +135,18 @@ TEST_F(SessionTest, TwoSessionsRunSideBySideWithoutSharingState) {
   a.reset();
   b.reset();
 
-  // Only b went to the background and back: one more open, in b's records alone.
-  EXPECT_EQ(eng::PreferenceStore(path("a")).get_string("Data"), R"({"failCount":0,"appOpenCount":1})");
-  EXPECT_EQ(eng::PreferenceStore(path("b")).get_string("Data"), R"({"failCount":0,"appOpenCount":2})");
-  EXPECT_EQ(read_text(path("a.jsonl")), read_text(path("alone_a.jsonl")));
-  EXPECT_EQ(read_text(path("b.jsonl")), read_text(path("alone_b.jsonl")));
-  EXPECT_FALSE(read_text(path("a.jsonl")).empty());
+  expect_apart();
+}
+
+// Parallel runs (autoruns, fixtures): one session per thread, each finding its own World.
+TEST_F(SessionTest, TwoSessionsRunOnTwoThreadsWithoutSharingState) {
+  run_alone(side_options("alone_a", false));
+  run_alone(side_options("alone_b", true));
+  const app::PlayOptions a = side_options("a", false), b = side_options("b", true);
+  std::thread other([&b] { run_alone(b); });
+  run_alone(a);
+  other.join();
+  expect_apart();
 }
 
 }  // namespace

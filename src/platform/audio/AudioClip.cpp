@@ -119,7 +119,46 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
 
 namespace {
 
+double wave_at(SynthWave wave, double phase) {  // phase in cycles
+  const double x = phase - std::floor(phase);
+  switch (wave) {
+    case SynthWave::Sine: return std::sin(2.0 * std::numbers::pi * x);
+    case SynthWave::Triangle: return x < 0.5 ? 4.0 * x - 1.0 : 3.0 - 4.0 * x;
+    default: return x < 0.5 ? 0.6 : -0.6;  // a square, softened
+  }
+}
+
+// Adds one voice of a tune: each note rises in 10 ms, settles to 70 % and fades over its last 40 ms,
+// so that held and repeated notes are heard apart and nothing clicks.
+void add_voice(std::vector<double>& mix, const std::vector<SynthNote>& notes, SynthWave wave, double gain,
+               double beat_seconds, double rate) {
+  for (const SynthNote& note : notes) {
+    if (note.frequency <= 0) continue;
+    const auto first = static_cast<std::int64_t>(std::llround(note.beat * beat_seconds * rate));
+    const auto count = static_cast<std::int64_t>(std::llround(note.beats * beat_seconds * rate));
+    const double attack = 0.01 * rate, release = std::min(0.04 * rate, count / 2.0);
+    for (std::int64_t i = 0; i < count && first + i < static_cast<std::int64_t>(mix.size()); ++i) {
+      const auto t = static_cast<double>(i);
+      double env = t < attack ? t / attack : std::max(0.7, 1.0 - 0.3 * (t - attack) / (0.15 * rate));
+      env = std::min(env, (static_cast<double>(count) - t) / std::max(1.0, release));
+      mix[static_cast<std::size_t>(first + i)] += gain * env * wave_at(wave, note.frequency * t / rate);
+    }
+  }
+}
+
+std::vector<std::int16_t> render_tune(const SynthRecipe& recipe, std::int64_t frames, double rate) {
+  std::vector<double> mix(static_cast<std::size_t>(frames), 0.0);
+  const double beat_seconds = 60.0 / recipe.tempo;
+  add_voice(mix, recipe.melody, recipe.wave, recipe.volume, beat_seconds, rate);
+  add_voice(mix, recipe.bass, SynthWave::Sine, recipe.volume * 0.8, beat_seconds, rate);
+  std::vector<std::int16_t> pcm(mix.size());
+  for (std::size_t i = 0; i < mix.size(); ++i)
+    pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32767.0));
+  return pcm;
+}
+
 std::vector<std::int16_t> render(const SynthRecipe& recipe, std::int64_t frames, double rate) {
+  if (recipe.tempo > 0) return render_tune(recipe, frames, rate);
   std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames));
   // Short fades at both ends keep the clip from clicking.
   const double fade = std::min(0.005 * rate, static_cast<double>(frames) / 2.0);
@@ -152,8 +191,96 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
   return samples_;
 }
 
+namespace {
+
+// "C4", "F#3", "Bb2" -> Hz; nullopt when the text is no note.
+std::optional<double> note_frequency(std::string_view text) {
+  static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') return std::nullopt;
+  int semitone = kSemitone[text[0] - 'A'];
+  std::size_t at = 1;
+  if (text[at] == '#') ++semitone, ++at;
+  else if (text[at] == 'b') --semitone, ++at;
+  if (at + 1 != text.size() || text[at] < '0' || text[at] > '8') return std::nullopt;
+  const int midi = 12 * (text[at] - '0' + 1) + semitone;
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// A voice written one token a beat: a note, "-" to hold the one before, "." for a beat of rest.
+bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>& notes, int& beats, std::string& error) {
+  const Value* v = json.find(key);
+  if (!v) return true;
+  if (!v->is_string()) return error = "/" + std::string(key) + ": expected a text of notes", false;
+  std::istringstream in(v->as_string());
+  int beat = 0;
+  for (std::string token; in >> token; ++beat) {
+    if (token == "-") {
+      if (notes.empty()) return error = "/" + std::string(key) + ": '-' holds a note, but no note comes before it", false;
+      ++notes.back().beats;
+    } else if (token == ".") {
+      notes.push_back({0, beat, 1});
+    } else if (auto f = note_frequency(token)) {
+      notes.push_back({*f, beat, 1});
+    } else {
+      return error = "/" + std::string(key) + ": beat " + std::to_string(beat + 1) + ": '" + token +
+                     "' is not a note (C4, F#3, Bb2; '-' holds, '.' rests)",
+             false;
+    }
+  }
+  beats = std::max(beats, beat);
+  return true;
+}
+
+std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
+  static constexpr std::string_view known[] = {"synth", "tempo", "wave", "volume", "notes", "bass", "sampleRate"};
+  for (const auto& [key, value] : json.as_object())
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+      return error = "/" + json_pointer_token(key) + ": unknown member (expected synth, tempo, wave, volume, notes, bass, sampleRate)",
+             nullptr;
+  SynthRecipe recipe;
+  recipe.volume = 0.3;
+  double rate = kSynthRate;
+  const Value* tempo = json.find("tempo");
+  if (!tempo || !tempo->is_number() || !(tempo->as_double() >= 20 && tempo->as_double() <= 400))
+    return error = "/tempo: expected beats per minute, 20 to 400", nullptr;
+  recipe.tempo = tempo->as_double();
+  if (const Value* v = json.find("volume")) {
+    if (!v->is_number() || !(v->as_double() >= 0 && v->as_double() <= 1)) return error = "/volume: expected 0 to 1", nullptr;
+    recipe.volume = v->as_double();
+  }
+  if (const Value* v = json.find("sampleRate")) {
+    if (!v->is_number() || !(v->as_double() >= 8000 && v->as_double() <= 96000))
+      return error = "/sampleRate: expected 8000 to 96000", nullptr;
+    rate = v->as_double();
+  }
+  if (const Value* v = json.find("wave")) {
+    const std::string name = v->is_string() ? v->as_string() : "";
+    if (name == "sine") recipe.wave = SynthWave::Sine;
+    else if (name == "triangle") recipe.wave = SynthWave::Triangle;
+    else if (name == "square") recipe.wave = SynthWave::Square;
+    else return error = "/wave: expected \"sine\", \"triangle\" or \"square\"", nullptr;
+  }
+  if (!json.find("notes")) return error = "/notes: missing", nullptr;
+  int beats = 0;
+  if (!read_voice(json, "notes", recipe.melody, beats, error) || !read_voice(json, "bass", recipe.bass, beats, error))
+    return nullptr;
+  if (beats == 0) return error = "/notes: no beats", nullptr;
+  const double seconds = beats * 60.0 / recipe.tempo;
+  if (seconds > kMaxSynthSeconds) return error = "/notes: the tune is longer than 300 seconds", nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->sample_rate = static_cast<int>(rate);
+  clip->channels = 1;
+  clip->frames = std::max<std::int64_t>(1, std::llround(seconds * rate));
+  clip->recipe = std::move(recipe);
+  return clip;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error) {
   if (!json.is_object()) return error = "/: expected a synthesis recipe object, found " + std::string(json.type_name()), nullptr;
+  if (const Value* synth = json.find("synth"); synth && synth->is_string() && synth->as_string() == "melody")
+    return read_tune(json, error);
   static constexpr std::string_view known[] = {"synth", "frequency", "seconds", "volume", "sampleRate"};
   for (const auto& [key, value] : json.as_object())
     if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -173,9 +300,9 @@ std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& err
   };
 
   const Value* synth = json.find("synth");
-  if (!synth) return error = "/synth: missing (\"tone\" or \"noise\")", nullptr;
+  if (!synth) return error = "/synth: missing (\"tone\", \"noise\" or \"melody\")", nullptr;
   if (!synth->is_string() || (synth->as_string() != "tone" && synth->as_string() != "noise"))
-    return error = "/synth: expected \"tone\" or \"noise\"", nullptr;
+    return error = "/synth: expected \"tone\", \"noise\" or \"melody\"", nullptr;
   const bool tone = synth->as_string() == "tone";
   double seconds = 0, volume = 0, rate = 0, frequency = 0;
   if (!json.find("seconds")) return error = "/seconds: missing", nullptr;
@@ -189,7 +316,11 @@ std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& err
   clip->sample_rate = static_cast<int>(rate);
   clip->channels = 1;
   clip->frames = std::max<std::int64_t>(1, std::llround(seconds * rate));
-  clip->recipe = SynthRecipe{tone, frequency, volume};
+  SynthRecipe recipe;
+  recipe.tone = tone;
+  recipe.frequency = frequency;
+  recipe.volume = volume;
+  clip->recipe = std::move(recipe);
   return clip;
 }
 

@@ -1,5 +1,6 @@
 // A sound asset (kind "clip"): PCM samples with a known length, read from a RIFF/WAVE file or
-// synthesised from a small JSON recipe ({"synth": "tone"|"noise", "frequency", "seconds", "volume"}).
+// synthesised from a small JSON recipe ({"synth": "tone"|"noise", "frequency", "seconds", "volume"},
+// or a tune: {"synth": "melody", "tempo", "wave", "volume", "notes": "C4 E4 - .", "bass": "C3 - G2 -"}).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,11 +16,24 @@
 
 namespace eng {
 
+// One note of a tune: a pitch (0: a rest) held from one beat for a number of beats.
+struct SynthNote {
+  double frequency = 0;  // Hz
+  int beat = 0;
+  int beats = 1;
+};
+
+enum class SynthWave { Sine, Triangle, Square };
+
 // What a synthesised clip plays; its samples are made from this when first needed.
 struct SynthRecipe {
-  bool tone = true;        // a sine tone, else white noise
+  bool tone = true;        // a sine tone, else white noise (when there are no notes)
   double frequency = 440;  // Hz, tones only
   double volume = 0.5;     // peak, 0..1
+  // A tune instead: a melody voice and a softer bass voice, one beat every 60 / tempo seconds.
+  double tempo = 0;
+  SynthWave wave = SynthWave::Triangle;
+  std::vector<SynthNote> melody, bass;
 };
 
 struct AudioClip : Asset {

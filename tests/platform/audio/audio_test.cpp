@@ -171,11 +171,43 @@ TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
   EXPECT_EQ(a->samples(), b->samples());  // the same content always sounds the same
 }
 
+// A tune is one token a beat: its length follows from the tempo and the longer voice, a held note
+// sounds on, a rest is silent.
+TEST(SynthTest, TunesLastTheirBeats) {
+  std::string error;
+  auto tune = eng::read_synth_recipe(
+      *eng::parse_json(R"({"synth":"melody","tempo":120,"volume":0.5,"notes":"A4 - . E5","bass":"A2 - - - E3 -"})"), error);
+  ASSERT_TRUE(tune) << error;
+  EXPECT_DOUBLE_EQ(tune->length(), 3.0);  // six beats of the bass at 0.5 s
+  const auto& pcm = tune->samples();
+  ASSERT_EQ(pcm.size(), static_cast<std::size_t>(tune->frames));
+  auto loudest = [&](double from, double to) {
+    int peak = 0;
+    for (auto i = static_cast<std::size_t>(from * tune->sample_rate); i < static_cast<std::size_t>(to * tune->sample_rate); ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    return peak;
+  };
+  EXPECT_GT(loudest(0.6, 0.9), 8000);   // A4 held through its second beat (with the bass)
+  EXPECT_GT(loudest(2.1, 2.9), 1000);   // the bass's E3 outlasts the melody
+  auto silent = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"melody","tempo":60,"notes":". . A4"})"), error);
+  ASSERT_TRUE(silent) << error;
+  int start = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(1.9 * silent->sample_rate); ++i)
+    start = std::max(start, std::abs(static_cast<int>(silent->samples()[i])));
+  EXPECT_EQ(start, 0) << "two beats of rest";
+}
+
 TEST(SynthTest, BadRecipesNameTheMember) {
   const std::pair<const char*, const char*> cases[] = {
       {R"([1])", "/: expected a synthesis recipe object, found array"},
       {R"({"seconds":1})", "/synth: missing"},
-      {R"({"synth":"saw","seconds":1})", "/synth: expected \"tone\" or \"noise\""},
+      {R"({"synth":"saw","seconds":1})", "/synth: expected \"tone\", \"noise\" or \"melody\""},
+      {R"({"synth":"melody","notes":"C4"})", "/tempo: expected beats per minute"},
+      {R"({"synth":"melody","tempo":100})", "/notes: missing"},
+      {R"({"synth":"melody","tempo":100,"notes":"C4 H4"})", "/notes: beat 2: 'H4' is not a note"},
+      {R"({"synth":"melody","tempo":100,"notes":"- C4"})", "/notes: '-' holds a note, but no note comes before it"},
+      {R"({"synth":"melody","tempo":100,"notes":"C4","wave":"saw"})", "/wave: expected"},
+      {R"({"synth":"melody","tempo":100,"notes":"C4","seconds":3})", "/seconds: unknown member"},
       {R"({"synth":"tone"})", "/seconds: missing"},
       {R"({"synth":"tone","seconds":"1"})", "/seconds: expected a number, found string"},
       {R"({"synth":"tone","seconds":0})", "/seconds: 0 is outside"},

@@ -1,0 +1,218 @@
+// The game as the window draws it: frames drawn off-screen and in a window are checked by sampling
+// pixels inside the rectangles the layout (and the pointer's hit test) gives the nodes, never by
+// comparing whole images; and a session played through the window with the player's pointer is
+// recorded and replays headless to the same trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AppRun.h"
+#include "app/InputRecorder.h"
+#include "app/PlaySession.h"
+#include "app/ScriptRunner.h"
+#include "app/WindowDriver.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ItemChooseButton.h"
+#include "platform/backend/GameWindow.h"
+#include "platform/backend/Snapshot.h"
+#include "platform/core/World.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiTree.h"
+
+namespace app_test {
+namespace {
+
+struct Pixel {
+  int x = 0, y = 0;
+};
+
+// The middle of a node's rectangle in device-screen pixels, y down (as a window event gives it).
+eng::Vec2 screen_center(eng::Node& node) {
+  const eng::Vec2 up = eng::node_screen_center(node);  // the pointer's screen: y up
+  return {up.x, static_cast<float>(node.world().service<eng::Screen>().height) - up.y};
+}
+
+Pixel to_image(const eng::Snapshot& shot, eng::Vec2 screen_px) {
+  const eng::Vec2 p = shot.letterbox.to_output(screen_px);
+  return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
+
+int distance(eng::Rgba8 a, eng::Rgba8 b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+eng::Rgba8 rgba(eng::Color c) { return eng::to_rgba8(c); }
+
+// The option buttons of the open option popup, or none.
+std::vector<eng::Node*> open_options(eng::World& world) {
+  std::vector<eng::Node*> out;
+  auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(app::find_active_component(world, "ChooseStagePopup"));
+  if (!popup) return out;
+  for (const auto& ref : popup->Items())
+    if (auto* b = ref.get(); b && b->node().active_in_hierarchy()) out.push_back(&b->node());
+  return out;
+}
+
+class WindowTest : public AppRunTest {
+ protected:
+  [[nodiscard]] app::PlayOptions options(bool headless) const {
+    app::PlayOptions o;
+    o.headless = headless;
+    o.data_dir = path(headless ? "replay-data" : "data");
+    o.content_dir = DRAVIK_CONTENT_DIR;
+    o.trace = path(headless ? "replay.jsonl" : "window.jsonl");
+    return o;
+  }
+};
+
+TEST_F(WindowTest, OffscreenFrameShowsTheLoadingBarTheAdTheBannerAndTheOptionsWhereTheyAre) {
+  std::string error;
+  auto target = eng::OffscreenTarget::open(540, 1140, eng::default_font_file(), error);
+  ASSERT_TRUE(target) << error;
+  ASSERT_EQ(target->renderer().font_error(), "");
+  app::SessionProblem problem;
+  auto session = app::PlaySession::open(options(true), problem);
+  ASSERT_TRUE(session) << problem.message;
+  eng::World& world = session->world();
+  app::AdOverlayTracker ads(*session);
+  auto run_to = [&](double t) {
+    while (world.time() + 1e-9 < t) {
+      session->advance_frame();
+      ads.update();
+    }
+  };
+
+  // The loading screen: the bar's fill is drawn in its own colour where its rectangle is.
+  run_to(1.0);
+  auto* slider = world.find_first<eng::Slider>();
+  ASSERT_TRUE(slider && slider->fill_rect_.get());
+  eng::Node& fill = *slider->fill_rect_.get();
+  target->draw(world, ads.overlay());
+  eng::Snapshot shot = target->snapshot();
+  const Pixel f = to_image(shot, screen_center(fill));
+  EXPECT_LT(distance(shot.at(f.x, f.y), rgba(fill.get_component<eng::Image>()->color())), 12);
+
+  // The app-open ad covers everything while the simulation shows it.
+  run_to(2.0);
+  ASSERT_EQ(ads.overlay().fullscreen, "app_open");
+  target->draw(world, ads.overlay());
+  shot = target->snapshot();
+  EXPECT_LT(distance(shot.at(f.x, f.y), rgba({0.08f, 0.09f, 0.13f, 1})), 24) << "the ad hides the bar";
+
+  // The option popup: each option is drawn where the hit test finds it, over the scene behind.
+  // The scene just before the popup opens, to tell the options from what is behind them.
+  eng::Snapshot before;
+  while (open_options(world).size() < 2 && world.time() < 40) {
+    if (world.time() > 5) {
+      target->draw(world, ads.overlay());
+      before = target->snapshot();
+    }
+    run_to(world.time() + 0.25);
+  }
+  run_to(world.time() + 1.0);  // the popup has slid in
+  const auto buttons = open_options(world);
+  ASSERT_GE(buttons.size(), 2u);
+  target->draw(world, ads.overlay());
+  shot = target->snapshot();
+  for (eng::Node* button : buttons) {
+    SCOPED_TRACE(button->name());
+    eng::Node* hit = eng::hit_test(world, eng::node_screen_center(*button));
+    bool inside = false;
+    for (eng::Node* n = hit; n; n = n->parent()) inside |= n == button;
+    EXPECT_TRUE(inside) << "the pointer finds the option at its middle";
+    const Pixel p = to_image(shot, screen_center(*button));
+    EXPECT_GT(distance(shot.at(p.x, p.y), before.at(p.x, p.y)), 30) << "the option is drawn over the scene";
+  }
+  // The banner strip along the bottom, as the simulated service lays it out.
+  ASSERT_TRUE(ads.overlay().banner);
+  const eng::Rect b = ads.overlay().banner_rect;
+  const Pixel s = to_image(shot, {b.x + 4, b.y + b.height - 4});
+  EXPECT_LT(distance(shot.at(s.x, s.y), rgba({0.93f, 0.93f, 0.95f, 1})), 12);
+
+  // The PNG is written.
+  ASSERT_TRUE(target->save_png(path("frame.png"), error)) << error;
+  EXPECT_GT(fs::file_size(path("frame.png")), 1000u);
+}
+
+TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {
+  std::string error;
+  eng::WindowOptions wo;
+  auto window = eng::GameWindow::open(wo, error);
+  ASSERT_TRUE(window) << error;
+  {
+    app::InputRecorder recorder(path("recording.jsonl"), {});
+    ASSERT_TRUE(recorder.ok());
+    app::SessionProblem problem;
+    auto session = app::PlaySession::open(options(false), problem);
+    ASSERT_TRUE(session) << problem.message;
+    app::WindowDriver driver(*session, &recorder, nullptr);
+    eng::World& world = session->world();
+
+    // A tap on empty space while the app-open ad shows is the ad's, not the game's.
+    driver.run_frames(100);
+    ASSERT_EQ(driver.overlay().fullscreen, "app_open");
+    driver.handle({eng::WindowEvent::Kind::PointerDown, {270, 570}, {}, false});
+    driver.run_frames(1);
+    driver.handle({eng::WindowEvent::Kind::PointerUp, {270, 570}, {}, false});
+    driver.run_frames(1);
+
+    // Wait for the options, look at the window, and press the first one as a player does.
+    eng::Snapshot before;
+    while (open_options(world).size() < 2 && world.time() < 40) {
+      if (world.time() > 5) {
+        window->draw(world, driver.overlay());
+        before = window->capture();
+      }
+      driver.run_frames(15);
+    }
+    driver.run_frames(60);
+    const auto buttons = open_options(world);
+    ASSERT_GE(buttons.size(), 2u);
+    window->draw(world, driver.overlay());
+    const eng::Snapshot shot = window->capture();
+    const eng::Vec2 at = screen_center(*buttons[0]);
+    const Pixel p = to_image(shot, at);
+    EXPECT_GT(distance(shot.at(p.x, p.y), before.at(p.x, p.y)), 30) << "the option is drawn in the window";
+    window->show();
+
+    driver.handle({eng::WindowEvent::Kind::PointerDown, at, {}, false});
+    driver.run_frames(3);
+    driver.handle({eng::WindowEvent::Kind::PointerMove, {at.x + 1, at.y}, {}, false});
+    driver.run_frames(2);
+    driver.handle({eng::WindowEvent::Kind::PointerUp, {at.x + 1, at.y}, {}, false});
+    driver.handle({eng::WindowEvent::Kind::Blur, {}, {}, false});
+    driver.run_frames(90);
+    driver.handle({eng::WindowEvent::Kind::Focus, {}, {}, false});
+    driver.run_frames(30);
+    driver.handle({eng::WindowEvent::Kind::Quit, {}, {}, false});
+    while (!driver.finished()) driver.run_frames(1);
+  }
+
+  const auto recorded = read_json_lines(path("recording.jsonl"));
+  ASSERT_EQ(recorded.size(), 6u) << read_text(path("recording.jsonl"));  // press, move, release, blur, focus, quit
+  EXPECT_TRUE(recorded.front().find("press_xy"));
+
+  // The pressed option was chosen: the game reports the choice on its bus.
+  bool chosen = false;
+  for (const auto& r : read_json_lines(path("window.jsonl"))) {
+    const std::string event = text_of(r, "event");
+    chosen |= text_of(r, "k") == "bus" && event.starts_with("Choose") && event.ends_with("Item");
+  }
+  EXPECT_TRUE(chosen) << "the press on the option chose it";
+
+  app::PlayOptions replay = options(true);
+  replay.script = path("recording.jsonl");
+  app::SessionProblem problem;
+  auto session = app::PlaySession::open(replay, problem);
+  ASSERT_TRUE(session) << problem.message;
+  session->run();
+  session.reset();
+  EXPECT_EQ(read_text(path("replay.jsonl")), read_text(path("window.jsonl")));
+}
+
+}  // namespace
+}  // namespace app_test
