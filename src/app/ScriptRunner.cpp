@@ -300,8 +300,7 @@ std::string ScriptRunner::invoke(const eng::Value& step) {
   eng::Component* component = find_active_component(world_, type_name);
   if (!component) return "no active " + std::string(type_name) + " in the scene";
   const eng::Value* arg = step.find("arg");
-  component->call_method(method, arg ? *arg : eng::Value{});
-  return {};
+  return component->call_method(method, arg ? *arg : eng::Value{}).error;
 }
 
 }  // namespace app

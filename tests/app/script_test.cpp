@@ -129,5 +129,24 @@ TEST(ScriptRunnerTest, AppEventsFollowThePhonesOrder) {
   EXPECT_EQ(runner.error_count(), 3u);
 }
 
+// A script invoke whose argument does not convert is a step error, not an "ok" with the call dropped.
+TEST(ScriptRunnerTest, AnInvokeArgumentThatDoesNotConvertIsAStepError) {
+  struct Switch : eng::Component {
+    std::vector<bool> calls;
+    void Set(bool on) { calls.push_back(on); }
+  };
+  eng::World world;
+  eng::Registry registry;
+  registry.add<Switch>("Switch").method("Set", &Switch::Set);
+  auto& target = static_cast<Switch&>(world.create_node("S").attach(registry.create("Switch")));
+  ScriptRunner runner(parse_script("{\"at\":0,\"invoke\":\"Switch.Set\",\"arg\":\"definitely not a bool\"}\n"
+                                   "{\"at\":0,\"invoke\":\"Switch.Set\",\"arg\":true}\n"),
+                      world, registry, {});
+  world.add_system(eng::Phase::BeforeUpdate, [&runner](eng::World&) { runner.apply_due(); });
+  world.step();
+  EXPECT_EQ(runner.error_count(), 1u);
+  EXPECT_EQ(target.calls, (std::vector<bool>{true}));
+}
+
 }  // namespace
 }  // namespace app

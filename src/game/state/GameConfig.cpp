@@ -38,7 +38,7 @@ GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::strin
     RequirePositive("levelCount", config.levelCount, defaults.levelCount, ctx);
     RequirePositive("levelPerChapter", config.levelPerChapter, defaults.levelPerChapter, ctx);
   }
-  if (problems) problems->insert(problems->end(), ctx.errors().begin(), ctx.errors().end());
+  if (problems) for (const auto& e : ctx.errors()) problems->push_back(e.line());
   return config;
 }
 

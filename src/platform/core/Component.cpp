@@ -193,11 +193,10 @@ bool Component::is_invoking() const {
   return std::any_of(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return !i.cancelled; });
 }
 
-bool Component::call_method(std::string_view method, const Value& arg) {
+CallResult Component::call_method(std::string_view method, const Value& arg) {
   const MethodFn* fn = type_ ? type_->find_method(method) : nullptr;
-  if (!fn) return false;
-  (*fn)(*this, arg);
-  return true;
+  if (!fn) return {std::string(type_name()) + " has no method '" + std::string(method) + "'"};
+  return (*fn)(*this, arg);
 }
 
 void Component::run_invokes(double now, std::int64_t frame) {
@@ -211,8 +210,8 @@ void Component::run_invokes(double now, std::int64_t frame) {
     } else {
       invokes_[i].cancelled = true;
     }
-    if (!call_method(method)) {
-      world().report_error(node_->path(), "invoke: " + std::string(type_name()) + " has no method '" + method + "'");
+    if (CallResult called = call_method(method); !called) {
+      world().report_error(node_->path(), "invoke: " + called.error);
       cancel_invoke(method);
     }
     if (!self) return;

@@ -44,8 +44,9 @@ class Component {
   void cancel_invoke(std::string_view method);
   [[nodiscard]] bool is_invoking() const;
 
-  // Calls a registered method at once; false when this type has no such method.
-  bool call_method(std::string_view method, const Value& arg = {});
+  // Calls a registered method at once; refused (with why) when this type has no such method or the
+  // argument does not convert to its parameter.
+  CallResult call_method(std::string_view method, const Value& arg = {});
 
   [[nodiscard]] const ComponentType* type() const { return type_; }
   [[nodiscard]] std::string_view type_name() const;

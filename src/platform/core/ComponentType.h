@@ -11,8 +11,17 @@ namespace eng {
 
 class Component;
 
-// A registered method: called with the component and an optional argument (null when none).
-using MethodFn = std::function<void(Component&, const Value& arg)>;
+// Whether a registered method ran; when not, why (the message names the method, the argument and
+// the type it expected).
+struct CallResult {
+  std::string error;  // empty: the method ran
+  [[nodiscard]] explicit operator bool() const { return error.empty(); }
+};
+
+// A registered method: called with the component and an optional argument (null when none). An
+// argument that does not convert to the method's parameter type is not passed on as a default: the
+// method is not called and the result says why.
+using MethodFn = std::function<CallResult(Component&, const Value& arg)>;
 
 struct ComponentType {
   std::string name;

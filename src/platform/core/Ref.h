@@ -1,5 +1,6 @@
 // Weak references to engine objects: a Ref says when its object has been destroyed instead of dangling.
 #pragma once
+#include <cassert>
 #include <memory>
 
 namespace eng {
@@ -19,8 +20,10 @@ class Ref {
 
   // The object, or nullptr when it is gone (or was never set).
   [[nodiscard]] T* get() const { return life_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing needs a live object: a debug build stops here, rather than at a null or freed
+  // pointer somewhere later.
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   [[nodiscard]] bool expired() const { return get() == nullptr; }
   void reset() { *this = Ref(); }
@@ -29,6 +32,12 @@ class Ref {
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
  private:
+  T* checked() const {
+    T* object = get();
+    assert(object && "Ref dereferenced after its object was destroyed: test it (or use get()) first");
+    return object;
+  }
+
   T* ptr_ = nullptr;
   std::weak_ptr<LifeMarker> life_;
 };

@@ -12,9 +12,8 @@ void CallbackList::invoke() const {
   for (const AuthoredCall& call : calls) {
     Component* target = call.target.get();
     if (!target || target->is_destroy_pending()) continue;
-    if (!target->call_method(call.method, call.arg))
-      target->world().report_error(target->node().path(),
-                                   "callback: " + std::string(target->type_name()) + " has no method '" + call.method + "'");
+    if (CallResult called = target->call_method(call.method, call.arg); !called)
+      target->world().report_error(target->node().path(), "callback: " + called.error);
   }
   for (const auto& fn : listeners)
     if (fn) fn();

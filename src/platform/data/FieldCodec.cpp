@@ -32,13 +32,19 @@ FieldContext FieldContext::nested(std::string file) const {
 }
 
 bool FieldContext::fail(std::string_view message) {
-  // The whole document is shown as "/" so every line reads "file: /pointer: message".
-  errors_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
+  errors_->push_back(LoadError{file_, pointer_, std::string(message)});
   return false;
 }
 
+std::vector<std::string> FieldContext::lines() const {
+  std::vector<std::string> out;
+  out.reserve(errors_->size());
+  for (const LoadError& e : *errors_) out.push_back(e.line());
+  return out;
+}
+
 bool FieldContext::warn(std::string_view message) {
-  warnings_->push_back(file_ + ": " + (pointer_.empty() ? std::string("/") : pointer_) + ": " + std::string(message));
+  warnings_->push_back(LoadError{file_, pointer_, std::string(message)});
   return false;
 }
 

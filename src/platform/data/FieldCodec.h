@@ -17,6 +17,7 @@
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
 #include "platform/data/CallbackList.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 
@@ -49,15 +50,14 @@ class FieldContext {
   // own references.
   [[nodiscard]] FieldContext nested(std::string file) const;
 
-  // Records "file: /pointer: message"; returns false so codecs can `return ctx.fail(...)`.
+  // Records the message at this file and pointer; returns false so codecs can `return ctx.fail(...)`.
   bool fail(std::string_view message);
-  // Records "file: /pointer: message" for a problem the tree survives (an asset that loads as
-  // nothing); returns false like fail().
+  // Records a problem the tree survives (an asset that loads as nothing); returns false like fail().
   bool warn(std::string_view message);
-  [[nodiscard]] const std::vector<std::string>& warnings() const { return *warnings_; }
-  // Records a line that already says where it is.
-  void add_error(std::string line) { errors_->push_back(std::move(line)); }
-  [[nodiscard]] const std::vector<std::string>& errors() const { return *errors_; }
+  [[nodiscard]] const std::vector<LoadError>& warnings() const { return *warnings_; }
+  [[nodiscard]] const std::vector<LoadError>& errors() const { return *errors_; }
+  // The errors as "file: /pointer: message" lines.
+  [[nodiscard]] std::vector<std::string> lines() const;
   [[nodiscard]] bool ok() const { return errors_->empty(); }
 
   // A copy that reports where this one does but holds no deferred list: deferred calls keep one
@@ -80,8 +80,8 @@ class FieldContext {
   std::string pointer_;
   Resources* resources_ = nullptr;
   const Registry* registry_ = nullptr;
-  std::shared_ptr<std::vector<std::string>> errors_ = std::make_shared<std::vector<std::string>>();
-  std::shared_ptr<std::vector<std::string>> warnings_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<LoadError>> errors_ = std::make_shared<std::vector<LoadError>>();
+  std::shared_ptr<std::vector<LoadError>> warnings_ = std::make_shared<std::vector<LoadError>>();
   std::shared_ptr<std::vector<std::function<void(const RefResolver&)>>> deferred_ =
       std::make_shared<std::vector<std::function<void(const RefResolver&)>>>();
 };

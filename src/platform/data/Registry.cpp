@@ -1,6 +1,14 @@
 #include "platform/data/Registry.h"
 
+#include "platform/data/Json.h"
+
 namespace eng {
+
+std::string refused_argument(std::string_view type, std::string_view method, const Value& arg, const FieldContext& ctx) {
+  std::string text = std::string(type) + "." + std::string(method) + ": the argument " + to_json(arg) + " does not fit";
+  if (!ctx.errors().empty()) text += ": " + ctx.errors().front().message;
+  return text;
+}
 
 std::unique_ptr<Component> Registry::create(std::string_view name) const {
   const TypeInfo* info = find(name);

@@ -35,6 +35,9 @@ struct TypeInfo : ComponentType {
   }
 };
 
+// "Type.Method: the argument <json> does not fit: <what the codec expected>".
+std::string refused_argument(std::string_view type, std::string_view method, const Value& arg, const FieldContext& ctx);
+
 template <class T>
 class TypeBuilder {
  public:
@@ -48,17 +51,25 @@ class TypeBuilder {
     return *this;
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {
-    info_.methods[std::move(name)] = [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); };
+    info_.methods[std::move(name)] = [fn](Component& c, const Value&) {
+      (static_cast<T&>(c).*fn)();
+      return CallResult{};
+    };
     return *this;
   }
-  // A method with one argument, converted from the authored "arg" (or the script's "arg").
+  // A method with one argument, converted from the authored "arg" (or the script's "arg"); no
+  // argument passes the parameter type's default, one that does not convert is refused.
   template <class A>
   TypeBuilder& method(std::string name, void (T::*fn)(A)) {
-    info_.methods[std::move(name)] = [fn](Component& c, const Value& arg) {
+    info_.methods[name] = [fn, name](Component& c, const Value& arg) {
       std::remove_cvref_t<A> value{};
-      FieldContext ctx;
-      if (!arg.is_null()) FieldCodec<std::remove_cvref_t<A>>::read(arg, value, ctx);
+      if (!arg.is_null()) {
+        FieldContext ctx;
+        if (!FieldCodec<std::remove_cvref_t<A>>::read(arg, value, ctx))
+          return CallResult{refused_argument(c.type_name(), name, arg, ctx)};
+      }
       (static_cast<T&>(c).*fn)(value);
+      return CallResult{};
     };
     return *this;
   }

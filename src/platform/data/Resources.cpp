@@ -239,7 +239,7 @@ class TreeBuilder {
 struct BuildResult {
   Node* root = nullptr;  // null when anything failed (the tree is gone then)
   bool active = true;
-  std::vector<std::string> errors;  // every problem, those the tree survives included
+  std::vector<LoadError> errors;  // every problem, those the tree survives included
 };
 
 BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
@@ -257,7 +257,7 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
   Node* root = builder.top();
   if (!result.errors.empty() || !root) {
     if (root) world.destroy_immediate(*root);
-    if (result.errors.empty()) result.errors.push_back(ctx.file() + ": /: the prefab has no node");
+    if (result.errors.empty()) result.errors.push_back(LoadError{ctx.file(), "", "the prefab has no node"});
     result.errors.insert(result.errors.end(), ctx.warnings().begin(), ctx.warnings().end());
     return result;
   }
@@ -386,19 +386,19 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
 
 std::optional<Value> Resources::load_json(std::string_view path) {
   if (std::string problem = path_problem(path); !problem.empty()) {
-    report(std::string(path) + ": /: " + problem);
+    report(LoadError{std::string(path), "", problem});
     return std::nullopt;
   }
   const std::string rel = std::string(path) + ".json";
   std::string text;
   std::error_code ec;
   if (!fs::is_regular_file(root_ / rel, ec) || !read_file(root_ / rel, text)) {
-    report(rel + ": /: no such file");
+    report(LoadError{rel, "", "no such file"});
     return std::nullopt;
   }
   JsonError error;
   auto value = parse_json(text, &error);
-  if (!value) report(rel + ": /: " + error.message);
+  if (!value) report(LoadError{rel, "", error.message});
   return value;
 }
 
@@ -410,11 +410,11 @@ bool Resources::exists(std::string_view kind, std::string_view path) const {
 
 Node* Resources::instantiate(const Prefab& prefab, World& world, Node* parent) {
   if (parent && &parent->world() != &world) {
-    report((prefab.file.empty() ? prefab.path : prefab.file) + ": /: the parent belongs to another world");
+    report(LoadError{(prefab.file.empty() ? prefab.path : prefab.file), "", "the parent belongs to another world"});
     return nullptr;
   }
   BuildResult built = build_tree(*this, prefab, world);
-  for (auto& line : built.errors) report(std::move(line));
+  for (const LoadError& e : built.errors) report(e);
   if (!built.root) return nullptr;
   // Attach while still inactive, then activate: awake and enable run pre-order, before we return.
   const Ref<Node> root(built.root);
@@ -433,6 +433,11 @@ std::vector<std::string> Resources::take_report() {
   std::vector<std::string> out = std::move(report_);
   report_.clear();
   return out;
+}
+
+void Resources::report(const LoadError& error) {
+  if (world_) world_->report_error(error.where(), error.message);
+  report_.push_back(error.line());
 }
 
 void Resources::report(std::string line) {
@@ -475,7 +480,7 @@ std::vector<std::string> Resources::validate_all() {
     std::error_code type_ec;
     if (it->is_regular_file(type_ec)) files.push_back(it->path());
   }
-  if (ec) report(root_.generic_string() + ": /: cannot list the content folder: " + ec.message());
+  if (ec) report(LoadError{root_.generic_string(), "", "cannot list the content folder: " + ec.message()});
   std::sort(files.begin(), files.end());
 
   std::vector<std::shared_ptr<const Prefab>> prefabs;
@@ -495,7 +500,7 @@ std::vector<std::string> Resources::validate_all() {
     if (owner) {
       if (std::find(owner->extensions.begin(), owner->extensions.end(), ext) == owner->extensions.end()) continue;
       if (std::string problem = path_problem(path); !problem.empty()) {
-        report(rel + ": /: " + problem);
+        report(LoadError{rel, "", problem});
         continue;
       }
       load(*owner_name, path);
@@ -504,18 +509,18 @@ std::vector<std::string> Resources::validate_all() {
     if (ext == ".json") {
       std::string text;
       if (!read_file(file, text)) {
-        report(rel + ": /: cannot read the file");
+        report(LoadError{rel, "", "cannot read the file"});
         continue;
       }
       JsonError error;
       auto value = parse_json(text, &error);
       if (!value) {
-        report(rel + ": /: " + error.message);
+        report(LoadError{rel, "", error.message});
         continue;
       }
       if (!looks_like_prefab(*value)) continue;  // a configuration asset: parsing is the check
       if (std::string problem = path_problem(path); !problem.empty()) {
-        report(rel + ": /: " + problem);
+        report(LoadError{rel, "", problem});
         continue;
       }
       if (auto prefab = load<Prefab>(path)) prefabs.push_back(prefab);
@@ -536,7 +541,7 @@ std::vector<std::string> Resources::validate_all() {
     for (const auto& prefab : prefabs) build_tree(*this, *prefab, scratch);
     for (const auto& prefab : prefabs) {
       BuildResult built = build_tree(*this, *prefab, scratch);
-      for (auto& line : built.errors) report(std::move(line));
+      for (const LoadError& e : built.errors) report(e);
       if (built.root) scratch.destroy_immediate(*built.root);
     }
   }

@@ -12,6 +12,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 
@@ -71,6 +72,8 @@ class Resources {
   // is attached every problem is also reported there (trace kind "error").
   std::vector<std::string> take_report();
   void attach_world(World* world) { world_ = world; }
+  void report(const LoadError& error);
+  // A line that already reads "file: /pointer: message" (an asset loader's error).
   void report(std::string line);
 
   // Loads every resource under the content root; one line per problem. Prefabs are built (never

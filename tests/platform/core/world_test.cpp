@@ -76,6 +76,18 @@ TEST(World, AComponentDestroyedBeforeItsFirstFrameNeverStarts) {
                                            "Late.disable", "Late.destroy"}));
 }
 
+TEST(Ref, DereferencingAnExpiredRefStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out of this build";
+#else
+  World world;
+  const eng::Ref<Node> ref = world.create_node("Gone").ref();
+  world.destroy_immediate(*ref);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_DEATH((void)ref->name(), "Ref dereferenced after its object was destroyed");
+#endif
+}
+
 TEST(World, LastSiblingKeepsTheNodeItsStateAndTheOthersOrder) {
   World world;
   Node& parent = world.create_node("P");
@@ -226,7 +238,10 @@ TEST(Invoke, CallsRegisteredMethodAndStopsWithHost) {
     int calls = 0;
   };
   eng::ComponentType type{"Counter", {}};
-  type.methods["Tick"] = [](Component& c, const eng::Value&) { ++static_cast<Counter&>(c).calls; };
+  type.methods["Tick"] = [](Component& c, const eng::Value&) {
+    ++static_cast<Counter&>(c).calls;
+    return eng::CallResult{};
+  };
   Node& n = world.create_node("N");
   auto& c = n.add_component<Counter>();
   c.set_type(&type);

@@ -37,6 +37,7 @@ class Probe : public eng::Component {
 
   void Hit() { g_log.push_back(label + ".Hit"); }
   void Add(int n) { g_log.push_back(label + ".Add(" + std::to_string(n) + ")"); }
+  void Flag(bool on) { g_log.push_back(label + ".Flag(" + (on ? "true" : "false") + ")"); }
 
  protected:
   void awake() override {
@@ -65,7 +66,8 @@ inline void register_probe(eng::Registry& registry) {
       .field("peer", &Probe::peer)
       .field("onDone", &Probe::onDone)
       .method("Hit", &Probe::Hit)
-      .method("Add", &Probe::Add);
+      .method("Add", &Probe::Add)
+      .method("Flag", &Probe::Flag);
   registry.add<Other>("Other");
 }
 

@@ -29,7 +29,7 @@ std::string read(std::string_view text, T& out) {
   const bool ok = FieldCodec<T>::read(json(text), out, ctx);
   EXPECT_EQ(ok, ctx.ok()) << text;
   if (ctx.errors().size() > 1) ADD_FAILURE() << "more than one error for " << text;
-  return ctx.ok() ? std::string() : ctx.errors().front();
+  return ctx.ok() ? std::string() : ctx.errors().front().line();
 }
 
 TEST(FieldCodec, Scalars) {
@@ -130,10 +130,10 @@ TEST(FieldCodec, ContextPointersEscapeTokens) {
   FieldContext deep = ctx.child("a/b").child(std::size_t{2});
   EXPECT_EQ(deep.pointer(), "/a~1b/2");
   deep.fail("bad");
-  EXPECT_EQ(ctx.errors(), (std::vector<std::string>{"f.json: /a~1b/2: bad"}));  // shared with the parent
+  EXPECT_EQ(ctx.lines(), (std::vector<std::string>{"f.json: /a~1b/2: bad"}));  // shared with the parent
   FieldContext root("g.json", "", nullptr, nullptr);
   root.fail("whole file");
-  EXPECT_EQ(root.errors().front(), "g.json: /: whole file");
+  EXPECT_EQ(root.errors().front().line(), "g.json: /: whole file");
 }
 
 // References against a hand-built tree, through the deferred resolution a loader runs.
@@ -179,7 +179,7 @@ TEST(FieldCodec, ReferencesResolveAfterTheTreeExists) {
   EXPECT_EQ(node_ref.get(), root.find("Late/Child"));
   EXPECT_EQ(typed.get(), late.get_component<Probe>());
   EXPECT_EQ(named.get(), other_ptr);
-  EXPECT_EQ(ctx.errors(), (std::vector<std::string>{
+  EXPECT_EQ(ctx.lines(), (std::vector<std::string>{
                               "f.json: /d: no node at path 'Gone'",
                               "f.json: /e: node 'Late/Child' has no component of the field's type",
                           }));
@@ -187,7 +187,7 @@ TEST(FieldCodec, ReferencesResolveAfterTheTreeExists) {
   eng::Ref<eng::Node> bad;
   FieldContext f("f.json", "/f", nullptr, nullptr);
   EXPECT_FALSE(FieldCodec<eng::Ref<eng::Node>>::read(json(R"({"path": "A"})"), bad, f));
-  EXPECT_EQ(f.errors().front(), "f.json: /f: expected a node reference {\"node\": path}");
+  EXPECT_EQ(f.errors().front().line(), "f.json: /f: expected a node reference {\"node\": path}");
 }
 
 TEST(FieldCodec, CallbackListsCheckMethodsWhenRead) {
@@ -210,7 +210,7 @@ TEST(FieldCodec, CallbackListsCheckMethodsWhenRead) {
     FieldContext ctx("f.json", "/x", nullptr, &registry);
     eng::CallbackList list;
     eng::read_callback_list(json(c.text), list, ctx);
-    EXPECT_EQ(ctx.ok() ? std::string() : ctx.errors().front(), c.error) << c.text;
+    EXPECT_EQ(ctx.ok() ? std::string() : ctx.errors().front().line(), c.error) << c.text;
     EXPECT_LE(ctx.errors().size(), 1u) << c.text;
   }
 }
@@ -270,6 +270,46 @@ TEST(CallbackList, ACallThatDestroysTheListOwnerDoesNotBreakTheRun) {
   owner->list.invoke();  // frees the list while it runs
   EXPECT_EQ(after, 1);
   EXPECT_EQ(probe::g_log, (std::vector<std::string>{"p.Hit"}));
+}
+
+// An argument that does not convert is refused, naming the method, the argument and what it
+// expected; it used to be dropped and the method called with the parameter's default.
+TEST(CallbackList, AnArgumentThatDoesNotConvertIsReportedAndTheMethodIsNotCalled) {
+  eng::World world;
+  std::vector<std::string> errors;
+  world.set_error_listener([&](std::string_view where, std::string_view message) {
+    errors.push_back(std::string(where) + " | " + std::string(message));
+  });
+  eng::Registry registry;
+  probe::register_probe(registry);
+  eng::Node& root = world.create_node("Root");
+  auto& p = static_cast<Probe&>(root.attach(registry.create("Probe")));
+  p.label = "p";
+  struct Case {
+    const char* method;
+    eng::Value arg;
+    const char* error;  // empty: called
+  };
+  const Case cases[] = {
+      {"Flag", eng::Value("definitely not a bool"),
+       R"(Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"},
+      {"Flag", eng::Value(2), "Probe.Flag: the argument 2 does not fit: expected a boolean, found integer"},
+      {"Flag", eng::Value(true), ""},
+      {"Flag", eng::Value(), ""},  // no argument: the parameter's default
+      {"Nope", eng::Value(), "Probe has no method 'Nope'"},
+  };
+  probe::g_log.clear();
+  for (const Case& c : cases) EXPECT_EQ(p.call_method(c.method, c.arg).error, c.error) << c.method;
+  EXPECT_EQ(probe::g_log, (std::vector<std::string>{"p.Flag(true)", "p.Flag(false)"}));
+
+  eng::CallbackList list;
+  list.calls().push_back({eng::Ref<eng::Component>(&p), "Flag", eng::Value("definitely not a bool")});
+  list.calls().push_back({eng::Ref<eng::Component>(&p), "Hit", {}});
+  probe::g_log.clear();
+  list.invoke();
+  EXPECT_EQ(probe::g_log, (std::vector<std::string>{"p.Hit"})) << "the rest of the list still runs";
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        R"(Root | callback: Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"}));
 }
 
 }  // namespace
