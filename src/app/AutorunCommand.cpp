@@ -24,13 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kChartFile = "timing.svg";
 
-std::string fixed(double v, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  for (char* c = text; *c; ++c)
-    if (*c == ',') *c = '.';
-  return text;
-}
+std::string fixed(double v, int decimals) { return fixed_point(v, decimals); }
 
 // Counts of what the recorder has timed so far: a change means the run is moving.
 std::size_t progress_mark(const TestAutoRun& recorder) { return recorder.strWrite.size() + recorder.strStage.size(); }

@@ -35,13 +35,7 @@ double number(const std::string& cell) {
   return (negative ? -1 : 1) * (whole + fraction);
 }
 
-std::string fixed(double v, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  for (char* c = text; *c; ++c)
-    if (*c == ',') *c = '.';
-  return text;
-}
+std::string fixed(double v, int decimals) { return fixed_point(v, decimals); }
 
 // A tick step of 1, 2 or 5 times a power of ten giving about five ticks up to `top`.
 double tick_step(double top) {
@@ -56,6 +50,14 @@ const char* const kColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59
 constexpr const char* kStoryColour = "#b07aa1";
 
 }  // namespace
+
+std::string fixed_point(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  for (char* c = text; *c; ++c)
+    if (*c == ',') *c = '.';
+  return text;
+}
 
 std::vector<TimingBar> parse_timing_text(std::string_view text) {
   std::vector<TimingBar> bars;

@@ -19,5 +19,7 @@ struct TimingBar {
 // Reads the timing text ("level,stage,stageIntro,clip1,clip2,clip3" and its lines).
 [[nodiscard]] std::vector<TimingBar> parse_timing_text(std::string_view text);
 [[nodiscard]] std::string timing_chart_svg(const std::vector<TimingBar>& bars);
+// `v` with `decimals` decimals and always a point, whatever the locale.
+[[nodiscard]] std::string fixed_point(double v, int decimals);
 
 }  // namespace app

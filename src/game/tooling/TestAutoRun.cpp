@@ -90,6 +90,9 @@ void TestAutoRun::start() {
   strWrite = std::string(kTimingHeader);
   strSound = std::string(kSoundHeader);
   if (TestAutoRunData::OnNextStage) {
+    // Only the repeat mode's button reloads the scene: the reloaded run repeats too.
+    hasRepeatLevelOrStage = true;
+    Utils::IsTestRepeat = true;
     repeatLevelId = TestAutoRunData::repeatLevelId;
     repeatStageId = TestAutoRunData::repeatStageId;
   }
@@ -388,6 +391,10 @@ void TestAutoRun::Finish(RunEnd end, std::string reason) {
   if (runEnd != RunEnd::Running) return;
   runEnd = end;
   endReason = std::move(reason);
+  if (strStage.size() > 3) {
+    strWrite += strStage + "\n";
+    strStage.clear();
+  }
   if (auto error = WriteTexts(); !error.empty()) world().report_error(OutputFolder(), error);
   world().trace("autorun", eng::Value::object({{"end", end == RunEnd::Finished ? "finished" : "stopped"},
                                                {"reason", endReason},
