@@ -29,10 +29,10 @@ void CountPlayAllocations(benchmark::State& state, const char* script) {
     app::PlayOptions options;
     options.headless = true;
     options.data_dir = data;
-    options.content_dir = DRAVIK_CONTENT_DIR;
+    options.content_dir = DRAVIK_BENCH_CONTENT_DIR;
     options.verbosity = -1;
     if (script) {
-      app::LoadedScript loaded = app::load_script(fs::path(DRAVIK_CONTENT_DIR) / "scripts" / script);
+      app::LoadedScript loaded = app::load_script(fs::path(DRAVIK_BENCH_CONTENT_DIR) / "scripts" / script);
       options.script = script;
       options.script_steps = std::move(loaded.steps);
     } else {

@@ -1,7 +1,7 @@
 # One static library per engine module: each globs its own folder, so adding a file needs no edit here.
 add_library(dravik_warnings INTERFACE)
-target_compile_options(dravik_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-  -Wno-missing-field-initializers)
+target_compile_options(dravik_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  -Wnon-virtual-dtor -Wno-missing-field-initializers)  # clang (the fuzz build) has no -Wshadow=local
 if(DRAVIK_WERROR)
   target_compile_options(dravik_warnings INTERFACE -Werror)
 endif()

@@ -1,5 +1,6 @@
 // The prefab loader, as validation runs it: the text as one content file, every node and component
-// built with the game's own types, nothing activated.
+// built with the game's own types, nothing activated. The content folder is a temporary one per
+// process (tools/fuzz.sh removes it afterwards).
 #include <unistd.h>
 
 #include <cstddef>

@@ -668,14 +668,12 @@ class LevelBuilder:
         o = self.outline
         lvl = self.number
         stages = o.get("stages", [])
-        if not 2 <= len(stages) <= 4:
-            fail(self.where, f"a level has 2 to 4 stages, this one has {len(stages)}")
+        if not 3 <= len(stages) <= 4:
+            fail(self.where, f"a level has 3 or 4 stages, this one has {len(stages)}")
         story_level = (lvl % LEVELS_PER_EPISODE == 1)
-        if story_level and not o.get("story"):
-            fail(self.where, "the first level of an episode opens with a story ('story' steps)")
+        if story_level != bool(o.get("story")):
+            fail(self.where, "the first level of an episode, and only it, opens with a story ('story' steps)")
         level_start = copy_state(self.states)
-        children = []
-        story_node = None
         if o.get("story"):
             story = Clip(self, "Story/Actions", copy_state(level_start))
             # The story's own actions live under Story/Actions so that a skip stops every one of them.
@@ -691,7 +689,6 @@ class LevelBuilder:
             start_state = after_story
         else:
             start_state = level_start
-        stage_starts = [start_state]
         stage_nodes = []
         # First pass: run every stage's intro and pass clip to know where each stage starts.
         plans = []
@@ -713,7 +710,6 @@ class LevelBuilder:
             p = Clip(self, "probe", copy_state(after_intro))
             self.run_steps(p, passes[0].get("steps", []), w + f": option {passes[0]['name']}")
             state = copy_state(p.states)
-            stage_starts.append(state)
             self.effects_used = saved_effects
         # Second pass: the clips themselves (snaps now know every effect used).
         for k, (stage, state) in enumerate(plans):
@@ -811,6 +807,62 @@ def transform_shapes(shapes, scale, dx, dy):
     return out
 
 
+def clip_polygon(points, size):
+    """The part of a polygon inside the square [0, size] (Sutherland-Hodgman)."""
+    edges = [(0, 0, 1), (0, size, -1), (1, 0, 1), (1, size, -1)]  # axis, limit, inside direction
+    for axis, limit, sign in edges:
+        out = []
+        for i, p in enumerate(points):
+            q = points[i - 1]
+            p_in = (p[axis] - limit) * sign >= 0
+            q_in = (q[axis] - limit) * sign >= 0
+            if p_in != q_in:
+                t = (limit - q[axis]) / (p[axis] - q[axis])
+                out.append([round(q[0] + t * (p[0] - q[0]), 2), round(q[1] + t * (p[1] - q[1]), 2)])
+            if p_in:
+                out.append(p)
+        points = out
+        if not points:
+            break
+    return points
+
+
+def clip_shapes(shapes, size):
+    """Shapes cut to the square [0, size]: a sprite draws whatever its shapes cover, so a picture
+    made from a larger drawing must not reach past its own edges."""
+    out = []
+    for s in shapes:
+        kind = s["type"]
+        if kind in ("rect", "roundedRect"):
+            x, y, w, h = s["rect"]
+            x0, y0, x1, y1 = max(0, x), max(0, y), min(size, x + w), min(size, y + h)
+            if x1 <= x0 or y1 <= y0:
+                continue
+            if (x0, y0, x1, y1) == (x, y, x + w, y + h):
+                out.append(s)
+            else:
+                out.append({"type": "rect", "rect": [round(x0, 2), round(y0, 2), round(x1 - x0, 2), round(y1 - y0, 2)], "color": s["color"]})
+            continue
+        if kind == "ellipse":
+            if "rect" in s:
+                x, y, w, h = s["rect"]
+                cx, cy, rx, ry = x + w / 2, y + h / 2, w / 2, h / 2
+            else:
+                cx, cy = s["center"]
+                r = s["radius"]
+                rx, ry = (r[0], r[1]) if isinstance(r, list) else (r, r)
+            if cx - rx >= 0 and cy - ry >= 0 and cx + rx <= size and cy + ry <= size:
+                out.append(s)
+                continue
+            points = [[cx + rx * math.cos(2 * math.pi * i / 32), cy + ry * math.sin(2 * math.pi * i / 32)] for i in range(32)]
+        else:
+            points = s["points"]
+        points = clip_polygon([list(p) for p in points], size)
+        if len(points) >= 3:
+            out.append({"type": "polygon", "points": [[round(p[0], 2), round(p[1], 2)] for p in points], "color": s["color"]})
+    return out
+
+
 def fit(sprite, box_x, box_y, box_w, box_h):
     w, h = sprite["size"]
     scale = min(box_w / w, box_h / h)
@@ -852,7 +904,7 @@ def scene_picture(background, props):
     scale = PICTURE_SIZE / w
     # The background's lower-middle band (where the story plays) fills the square.
     dy = -(h * 0.42) * scale
-    shapes = transform_shapes(bg["shapes"], scale, 0, dy)
+    shapes = clip_shapes(transform_shapes(bg["shapes"], scale, 0, dy), PICTURE_SIZE)
     n = len(props)
     for i, p in enumerate(props):
         sprite = load_sprite(p)

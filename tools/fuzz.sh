@@ -57,6 +57,7 @@ for name in json prefab skeleton phrases script store; do
     echo "fuzz.sh: $name failed; the input is under $out/artifacts (log: $log)" >&2
     grep -m1 -A12 "ERROR:\|runtime error" "$log" >&2 || tail -20 "$log" >&2
   fi
+  rm -rf "${TMPDIR:-/tmp}"/dravik-fuzz-prefab-*
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   printf '%-10s %14s %10s\n' "$name" "${runs:-0}" "$seconds"
 done

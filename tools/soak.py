@@ -18,7 +18,8 @@ import tempfile
 import threading
 import time
 
-SECONDS_PER_LEVEL = 24.0  # a little more than a shipped level takes when every choice passes
+SECONDS_PER_LEVEL = 28.0  # a shipped level when every choice passes, with input every CYCLE_SECONDS
+CYCLE_SECONDS = 1.5  # a script stays under the reader's 16 MiB for thousands of levels
 
 
 def make_script(path, game_seconds):
@@ -32,7 +33,7 @@ def make_script(path, game_seconds):
                              (0.15, {"tap": "Main/UI/WinPopup/Content/Continue/Restart"}),
                              (0.2, {"tap": "Main/UI/Menu/StartArea"})):
                 f.write(json.dumps(dict(at=round(t + dt, 2), **step)) + "\n")
-            t += 0.5
+            t += CYCLE_SECONDS
 
 
 def rss_kib(pid):

@@ -101,6 +101,7 @@ struct FrameRenderer::Impl {
   std::int64_t frame = 0;
   Letterbox box;
   FrameStats stats;
+  bool submit = true;
 
   // The batch being built: one texture (or none) and one clip rectangle.
   Mesh batch;
@@ -125,7 +126,8 @@ struct FrameRenderer::Impl {
       return;
     }
     const MeshVertex* v = batch.vertices.data();
-    SDL_RenderGeometryRaw(renderer, batch_texture, &v->position.x, sizeof(MeshVertex),
+    if (submit)
+      SDL_RenderGeometryRaw(renderer, batch_texture, &v->position.x, sizeof(MeshVertex),
                           reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
                           sizeof(MeshVertex), static_cast<int>(batch.vertices.size()), batch.indices.data(),
                           static_cast<int>(batch.indices.size()), sizeof(int));
@@ -291,7 +293,7 @@ struct FrameRenderer::Impl {
         const Rgba8 bg = to_rgba8(cam.background);
         SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
         const SDL_FRect r{area.x, area.y, area.width, area.height};
-        SDL_RenderFillRectF(renderer, &r);
+        if (submit) SDL_RenderFillRectF(renderer, &r);
         cleared = true;
       }
       const float vh = cam.orthographic_size * 2, vw = vh * cam.aspect;
@@ -581,7 +583,7 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
   SDL_RenderSetClipRect(d.renderer, nullptr);
   d.clipped = false;
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(d.renderer);
+  if (d.submit) SDL_RenderClear(d.renderer);
   d.draw_world(world);
   d.draw_ui(world);
   d.draw_overlay(overlay);
@@ -595,6 +597,7 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
 const Letterbox& FrameRenderer::letterbox() const { return impl_->box; }
 const FrameStats& FrameRenderer::stats() const { return impl_->stats; }
 const std::string& FrameRenderer::font_error() const { return impl_->font_error; }
+void FrameRenderer::set_submit(bool submit) { impl_->submit = submit; }
 
 std::filesystem::path default_font_file() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 

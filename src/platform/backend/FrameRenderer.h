@@ -48,6 +48,9 @@ class FrameRenderer {
   [[nodiscard]] const Letterbox& letterbox() const;
   [[nodiscard]] const FrameStats& stats() const;
   [[nodiscard]] const std::string& font_error() const;
+  // false: every batch is built and none is handed to SDL, which measures the game's own share of
+  // a frame (draw list, layout, meshes, batching) without the rasteriser's.
+  void set_submit(bool submit);
 
  private:
   struct Impl;

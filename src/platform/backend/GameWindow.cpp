@@ -230,3 +230,14 @@ Snapshot GameWindow::capture() const {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+Rgba8 GameWindow::capture_pixel(int x, int y) const {
+  Rgba8 pixel;
+  const SDL_Rect one{x, y, 1, 1};
+  SDL_RenderReadPixels(sdl_->renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+  return pixel;
+}
+
+}  // namespace eng

@@ -50,6 +50,8 @@ class GameWindow {
   void toggle_fullscreen();
   // The frame drawn and not yet shown.
   [[nodiscard]] Snapshot capture() const;
+  // One pixel of what was last drawn; waits until the drawing is done (benchmarks time whole frames).
+  [[nodiscard]] Rgba8 capture_pixel(int x, int y) const;
   // Blocks for up to `seconds` (0: returns at once) or until an event arrives.
   void wait(double seconds);
 

@@ -30,10 +30,11 @@ void add_arc(std::vector<Vec2>& out, Vec2 centre, Vec2 radius, float from, float
   }
 }
 
-// Segments for an arc of this radius (sprite pixels) and sweep: about one per 3 pixels of arc,
-// enough that no facet shows when a sprite is drawn at twice its size.
+// Segments for an arc of this radius (sprite pixels) and sweep: about one per 5 pixels of arc.
+// Sprites are authored for the 1080-wide design and drawn at about half that in the default
+// window, so a facet spans 2 to 3 screen pixels and the soft rim hides it.
 int arc_segments(float radius, float sweep) {
-  const int n = static_cast<int>(std::ceil(radius * sweep / 3.0f));
+  const int n = static_cast<int>(std::ceil(radius * sweep / 5.0f));
   return std::clamp(n, 3, 64);
 }
 

@@ -91,7 +91,7 @@ void register_ui(Resources& resources, Registry& registry) {
       .field("sprite", &Image::sprite_)
       .field("fillAmount", &Image::fill_amount_)
       .field("raycastTarget", &Image::raycast_target_)
-      .field("type", &Image::image_type_)
+      .field("imageType", &Image::image_type_)  // "type" names the component itself
       .field("fillMethod", &Image::fill_method_)
       .field("fillOrigin", &Image::fill_origin_)
       .field("fillClockwise", &Image::fill_clockwise_)
