@@ -460,7 +460,7 @@ struct FrameRenderer::Impl {
   }
 
   void draw_ui(World& world) {
-    ui = collect_ui(world);
+    collect_ui(world, ui);
     const float sh = static_cast<float>(world.service<Screen>().height);
     for (const UiElement& e : ui) {
       const Affine2 to_output = canvas_to_output(e.frame.scale_factor, sh);

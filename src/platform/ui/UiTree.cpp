@@ -188,16 +188,22 @@ void update_layout(World& world) {
   for (std::size_t i = 0; i < world.root_count(); ++i) layout_walk(*world.root(i), top, screen);
 }
 
-std::vector<UiElement> collect_ui(World& world) {
+void collect_ui(World& world, std::vector<UiElement>& out) {
   // Layout runs when someone looks (the pointer, a drawing backend), not on every headless frame.
   update_layout(world);
   const Vec2 screen = screen_size(world);
-  std::vector<UiElement> out;
+  out.clear();
   Walk top;
   top.frame.size = {0, 0};
   for (std::size_t i = 0; i < world.root_count(); ++i) collect_walk(*world.root(i), top, screen, out);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const UiElement& a, const UiElement& b) { return a.frame.sorting_order < b.frame.sorting_order; });
+  auto by_order = [](const UiElement& a, const UiElement& b) { return a.frame.sorting_order < b.frame.sorting_order; };
+  // Usually already in order (canvases sort as the tree does): then no sort and no sort buffer.
+  if (!std::is_sorted(out.begin(), out.end(), by_order)) std::stable_sort(out.begin(), out.end(), by_order);
+}
+
+std::vector<UiElement> collect_ui(World& world) {
+  std::vector<UiElement> out;
+  collect_ui(world, out);
   return out;
 }
 

@@ -64,6 +64,8 @@ struct UiElement {
 // by sorting order, then hierarchy order (later siblings above earlier ones). Runs the layout pass
 // first, so what is hit or drawn is where the layout controllers put it.
 [[nodiscard]] std::vector<UiElement> collect_ui(World& world);
+// The same into `out` (cleared first, its capacity kept): a drawing backend reuses one list a frame.
+void collect_ui(World& world, std::vector<UiElement>& out);
 // The top-most raycast target under a screen point, or nullptr.
 [[nodiscard]] Node* hit_test(World& world, Vec2 screen_px);
 
