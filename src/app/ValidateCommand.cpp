@@ -97,6 +97,8 @@ std::vector<std::string> validate_content(const fs::path& content_dir, const std
   std::vector<std::string> problems = resources.validate_all();
   check_required(content_dir, scene, problems);
   check_config(content_dir, problems);
+  // What no single file shows: the level list against the level files.
+  for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
   check_services(content_dir, problems);
   check_scripts(content_dir, problems);
   // One line a problem, whatever the message holds.

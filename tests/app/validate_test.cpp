@@ -49,6 +49,10 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
            "Scenes/Main.json: /children/1/components/0/sprite: cannot load sprite 'Sprites/Nope'",
            "Phrases/en.json: /ep_1: expected a string, found number",
            "skeletons/Broken.json: /bones: expected \"bones\" (a list)",  // used by nothing, checked all the same
+           // Loaded all the same (the level plays, the clip and the action do nothing), but listed.
+           "LevelNormal/Level2.json: /children/0/components/0/clipType: enumeration value 9 is outside its table",
+           "LevelNormal/Level2.json: /children/0/components/1/actionType: enumeration value 99 is outside its table",
+           "0GameConfig/GameConfig.json: /levelCount: 1 is below the level files, which go on to LevelNormal/Level2",
        })
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }

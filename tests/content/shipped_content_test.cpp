@@ -19,6 +19,7 @@
 #include "game/gameplay/GameplayFixture.h"
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/FailPopup.h"
 #include "platform/core/Value.h"
 #include "platform/data/Json.h"
 #include "platform/ui/PhraseTable.h"
@@ -144,6 +145,8 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
       const std::size_t again = Ended(ClipType::LastIntro);
       Signals::Get<StartAnimationEvent>().Dispatch();
       Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+      // ... and it closes; left open, its countdown would restart the level under the test.
+      if (FailPopup* failPopup = menu_->failPopup.get()) failPopup->OnClose();
       ASSERT_TRUE(RunUntil([&] { return Ended(ClipType::LastIntro) > again && popup_->isShow; }, kClipLimit))
           << "the last intro never ended";
       EXPECT_EQ(level.currentStage, static_cast<int>(k));

@@ -94,7 +94,9 @@ void ActionController::OnAction() {
   }
 }
 
-void ActionController::InvokeCallBack() { CallBackEvent.invoke(); }
+void ActionController::InvokeCallBack() {
+  if (!callBacksMuted) CallBackEvent.invoke();
+}
 
 // --- tween sequences ---
 
@@ -109,7 +111,7 @@ eng::Tween ActionController::NewSequence(void (ActionController::*extra)()) {
     if (extra) (action->*extra)();
     // Only this sequence's own handle is cleared: a newer one started meanwhile stays reachable.
     if (action->sequence == id) action->sequence = {};
-    action->CallBackEvent.invoke();
+    action->InvokeCallBack();
   });
   sequence = id;
   return seq;
@@ -330,7 +332,7 @@ void ActionController::OnActionFadeSpine() {
   eng::Tween fade = Tweens().to([skeleton] { return skeleton->alpha(); },
                                 [skeleton](float a) { skeleton->set_alpha(a); }, valueFloatTo, timeAction);
   fade.bind(*skeleton).ease(easeType.value).on_complete([self = ref<ActionController>()] {
-    if (ActionController* action = self.get()) action->CallBackEvent.invoke();
+    if (ActionController* action = self.get()) action->InvokeCallBack();
   });
 }
 
@@ -369,7 +371,7 @@ void ActionController::OnActionShake() {
 
 void ActionController::OnCompletedShake() {
   if (countLoop > 0 && tweener) Tweens().kill(tweener, true);
-  CallBackEvent.invoke();
+  InvokeCallBack();
 }
 
 void ActionController::OnActionChangeOrderLayer() {
@@ -381,7 +383,7 @@ void ActionController::OnActionChangeOrderLayer() {
     else if (auto* sprite = node->get_component<eng::SpriteRenderer>())
       sprite->set_sorting_order(valueIntTo);
   }
-  CallBackEvent.invoke();
+  InvokeCallBack();
 }
 
 void ActionController::OnActionKillAll() {
@@ -397,7 +399,7 @@ void ActionController::OnActionInit() {
     Tweens().local_scale(*node, valueVectorTo2, timeAction);
     Tweens().local_move(*node, valueVectorTo, timeAction).ease(eng::Ease::Linear).on_complete(
         [self = ref<ActionController>()] {
-          if (ActionController* action = self.get()) action->CallBackEvent.invoke();
+          if (ActionController* action = self.get()) action->InvokeCallBack();
         });
   }
 }
@@ -438,7 +440,7 @@ void ActionController::StartBackgroundLoop(LoopDirection axis) {
     if (ActionController* action = self.get()) action->CycleBackground(axis);
   });
   seq.loops(valueIntTo);
-  if (valueIntTo < 0) CallBackEvent.invoke();
+  if (valueIntTo < 0) InvokeCallBack();
 }
 
 // --- control ---

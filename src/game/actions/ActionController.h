@@ -29,7 +29,11 @@ class ActionController : public eng::Component {
  public:
   // Starts the action afresh; nothing while the action is stopped.
   void OnAction();
+  // Invokes CallBackEvent, the next step of the chain (nothing while the callbacks are muted).
   void InvokeCallBack();
+  // While muted the action still plays and completes, but calls no one back: a level being
+  // replaced or restarted ends its run without reaching the run that follows.
+  void SetCallBacksMuted(bool muted) { callBacksMuted = muted; }
   // End of a shake: a finite shake is completed where it stands; an endless one keeps going.
   void OnCompletedShake();
   // Stops the action: later OnAction calls are ignored until ResetAction, pending invokes are
@@ -132,6 +136,7 @@ class ActionController : public eng::Component {
   eng::TweenId tweener;
   eng::TweenId sequence;
   bool hasStopped = false;
+  bool callBacksMuted = false;
   int soundRepeatsLeft = 0;  // plays a counted SoundRepeat still has to start
 };
 

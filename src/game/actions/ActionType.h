@@ -48,6 +48,8 @@ enum class LoopDirection : std::int32_t { Horizontal = 0, Vertical = 1 };
 
 template <>
 struct eng::EnumNames<Quorvel::Dravik::ActionType> {
+  // An action of a type outside the table loads and does nothing (validation lists it).
+  static constexpr bool keeps_unknown = true;
   static constexpr std::string_view names[] = {
       "Anim",         "Move",      "Scale",       "Active",        "Fade",          "Rotation",
       "FadeScene",    "ZoomCamera", "Jump",       "Shake",         "ChangeOrderLayer", "FadeSpine",

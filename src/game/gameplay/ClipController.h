@@ -72,6 +72,8 @@ class ClipController : public eng::Component {
 
 template <>
 struct eng::EnumNames<Quorvel::Dravik::ClipType> {
+  // A clip of a type outside the table loads and does nothing at its end (validation lists it).
+  static constexpr bool keeps_unknown = true;
   static constexpr std::string_view names[] = {"StageIntro", "Pass",        "Fail",     "ResetStage",
                                                "ResetStory", "StoryAction", "LastIntro"};
 };

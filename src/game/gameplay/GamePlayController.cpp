@@ -8,10 +8,12 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
+#include "game/actions/ActionController.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/gameplay/StageController.h"
+#include "game/gameplay/StoryStageController.h"
 #include "game/gameplay/UiAccess.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -48,10 +50,18 @@ void GamePlayController::on_disable() {
   if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&GamePlayController::OnFullscreenAdsHidden>(this);
 }
 
+namespace {
+
+void OpenComingSoon() {
+  if (GameScreens* menu = detail::Hub()) menu->OpenComingSoonPopup();
+}
+
+}  // namespace
+
 bool GamePlayController::SelectLevel(int levelId) {
   const auto resource = Utils::LoadLevelResource(levelId);
   if (!resource) {
-    if (GameScreens* menu = detail::Hub()) menu->OpenComingSoonPopup();
+    OpenComingSoon();
     return false;
   }
   if (!InstantiateLevel(resource, levelId)) return false;
@@ -70,23 +80,34 @@ void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Pr
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
   eng::Resources* resources = GameContext::Of(world()).resources;
   if (!levelResource || !resources) return false;
+  // The new level is built inside an inactive holder first, so that one that cannot be built
+  // leaves the level in play and the screens as they are instead of an empty screen.
+  eng::Node& holder = world().create_node("LevelBeingBuilt");
+  holder.set_active(false);
+  eng::Node* root = resources->instantiate(*levelResource, world(), &holder);
+  LevelController* level = root ? root->get_component<LevelController>() : nullptr;
+  if (!level) {
+    world().destroy(holder);
+    // The loader has said what is wrong with the resource; this says what the player gets instead.
+    world().report_error(levelResource->path, root ? "/components: a level's root needs a LevelController"
+                                                   : "/: the level cannot be built; the coming-soon popup opens instead");
+    OpenComingSoon();
+    return false;
+  }
   if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
   eng::Node& parent = transParentLevel ? *transParentLevel : node();
   // The level in play goes first, from the last child to the first; destruction takes effect at
   // the end of the frame, so the new instance below never meets the old one's components half-gone.
   for (std::size_t i = parent.child_count(); i-- > 0;)
-    if (eng::Node* child = parent.child(i); child && !child->is_destroy_pending()) world().destroy(*child);
-  currentLevel.reset();
-  eng::Node* root = resources->instantiate(*levelResource, world(), &parent);
-  // A level resource that cannot be built has been reported by the loader; there is no level then.
-  if (!root) return false;
+    if (eng::Node* child = parent.child(i); child && !child->is_destroy_pending()) {
+      // Its callbacks stay silent until it is gone, so none reaches the new level.
+      if (auto* old = child->get_component<LevelController>()) SilenceLevelRun(*old, true);
+      world().destroy(*child);
+    }
+  root->set_parent(&parent);  // active from here on: awake and enable run now
+  world().destroy(holder);
   world().trace("level", eng::Value::object({{"id", eng::Value(levelId)}, {"resource", eng::Value(levelResource->path)}}));
   if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
-  LevelController* level = root->get_component<LevelController>();
-  if (!level) {
-    world().report_error(levelResource->path, "/components: a level's root needs a LevelController");
-    return false;
-  }
   currentLevel = level;
   level->SetLevelId(levelId);
   // What only the replaced level used (its resource, its pictures) is let go.
@@ -102,9 +123,29 @@ void GamePlayController::DoStartLevel() {
   level->GameOn();
 }
 
+void GamePlayController::SilenceLevelRun(LevelController& level, bool muted) {
+  // Timed steps still pending (a clip's outcome, an action's call back, a skip's fade) are dropped;
+  // the actions' completions, from the kill-all or their own destruction, call no one back.
+  eng::Node& root = level.node();
+  for (ActionController* action : root.get_components_in_children<ActionController>(true)) {
+    action->cancel_invoke();
+    action->SetCallBacksMuted(muted);
+  }
+  for (ClipController* clip : root.get_components_in_children<ClipController>(true)) clip->stop_all_routines();
+  for (StoryStageController* story : root.get_components_in_children<StoryStageController>(true)) {
+    story->stop_all_routines();
+    story->cancel_invoke();
+  }
+}
+
 void GamePlayController::RestartCurrentLevel() {
   TaskUtil::RunInNextFrame(this, [this] {
+    // The run being restarted completes its tweens, as a restart asks, without its callbacks
+    // reaching the restarted run (an intro's end would open its options over it).
+    const eng::Ref<LevelController> level = currentLevel;
+    if (level) SilenceLevelRun(*level, true);
     eng::tweens(world()).kill_all(true);
+    if (level) SilenceLevelRun(*level, false);
     DoStartLevel();
     Signals::Get<StartAnimationEvent>().Dispatch();
   });

@@ -99,6 +99,8 @@ class GamePlayController : public eng::Component {
   [[nodiscard]] Ads::AAdManager* AdManager() const;
   // Steps 1-5 and 7 of a level start: returns false when nothing could be instantiated.
   bool InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
+  // Drops the pending timed steps of a level's run and mutes (or unmutes) its actions' callbacks.
+  void SilenceLevelRun(LevelController& level, bool muted);
 
   eng::Ref<eng::Node> transParentLevel;  // authored: holds only the level in play
   FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;

@@ -1,6 +1,7 @@
 #include "game/state/GameConfig.h"
 
 #include "game/foundation/GameContext.h"
+#include "game/foundation/ObjTag.h"
 #include "platform/data/Resources.h"
 
 namespace Quorvel::Config {
@@ -40,6 +41,22 @@ GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::strin
   }
   if (problems) for (const auto& e : ctx.errors()) problems->push_back(e.line());
   return config;
+}
+
+std::vector<std::string> GameConfig::LevelListProblems(eng::Resources& resources) {
+  const std::optional<eng::Value> value = resources.load_json(PATH);
+  if (!value) return {};  // the asset's own problems are reported where it is read
+  const GameConfig config = FromValue(*value);
+  // Level files are numbered from levelStart; the first one past the list and those after it.
+  auto file = [&](std::int64_t id) {
+    return std::string(Dravik::ObjTag::LevelPath) + std::to_string(id + config.levelStart);
+  };
+  std::int64_t beyond = config.levelCount;
+  while (resources.exists(eng::Prefab::kAssetKind, file(beyond))) ++beyond;
+  if (beyond == config.levelCount) return {};
+  return {std::string(PATH) + ".json: /levelCount: " + std::to_string(config.levelCount) +
+          " is below the level files, which go on to " + file(beyond - 1) +
+          ": a level past the list has no entry and is never played"};
 }
 
 GameConfig GameConfig::Load() {

@@ -9,6 +9,10 @@
 #include "platform/core/Value.h"
 #include "platform/data/FieldCodec.h"
 
+namespace eng {
+class Resources;
+}
+
 namespace Quorvel::Config {
 
 enum class RunningMode : std::int32_t {
@@ -30,6 +34,9 @@ struct GameConfig {
   // Reads a parsed asset; members that are missing keep their defaults, members that do not fit
   // keep them too and are listed in `problems` ("/levelCount: expected an integer, found string").
   [[nodiscard]] static GameConfig FromValue(const eng::Value& value, std::vector<std::string>* problems = nullptr);
+  // Content checks of the level list against the level files ("file: /pointer: message" lines):
+  // level files numbered past `levelCount` are never played, so the count is too low.
+  [[nodiscard]] static std::vector<std::string> LevelListProblems(eng::Resources& resources);
 };
 
 }  // namespace Quorvel::Config

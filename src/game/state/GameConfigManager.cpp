@@ -23,6 +23,8 @@ void GameConfigManager::on_destroy() {
 void GameConfigManager::Load() { gameconfig = Config::GameConfig::Load(); }
 
 std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) const {
+  // Only a level of the list is played: one past it would have no entry to keep its progress in.
+  if (levelId < 0 || levelId >= gameconfig.levelCount) return std::nullopt;
   if (levelConfig) {
     auto name = levelConfig->GetLevelName(levelId);
     if (!name || name->empty()) return std::nullopt;

@@ -37,6 +37,13 @@ void RatingPopup::OnRating(int star) {
       0.5);
 }
 
+void RatingPopup::OnCloseButtonClick() {
+  if (ContentGO)
+    detail::StandardExit(*this, *ContentGO).on_complete([this] { Popup::OnClose(); });
+  else
+    Popup::OnClose();
+}
+
 void RatingPopup::OnOpenThankyou() {
   auto showThanks = [this] {
     if (ContentGO) ContentGO->set_active(false);

@@ -17,6 +17,8 @@ class RatingPopup : public Popup {
   void OnOpen() override;
   // `star` is the pressed star's 0-based index: it and the stars before it light up.
   void OnRating(int star);
+  // The prompt's way out without a rating: the stars leave and the popup closes; no review.
+  void OnCloseButtonClick();
   void OnOpenThankyou();
   void OnCloseThankyou();
 

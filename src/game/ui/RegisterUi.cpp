@@ -164,6 +164,7 @@ void RegisterUi(eng::Registry& registry) {
       .field("ListButton", &RatingPopup::ListButton)
       .method("OnOpen", &RatingPopup::OnOpen)
       .method("OnRating", &RatingPopup::OnRating)
+      .method("OnCloseButtonClick", &RatingPopup::OnCloseButtonClick)
       .method("OnOpenThankyou", &RatingPopup::OnOpenThankyou)
       .method("OnCloseThankyou", &RatingPopup::OnCloseThankyou);
 

@@ -87,7 +87,9 @@ class FieldContext {
 };
 
 // Names of an enumeration's values, for authoring enums by name: specialise with
-// `static constexpr std::string_view names[] = {...}` indexed by value (values 0..n-1).
+// `static constexpr std::string_view names[] = {...}` indexed by value (values 0..n-1). Add
+// `static constexpr bool keeps_unknown = true;` where a 32-bit number outside the table is a value
+// the type's user handles (it is kept, with a warning) rather than an error.
 template <class E>
 struct EnumNames;
 
@@ -143,9 +145,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool read(const Value& v, E& out, FieldContext& ctx) {
     if constexpr (requires { EnumNames<E>::names; }) {
       if (v.is_int()) {
-        if (v.as_int() < 0 || v.as_int() >= static_cast<std::int64_t>(std::size(EnumNames<E>::names)))
-          return ctx.fail("enumeration value " + std::to_string(v.as_int()) + " is out of range");
-        return out = static_cast<E>(v.as_int()), true;
+        const std::int64_t n = v.as_int();
+        if (n >= 0 && n < static_cast<std::int64_t>(std::size(EnumNames<E>::names))) return out = static_cast<E>(n), true;
+        if constexpr (requires { EnumNames<E>::keeps_unknown; }) {
+          if (n >= INT32_MIN && n <= INT32_MAX) {
+            ctx.warn("enumeration value " + std::to_string(n) + " is outside its table; kept as it is");
+            return out = static_cast<E>(n), true;
+          }
+        }
+        return ctx.fail("enumeration value " + std::to_string(n) + " is out of range");
       }
       if (v.is_string()) {
         int i = 0;

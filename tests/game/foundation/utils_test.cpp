@@ -186,7 +186,10 @@ struct LevelResources : ::testing::Test {
 
 TEST_F(LevelResources, PathsFromTheGameConfiguration) {
   EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Level3");
-  EXPECT_EQ(Utils::LevelResourcePath(9), "LevelNormal/Level12");
+  EXPECT_EQ(Utils::LevelResourcePath(2), "LevelNormal/Level5");
+  // Three levels in the list: an id past it has no path, whatever files there are.
+  EXPECT_EQ(Utils::LevelResourcePath(3), std::nullopt);
+  EXPECT_EQ(Utils::LevelResourcePath(-1), std::nullopt);
   ASSERT_TRUE(Utils::LoadLevelResource(0));
   EXPECT_EQ(Utils::LoadLevelResource(0)->path, "LevelNormal/Level3");
   EXPECT_FALSE(Utils::LoadLevelResource(5)) << "past the last level: nothing";

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "game/actions/ActionController.h"
 #include "game/foundation/Signals.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
@@ -106,6 +108,120 @@ TEST_F(GamePlayControllerTest, AnIntroEndingInsideTheNextStageStepKeepsItsOption
   EXPECT_TRUE(popup->node().active_in_hierarchy());
   EXPECT_EQ(popup->Items().size(), 2u);  // stage 1's options
   EXPECT_TRUE(hub.HasPlayed()) << "the game screen is shown all the same";
+}
+
+// Stage 0's intro walks for 2 s and then ends the clip (its options and the Ding come then).
+ActionController& WalkingIntro(GameplayFixture& f, LevelController& level) {
+  static_cast<void>(f);
+  ClipController* intro = level.node().find("Stage0/Intro")->get_component<ClipController>();
+  eng::Node& walker = intro->node().create_child("Walk");
+  auto& walk = walker.add_component<ActionController>();
+  walk.actionType = ActionType::Move;
+  walk.goTarget = {eng::Ref<eng::Node>(&walker)};
+  walk.valueVectorTo = {3, 0, 0};
+  walk.timeAction = 2;
+  walk.CallBackEvent.calls().push_back({eng::Ref<eng::Component>(intro), "OnEndClip", {}});
+  intro->eventStartCall.add_listener([&walk] { walk.OnAction(); });  // made in code: no registered type
+  return walk;
+}
+
+TEST_F(GamePlayControllerTest, ALevelRestartedOrReloadedMidIntroDoesNotCallBackIntoTheNextRun) {
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "reload" : "restart");
+    TearDown();
+    SetUp();
+    Menu& hub = BuildHub();
+    BuildSound();
+    GamePlayController& game = BuildGame();
+    LevelController& level = Select(0);
+    WalkingIntro(*this, level);
+    PlayFirstLevel(*this, game);
+    Frames(30);  // half way through the walk
+    Clear();
+    if (reload)
+      game.ReloadCurrentLevel();
+    else
+      game.RestartCurrentLevel();
+    Frames(3);
+    ChooseStagePopup* popup = hub.selectStagePopup.get();
+    EXPECT_FALSE(popup->isShow) << "the replaced run's intro must not offer its options";
+    EXPECT_TRUE(Sfx().empty()) << Sfx().front();
+    EXPECT_TRUE(Bus("ChooseSuccessItem").empty());
+  }
+}
+
+TEST_F(GamePlayControllerTest, ARestartStillCompletesTheRunsMovesAndTheNextRunPlaysOn) {
+  Menu& hub = BuildHub();
+  GamePlayController& game = BuildGame();
+  LevelController& level = Select(0);
+  ActionController& walk = WalkingIntro(*this, level);
+  PlayFirstLevel(*this, game);
+  Frames(30);
+  EXPECT_GT(walk.node().transform().local_position().x, 0.5f) << "walking";
+  game.RestartCurrentLevel();
+  Frames(1);
+  EXPECT_FLOAT_EQ(walk.node().transform().local_position().x, 3) << "completed where a restart leaves it";
+  // The restarted run plays the intro again, and its own end offers the options.
+  game.StartPlayCurrentLevel();
+  Frames(121);
+  EXPECT_TRUE(hub.selectStagePopup->isShow);
+}
+
+// A third level file (id 2) with the given text.
+void WriteThirdLevel(const fs::path& content, const std::string& json) {
+  std::ofstream(content / "LevelNormal" / "Level3.json", std::ios::trunc) << json;
+}
+
+TEST_F(GamePlayControllerTest, ClipAndActionTypesOutsideTheirTablesLoadAndDoNothing) {
+  WriteThirdLevel(dir_ / "content", R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": 1}],
+    "children": [{"name": "Stage0", "components": [{"type": "StageController", "id": 0, "stageIntroClip": {"node": "Stage0/Intro"},
+                  "lstChooseItem": [{"clipControl": {"node": "Stage0/Odd"}}]}],
+      "children": [
+        {"name": "Intro", "components": [{"type": "ClipController", "clipType": "StageIntro",
+           "eventStartCall": [{"node": "Stage0/Intro/Act", "component": "ActionController", "method": "OnAction"}]}],
+         "children": [{"name": "Act", "components": [{"type": "ActionController", "actionType": 99, "timeAction": 0.1,
+           "CallBackEvent": [{"node": "Stage0/Intro", "component": "ClipController", "method": "OnEndClip"}]}]}]},
+        {"name": "Odd", "components": [{"type": "ClipController", "clipType": 9}]}]}]})");
+  GamePlayController& game = BuildGame();
+  Manager().IsTestApp = true;
+  LevelController& level = Select(2);
+  std::vector<std::string> where;
+  for (const eng::Value& e : tracer_.of("error")) where.push_back(e.find("where")->as_string());
+  EXPECT_EQ(where, (std::vector<std::string>{"LevelNormal/Level3.json: /children/0/children/0/children/0/components/0/actionType",
+                                             "LevelNormal/Level3.json: /children/0/children/1/components/0/clipType"}));
+  LevelManager::Instance()->UpdateCurrentLevel(2);
+  game.StartPlayCurrentLevel();
+  Clear();
+  Frames(30);
+  EXPECT_TRUE(Bus("TestClipEndEvent").empty()) << "the unknown action never calls back";
+  In<ClipController>("Stage0/Odd")->OnEndClip();
+  EXPECT_EQ(Bus("TestClipEndEvent").size(), 1u);
+  EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty()) << "an unknown clip does nothing at its end";
+  EXPECT_EQ(game.CurrentLevel(), &level);
+}
+
+TEST_F(GamePlayControllerTest, ALevelThatCannotBeBuiltLeavesTheLevelInPlay) {
+  WriteThirdLevel(dir_ / "content", R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": "three"}]})");
+  BuildGame();
+  LevelController& level = Select(0);
+  Clear();
+  EXPECT_FALSE(controller_->SelectLevel(2));
+  EXPECT_EQ(controller_->CurrentLevel(), &level);
+  Frames(1);
+  EXPECT_FALSE(level.node().is_destroy_pending()) << "the level in play is kept";
+  EXPECT_TRUE(tracer_.of("level").empty());
+  bool said = false;
+  for (const eng::Value& e : tracer_.of("error")) said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
+  EXPECT_TRUE(said) << "the trace says what the player gets instead";
+}
+
+TEST_F(GamePlayControllerTest, ALevelFileBeyondTheConfiguredCountIsNeverPlayed) {
+  WriteLevelCount(1);  // Level2.json is there all the same
+  BuildGame();
+  LevelController& level = Select(0);
+  EXPECT_FALSE(controller_->SelectLevel(1)) << "no entry in the level list to keep its progress";
+  EXPECT_EQ(controller_->CurrentLevel(), &level);
+  EXPECT_EQ(Utils::LoadLevelResource(1), nullptr);
 }
 
 TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {

@@ -14,6 +14,7 @@
 #include "game/gameplay/ItemChooseButton.h"
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/FailPopup.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pointer.h"
@@ -190,6 +191,8 @@ TEST_F(ShippedLevels, TheCharactersIdleCheerOnAPassAndSlumpOnAFailure) {
     for (const eng::Value& e : tracer_.of("error"))
       if (const std::string& message = e.find("message")->as_string(); message.starts_with("ActionController"))
         ADD_FAILURE() << e.find("where")->as_string() << ": " << message;
+    // The fail popup is left as a player leaves it; open, its countdown would restart the next level.
+    if (FailPopup* fail = menu_->failPopup.get()) fail->OnClose();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "game/state/SectionSettings.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/FailPopup.h"
 #include "game/ui/LevelPopup.h"
@@ -10,6 +11,7 @@
 #include "game/ui/SettingPopup.h"
 #include "game/ui/WinPopup.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -32,6 +34,24 @@ class ShippedScreens : public UiFixture {
     Run(0.12);  // the press animation comes first
   }
 };
+
+TEST_F(ShippedScreens, TheRatingPromptCanBeLeftWithoutARating) {
+  Menu& menu = Start();
+  Run(3.3);
+  RatingPopup& rating = *menu.ratingPopup;
+  rating.OnOpen();
+  Run(0.8);  // the entrance is over
+  // A real tap, hit-tested through the prompt's tap-blocking background.
+  eng::Node* close = rating.node().find("Stars/Close");
+  ASSERT_NE(close, nullptr) << "the prompt has a way out";
+  const eng::PointerOutcome tapped = eng::tap(world(), close->path());
+  EXPECT_TRUE(tapped.ok()) << tapped.error;
+  EXPECT_TRUE(tapped.clicked);
+  Run(0.5);  // the press animation, then the stars leave
+  EXPECT_FALSE(rating.IsOpening());
+  EXPECT_TRUE(tracer_.of("review").empty()) << "no review without a rating";
+  EXPECT_TRUE(SectionSettings::HasRate()) << "the prompt still counts as shown";
+}
 
 TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   Menu& menu = Start();

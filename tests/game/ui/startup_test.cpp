@@ -4,6 +4,7 @@
 #include "game/foundation/Signals.h"
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/state/SectionSettings.h"
+#include "game/ui/ComingSoonPopup.h"
 #include "game/ui/UILoading.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
@@ -95,6 +96,19 @@ TEST_F(StartUp, AnUnreadableUserRecordIsNotAFirstLaunch) {
   EXPECT_TRUE(Menu::instance->IsLoadingFinished());
   EXPECT_EQ(AfCompletedLevel(), 0) << "the first-launch report went out on the real first launch";
   EXPECT_EQ(Game().GetAppOpenCount(), 2);
+}
+
+TEST_F(StartUp, ALevelThatCannotBeBuiltGivesTheComingSoonPopupNotAnEmptyScreen) {
+  std::ofstream(dir_ / "content" / "LevelNormal" / "Level1.json", std::ios::trunc)
+      << R"({"name": "Level1", "components": [{"type": "LevelController", "countStageShowInLevel": "three"}]})";
+  Menu& menu = Start({.expectCleanReport = false});
+  RunTo(3.3);
+  EXPECT_TRUE(LevelsStarted().empty());
+  ASSERT_NE(menu.comingSoonPopup.get(), nullptr);
+  EXPECT_TRUE(menu.comingSoonPopup->IsOpening());
+  bool said = false;
+  for (const auto& e : tracer_.of("error")) said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
+  EXPECT_TRUE(said) << "the trace says why";
 }
 
 TEST_F(StartUp, AMissingNoticeIsAConfigurationErrorAndStartUpGoesOn) {
