@@ -5,6 +5,9 @@
 
 namespace app {
 
+AdOverlayTracker::AdOverlayTracker(PlaySession& session)
+    : session_(session), banner_unit_(session.services().build_setting("MAX_BANNER_AD_UNIT_ID")) {}
+
 void AdOverlayTracker::update() {
   eng::ServiceHub& services = session_.services();
   eng::World& world = session_.world();
@@ -21,7 +24,7 @@ void AdOverlayTracker::update() {
 
   // The banner: shown by the game through the mediation, laid out as the service reports it
   // (device pixels, y down, spanning the screen's width).
-  const std::string unit = services.build_setting("MAX_BANNER_AD_UNIT_ID");
+  const std::string& unit = banner_unit_;
   eng::AdMediation& mediation = services.mediation();
   overlay_.banner = !unit.empty() && mediation.banner_visible(unit);
   if (overlay_.banner) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/AdOverlayTracker.h"
+#include "app/ExitStatus.h"
 #include "platform/backend/Snapshot.h"
 #include "platform/core/World.h"
 
@@ -40,7 +41,7 @@ int run_screenshot(const PlayOptions& play, const ScreenshotOptions& shot) {
   auto target = eng::OffscreenTarget::open(shot.width, shot.height, eng::default_font_file(), error);
   if (!target) {
     std::fprintf(stderr, "dravik: %s\n", error.c_str());
-    return 1;
+    return kExitFailed;
   }
   if (!target->renderer().font_error().empty())
     std::fprintf(stderr, "dravik: %s; texts are not drawn\n", target->renderer().font_error().c_str());
@@ -53,19 +54,19 @@ int run_screenshot(const PlayOptions& play, const ScreenshotOptions& shot) {
     options.data_dir = *shot.data_dir;
   } else if (scratch.path().empty()) {
     std::fprintf(stderr, "dravik: cannot make a temporary data folder\n");
-    return 1;
+    return kExitFailed;
   } else {
     options.data_dir = scratch.path();
   }
 
-  int status = 0;
+  int status = kExitOk;
   {
     SessionProblem problem;
     auto session = PlaySession::open(options, problem);
     if (!session) {
       if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
       else std::fprintf(stderr, "%s: %s\n", problem.where.c_str(), problem.message.c_str());
-      return 1;
+      return kExitFailed;
     }
     AdOverlayTracker ads(*session);
     eng::World& world = session->world();
@@ -76,7 +77,7 @@ int run_screenshot(const PlayOptions& play, const ScreenshotOptions& shot) {
     target->draw(world, ads.overlay());
     if (!target->save_png(shot.out, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      status = 1;
+      status = kExitFailed;
     }
   }
   return status;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/ExitStatus.h"
 #include "app/InputRecorder.h"
 #include "app/StopSignals.h"
 #include "app/WindowDriver.h"
@@ -18,7 +19,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   auto window = eng::GameWindow::open(options.window, error);
   if (!window) {
     std::fprintf(stderr, "dravik: %s; to play without a window use `dravik play --headless`\n", error.c_str());
-    return 2;
+    return kExitUsage;
   }
   if (!window->renderer().font_error().empty())
     std::fprintf(stderr, "dravik: %s; texts are not drawn\n", window->renderer().font_error().c_str());
@@ -28,7 +29,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
     recorder = std::make_unique<InputRecorder>(*options.record, play.script_steps);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: cannot write the recording\n", options.record->c_str());
-      return 1;
+      return kExitFailed;
     }
   }
 
@@ -50,7 +51,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   if (!session) {
     if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
     else std::fprintf(stderr, "%s: %s\n", problem.where.c_str(), problem.message.c_str());
-    return 1;
+    return kExitFailed;
   }
   StopSignals stop;
   {
@@ -68,7 +69,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   session.reset();  // saves flushed, the trace closed
   recorder.reset();
   StopSignals::reraise();
-  if (status == 3) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
+  if (status == kExitScriptFailed) std::fprintf(stderr, "dravik: %zu script step(s) failed\n", failed);
   return status;
 }
 

@@ -109,6 +109,7 @@ struct FrameRenderer::Impl {
   bool clipped = false;
   SDL_Rect clip{};
   std::vector<UiElement> ui;
+  std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
 
   ~Impl() {
     for (auto& [p, e] : sprites)
@@ -208,13 +209,7 @@ struct FrameRenderer::Impl {
                                                           static_cast<Uint32>(wrap))
                          : TTF_RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
-      int widest = 0;
-      if (wrap > 0) {
-        // A word wider than the box is not broken by the wrapper: shrink for it too.
-        int space_w = 0;
-        TTF_SizeUTF8(f, visible.c_str(), &widest, &space_w);
-        widest = std::min(widest, surface->w);
-      }
+      // A word wider than the box is not broken by the wrapper: the block is wider then, and shrinks too.
       const bool fits = (max_height <= 0 || surface->h <= max_height) && (wrap <= 0 || surface->w <= wrap + 1);
       if (fits || size <= 6) break;
     }
@@ -378,11 +373,10 @@ struct FrameRenderer::Impl {
     const float dir = image.fill_clockwise_ ? -1.0f : 1.0f;
     const float total = sweep * amount;
     const float reach = 2.0f * (r.width + r.height);
-    const std::size_t end_before = batch.indices.size();
     // Each piece keeps its own copy of the shape's triangles.
-    std::vector<int> source(batch.indices.begin() + static_cast<std::ptrdiff_t>(first), batch.indices.end());
+    std::vector<int>& source = fill_source;
+    source.assign(batch.indices.begin() + static_cast<std::ptrdiff_t>(first), batch.indices.end());
     batch.indices.resize(first);
-    (void)end_before;
     for (float done = 0; done < total - 1e-5f; done += kPi / 2) {
       const float a0 = start + dir * done, a1 = start + dir * std::min(total, done + kPi / 2);
       const std::size_t at = batch.indices.size();
