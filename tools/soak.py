@@ -59,8 +59,9 @@ def main():
     work = tempfile.mkdtemp(prefix="dravik-soak-")
     script = os.path.join(work, "soak.jsonl")
     make_script(script, game_seconds)
+    # A small AddressSanitizer quarantine: freed memory it holds back would read as growth.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
-               ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=16",
+               ASAN_OPTIONS="detect_leaks=1:exitcode=86:quarantine_size_mb=2",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87")
     command = [args.binary, "play", "--headless", "--quiet", "--content", args.content,
                "--data-dir", os.path.join(work, "data"), "--script", script, "--trace", "-",
