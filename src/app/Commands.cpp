@@ -10,6 +10,8 @@
 
 #include "app/BuildInfo.h"
 #include "app/ExitStatus.h"
+#include "app/AutorunCommand.h"
+#include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
@@ -313,6 +315,8 @@ int run_command_line(int argc, char** argv) {
       add_prefs(cli, shared),
       add_validate(cli, shared),
       add_screenshot(cli, shared),
+      add_notifications(cli, shared),
+      add_autorun(cli, shared),
   };
   add_shared_options(cli, shared);
 

@@ -77,6 +77,7 @@ PlaySession::PlaySession(const PlayOptions& options)
       prefs_(options.data_dir),
       resources_(options.content_dir, registry_),
       services_(world_) {
+  services_.set_data_folder(options.data_dir);
   TraceWriter* trace = trace_ && trace_->ok() ? trace_.get() : nullptr;
   if (options.verbosity >= 1) log_ = std::make_unique<LogTracer>(trace, options.verbosity, world_);
   if (log_) world_.set_tracer(log_.get());

@@ -11,6 +11,8 @@ void RegisterGameComponents(eng::Registry& registry) {
   RegisterAudio(registry);
   RegisterGameplay(registry);
   RegisterUi(registry);
+  RegisterNotifications(registry);
+  RegisterTooling(registry);
 }
 
 }  // namespace Quorvel::Dravik

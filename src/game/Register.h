@@ -17,6 +17,8 @@ void RegisterActions(eng::Registry& registry);
 void RegisterAudio(eng::Registry& registry);
 void RegisterGameplay(eng::Registry& registry);
 void RegisterUi(eng::Registry& registry);
+void RegisterNotifications(eng::Registry& registry);
+void RegisterTooling(eng::Registry& registry);
 
 void RegisterGameComponents(eng::Registry& registry);
 // Every key the game keeps in its preference store, with its type and default.

@@ -11,6 +11,7 @@
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
 #include "game/gameplay/GamePlayController.h"
+#include "game/notifications/Strings.h"
 #include "game/state/GameManager.h"
 #include "game/ui/Menu.h"
 #include "game/ui/NoAdsPopup.h"
@@ -102,7 +103,7 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
   if (iconWatchvideo) iconWatchvideo->set_active(true);
   SetNodeActive(continueButton, false);
   SetNodeActive(noButton, false);
-  if (videoText) videoText->set_text(isSaveHim ? "Save him" : "Save her");
+  if (videoText) videoText->set_text(std::string(isSaveHim ? Strings::SAVE_HIM_TEXT : Strings::SAVE_HER_TEXT));
   PlayFailSound();
   Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer();
 }

@@ -14,6 +14,7 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
+#include "game/notifications/Strings.h"
 #include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
@@ -32,6 +33,7 @@
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -148,7 +150,7 @@ void Menu::OnShowMain() {
       eng::Node& n = levelText->node();
       n.set_active(true);
       const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
-      levelText->set_text("Level " + std::to_string(current + 1));
+      levelText->set_text(eng::format_phrase_name(Strings::LEVEL_TEXT_FORMAT, current + 1));
       detail::SetGroupAlpha(n, 0);
       n.transform().set_local_scale(Uniform(0));
     }

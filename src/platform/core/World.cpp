@@ -275,6 +275,7 @@ void World::set_application_paused(bool paused) {
 }
 
 void World::set_application_focused(bool focused) {
+  app_focused_ = focused;
   broadcast([focused](Component& c) { c.on_application_focus(focused); });
 }
 

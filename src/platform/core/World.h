@@ -74,6 +74,7 @@ class World {
   void set_application_paused(bool paused);
   void set_application_focused(bool focused);
   [[nodiscard]] bool application_paused() const { return app_paused_; }
+  [[nodiscard]] bool application_focused() const { return app_focused_; }
 
   // --- time ---
   [[nodiscard]] double time() const { return time_; }            // game seconds since start
@@ -187,6 +188,7 @@ class World {
   double delta_ = 0;
   int target_frame_rate_ = -1;
   bool app_paused_ = false;
+  bool app_focused_ = true;
   bool first_frame_done_ = false;
   bool stop_requested_ = false;
 };

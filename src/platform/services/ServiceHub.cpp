@@ -144,10 +144,14 @@ ServiceHub::ServiceHub(World& world) : world_(world), settings_(default_settings
   attribution_ = detail::make_simulated_attribution(*this);
   review_ = detail::make_simulated_review(*this);
   device_ = detail::make_simulated_device(*this);
+  notifications_ = detail::make_simulated_notifications(*this);
   system_id_ = world_.add_system(Phase::AfterRoutines, [this](World&) { deliver(); });
 }
 
-ServiceHub::~ServiceHub() { world_.remove_system(system_id_); }
+ServiceHub::~ServiceHub() {
+  notifications_.reset();  // it removes its own system from the world
+  world_.remove_system(system_id_);
+}
 
 std::string ServiceHub::load_settings(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

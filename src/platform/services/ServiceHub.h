@@ -1,5 +1,5 @@
 // Owns the outside services of one World (simulated here): ad mediation, app-open ads, analytics
-// with remote configuration, attribution, in-app review and device facts. Their behaviour comes
+// with remote configuration, attribution, in-app review, local notifications and device facts. Their behaviour comes
 // from a settings object (a JSON file, changeable at run time); their answers arrive on the main
 // thread on later frames; everything the game sends them is traced. Keys and ad unit ids are
 // settings and never reach the trace or the log.
@@ -20,6 +20,7 @@
 #include "platform/services/Attribution.h"
 #include "platform/services/Device.h"
 #include "platform/services/InAppReview.h"
+#include "platform/services/LocalNotifications.h"
 
 namespace eng {
 
@@ -48,6 +49,12 @@ class ServiceHub {
   [[nodiscard]] Attribution& attribution() { return *attribution_; }
   [[nodiscard]] InAppReview& review() { return *review_; }
   [[nodiscard]] Device& device() { return *device_; }
+  [[nodiscard]] LocalNotifications& notifications() { return *notifications_; }
+
+  // The app's data folder, where the device keeps what outlives a run (the notification schedule);
+  // without one that stays in memory.
+  void set_data_folder(std::filesystem::path folder) { data_folder_ = std::move(folder); }
+  [[nodiscard]] const std::filesystem::path& data_folder() const { return data_folder_; }
 
   // Which full-screen ad covers the game now ("interstitial", "rewarded", "app_open"), or "".
   // Windows draw it as an overlay; input should not reach the game meanwhile.
@@ -98,6 +105,8 @@ class ServiceHub {
   std::unique_ptr<Attribution> attribution_;
   std::unique_ptr<InAppReview> review_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<LocalNotifications> notifications_;
+  std::filesystem::path data_folder_;
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@ std::unique_ptr<Analytics> make_simulated_analytics(ServiceHub& hub);
 std::unique_ptr<Attribution> make_simulated_attribution(ServiceHub& hub);
 std::unique_ptr<InAppReview> make_simulated_review(ServiceHub& hub);
 std::unique_ptr<Device> make_simulated_device(ServiceHub& hub);
+std::unique_ptr<LocalNotifications> make_simulated_notifications(ServiceHub& hub);
 
 // The members every "ads" trace record starts with: {"sdk": sdk, what: name}.
 inline Value ads_record(std::string_view sdk, std::string_view what, std::string_view name) {

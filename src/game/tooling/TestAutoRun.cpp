@@ -1,0 +1,428 @@
+#include "game/tooling/TestAutoRun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "game/actions/ActionController.h"
+#include "game/foundation/GameContext.h"
+#include "game/foundation/Signals.h"
+#include "game/foundation/TaskUtil.h"
+#include "game/foundation/Utils.h"
+#include "game/foundation/ZintEvents.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/StageController.h"
+#include "game/state/GameManager.h"
+#include "game/state/LevelManager.h"
+#include "game/tooling/TestAutoRunData.h"
+#include "game/ui/FailPopup.h"
+#include "game/ui/Menu.h"
+#include "game/ui/WinPopup.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/data/Resources.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/services/ServiceHub.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+
+namespace Quorvel::Dravik {
+
+namespace {
+
+// Two decimals with a point, whatever the locale.
+std::string F2(float seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(seconds));
+  for (char* c = text; *c; ++c)
+    if (*c == ',') *c = '.';
+  return text;
+}
+
+constexpr std::string_view kTimingHeader = "level,stage,stageIntro,clip1,clip2,clip3\n";
+constexpr std::string_view kSoundHeader = "level,soundused\n";
+
+}  // namespace
+
+bool TestAutoRun::IsTestApp() const { return GameManager::instance && GameManager::instance->IsTestApp; }
+float TestAutoRun::Now() { return static_cast<float>(world().time()); }
+int TestAutoRun::StageNumber(const StageController& stage) { return stage.id + 1; }
+
+void TestAutoRun::awake() { instance = this; }
+
+void TestAutoRun::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void TestAutoRun::on_enable() {
+  if (!IsTestApp()) return;
+  subscribed = true;
+  Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this);
+  Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this);
+  Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this);
+  Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this);
+  Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this);
+  Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this);
+  Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this);
+}
+
+void TestAutoRun::on_disable() {
+  if (!subscribed) return;
+  subscribed = false;
+  Signals::Get<FinishLoadingEvent>().RemoveListener<&TestAutoRun::OnLoadingFinished>(this);
+  Signals::Get<TestClipStartEvent>().RemoveListener<&TestAutoRun::OnClipStart>(this);
+  Signals::Get<TestClipEndEvent>().RemoveListener<&TestAutoRun::OnClipEnd>(this);
+  Signals::Get<TestStageStartEvent>().RemoveListener<&TestAutoRun::OnStageStart>(this);
+  Signals::Get<TestLevelWinEvent>().RemoveListener<&TestAutoRun::OnLevelWin>(this);
+  Signals::Get<TestLevelLoseEvent>().RemoveListener<&TestAutoRun::OnLevelLose>(this);
+  Signals::Get<StartNextStageEvent>().RemoveListener<&TestAutoRun::OnNextStage>(this);
+}
+
+void TestAutoRun::start() {
+  if (!IsTestApp() || !onEnableTest) return;
+  stageStarted = false;
+  Utils::IsTestAutoRun = true;
+  Utils::IsTestRepeat = hasRepeatLevelOrStage;
+  if (goFullscreenTransparent) goFullscreenTransparent->set_active(true);
+  strWrite = std::string(kTimingHeader);
+  strSound = std::string(kSoundHeader);
+  if (TestAutoRunData::OnNextStage) {
+    // Only the repeat mode's button reloads the scene: the reloaded run repeats too.
+    hasRepeatLevelOrStage = true;
+    Utils::IsTestRepeat = true;
+    repeatLevelId = TestAutoRunData::repeatLevelId;
+    repeatStageId = TestAutoRunData::repeatStageId;
+  }
+  if (butNextStage) butNextStage->node().set_active(hasRepeatLevelOrStage);
+}
+
+void TestAutoRun::OnLoadingFinished() {
+  if (!Utils::IsTestAutoRun) return;
+  currentLevelId = hasRepeatLevelOrStage ? repeatLevelId - 1 : numOfStartLevel - 1;
+  if (currentLevelId < 0) currentLevelId = 0;
+  LoadLevel(currentLevelId, 1.0);
+  timeToolStart = Now();
+}
+
+void TestAutoRun::LoadLevel(int levelIndex, double wait) {
+  Utils::IsTestRepeatStoryIntro = hasRepeatLevelOrStage && currentLevelId % 5 == 0 && repeatStageId == 1;
+  TaskUtil::Schedule(
+      this,
+      [this, levelIndex] {
+        const auto resource = Utils::LoadLevelResource(levelIndex);
+        if (!resource) {
+          Finish(RunEnd::LevelMissing, "level " + std::to_string(levelIndex + 1) + ": no level resource");
+          return;
+        }
+        strWrite += std::to_string(levelIndex + 1);
+        if ((levelIndex + 1) % 5 != 1) strWrite += "\n";
+        strStage.clear();
+        // Clips of the level being replaced may still report their end; only those started from
+        // here on are timed.
+        storyTimed = false;
+        optionTimed = false;
+        if (GamePlayController::instance) GamePlayController::instance->StartLevelWithResource(resource, currentLevelId);
+        if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(currentLevelId);
+        if (hasRepeatLevelOrStage)
+          PlayRepeat();
+        else
+          PlayNormal();
+      },
+      wait);
+}
+
+void TestAutoRun::PlayNormal() {
+  hasNewStage = true;
+  onPlay = true;
+  hasStageContinued = false;
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        levelController = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+        if (Menu::instance) Menu::instance->HandleTapToStartLevel();
+      },
+      1.0);
+}
+
+void TestAutoRun::PlayRepeat() {
+  eng::tweens(world()).kill_all(false);
+  hasNewStage = true;
+  onPlay = true;
+  hasStageContinued = false;
+  levelController = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+  if (!levelController || levelController->lstStageController.empty()) return;
+  const int count = static_cast<int>(levelController->lstStageController.size());
+  const int s = std::clamp(repeatStageId, 1, count);
+  currentStageId = s - 1;
+  stageController = levelController->lstStageController[static_cast<std::size_t>(currentStageId)].get();
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (Utils::IsTestRepeatStoryIntro) return;
+        if (stageController) stageController->OnStartStage();
+        if (Menu::instance) Menu::instance->OnShowGame();
+        if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
+      },
+      0.3);
+}
+
+void TestAutoRun::OnStageStart(StageController* stage) {
+  if (stageStarted || !stage) return;
+  stageStarted = true;
+  if (!hasRepeatLevelOrStage) {
+    // The intro is timed from its start: marked a second later, as first designed, every intro
+    // measured a second short, and one shorter than a second ended before it was marked.
+    StageStartStep(stage);
+    CollectSounds();
+  } else {
+    listStageClipIndex = OptionOrder(*stage);
+    stageController = stage;
+    timeStageIntro = Now();
+    hasStageContinued = currentStageId > 0;
+  }
+}
+
+void TestAutoRun::StageStartStep(StageController* stage) {
+  if (!onPlay) return;
+  stageController = stage;
+  if (!hasNewStage) return;
+  if (strStage.size() > 3) strWrite += strStage + "\n";
+  timeStageIntro = Now();
+  strStage = "," + std::to_string(stage->id);
+  listStageClipIndex = OptionOrder(*stage);
+}
+
+std::vector<int> TestAutoRun::OptionOrder(const StageController& stage) {
+  std::vector<int> order;
+  int lastPassing = -1;
+  const int count = static_cast<int>(stage.lstChooseItem.size());
+  for (int i = 0; i < count; ++i) {
+    const ClipController* clip = stage.lstChooseItem[static_cast<std::size_t>(i)].clipControl.get();
+    if (clip && clip->clipType == ClipType::Fail)
+      order.push_back(i);
+    else
+      lastPassing = i;
+  }
+  // Every option fails: the list ends after them, with nothing outside the option list.
+  if (lastPassing < 0) return order;
+  order.push_back(lastPassing);
+  if (order.size() == 1)
+    for (int i = 0; i < count; ++i)
+      if (i != lastPassing) order.push_back(i);
+  return order;
+}
+
+void TestAutoRun::OnClipStart(int /*id*/, ClipType clipType) {
+  onClipStarted = true;
+  if (clipType == ClipType::Pass || clipType == ClipType::Fail) {
+    timeClipPlay = Now();
+    optionTimed = true;
+  }
+  if (clipType == ClipType::StoryAction) {
+    timeStoryIntro = Now();
+    storyTimed = true;
+  }
+}
+
+void TestAutoRun::OnClipEnd(int /*id*/, ClipType clipType) {
+  if (!onClipStarted) return;
+  switch (clipType) {
+    case ClipType::ResetStage:
+      if (levelController) {
+        if (currentLevelId == levelController->levelId && !hasRepeatLevelOrStage && Menu::instance)
+          Menu::instance->HandleTapToStartLevel();
+        return;  // the clip-started flag stays set
+      }
+      onClipStarted = false;
+      return;
+    case ClipType::StageIntro:
+      if (hasNewStage) {
+        hasNewStage = false;
+        timeStageIntro = Now() - timeStageIntro;
+        strStage += "," + F2(timeStageIntro);
+      }
+      OptionStep();
+      onClipStarted = false;
+      return;
+    case ClipType::Pass:
+    case ClipType::Fail:
+      if (!optionTimed) return;
+      optionTimed = false;
+      timeClipPlay = Now() - timeClipPlay;
+      strStage += "," + F2(timeClipPlay);
+      if (hasRepeatLevelOrStage && clipType == ClipType::Pass && levelController &&
+          currentStageId < static_cast<int>(levelController->lstStageController.size()) - 1) {
+        ++repeatsDone;
+        WriteTexts();
+        LoadLevel(currentLevelId, 1.0);
+      }
+      stageStarted = false;
+      onClipStarted = false;
+      return;
+    case ClipType::StoryAction:
+      if (!storyTimed) return;
+      storyTimed = false;
+      timeStoryIntro = Now() - timeStoryIntro;
+      strWrite += ",," + F2(timeStoryIntro) + "\n";
+      onClipStarted = false;
+      return;
+    case ClipType::LastIntro:
+      OptionStep();
+      onClipStarted = false;
+      return;
+    default: onClipStarted = false; return;
+  }
+}
+
+void TestAutoRun::OptionStep() {
+  if (!onClipStarted) return;
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (listStageClipIndex.empty()) {
+          // Every option of the stage was tried and none passed: the run cannot go on.
+          const int stage = stageController ? StageNumber(*stageController) : 0;
+          Finish(RunEnd::NoOptionLeft, "level " + std::to_string(currentLevelId + 1) + ", stage " +
+                                           std::to_string(stage) + ": every option fails");
+          return;
+        }
+        TaskUtil::Schedule(this, [this] { ChooseNext(); }, 1.0);
+      },
+      1.1);
+}
+
+void TestAutoRun::ChooseNext() {
+  if (listStageClipIndex.empty() || !stageController) return;
+  const auto index = static_cast<std::size_t>(listStageClipIndex.front());
+  listStageClipIndex.erase(listStageClipIndex.begin());
+  if (index >= stageController->lstChooseItem.size()) return;
+  ClipController* clip = stageController->lstChooseItem[index].clipControl.get();
+  if (!clip) return;
+  if (ChooseStagePopup* popup = chooseStagePopup.get()) popup->HandleOnItemClicked(clip->id);
+  clip->OnPlayClip();
+}
+
+void TestAutoRun::OnNextStage(int /*id*/) {
+  stageStarted = false;
+  hasNewStage = true;
+  hasStageContinued = true;
+}
+
+void TestAutoRun::ResumeStage() {
+  if (Menu::instance) Menu::instance->OnShowGame();
+  Signals::Get<StartAnimationEvent>().Dispatch();
+  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+}
+
+void TestAutoRun::OnLevelWin() {
+  const bool goesOn = hasRepeatLevelOrStage || currentLevelId + 1 < numOfEndLevel;
+  // A last stage with options left resumes at its last intro: its line stays open for them, so
+  // every stage keeps one line.
+  if (listStageClipIndex.empty() || !goesOn) {
+    strWrite += strStage + "\n";
+    strStage.clear();
+    ++levelsDone;
+  }
+  WriteTexts();
+  TaskUtil::Schedule(
+      this,
+      [this, goesOn] {
+        if (goesOn) {
+          if (listStageClipIndex.empty()) {
+            if (!hasRepeatLevelOrStage) currentLevelId += 1;
+            LoadLevel(currentLevelId, 1.0);
+          } else {
+            ResumeStage();
+          }
+          if (WinPopup* popup = winPopup.get()) popup->OnClose();
+        } else {
+          timeToolStart = Now() - timeToolStart;
+          Finish(RunEnd::Finished, {});
+        }
+      },
+      3.5);
+}
+
+void TestAutoRun::OnLevelLose() {
+  TaskUtil::Schedule(
+      this,
+      [this] {
+        if (!hasStageContinued) return;
+        ResumeStage();
+        if (FailPopup* popup = failPopup.get()) popup->OnClose();
+      },
+      3.5);
+}
+
+void TestAutoRun::CollectSounds() {
+  LevelController* level = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+  if (!level) return;
+  for (ActionController* action : level->node().get_components_in_children<ActionController>(true)) {
+    const ActionType type = action->actionType;
+    if (type != ActionType::SoundIfExist && type != ActionType::SoundRepeat && type != ActionType::PlaySoundBg) continue;
+    if (!action->audioClip) continue;
+    lvSounds.clear();
+    lvSounds.insert(action->audioClip->name);
+    for (const auto& name : lvSounds) strSound += std::to_string(currentLevelId + 1) + " , " + name + "\n";
+  }
+}
+
+void TestAutoRun::OnNextStageButtonClick() {
+  TestAutoRunData::OnNextStage = true;
+  const int stages = levelController ? static_cast<int>(levelController->lstStageController.size()) : 0;
+  if (repeatStageId < stages) {
+    TestAutoRunData::repeatLevelId = repeatLevelId;
+    TestAutoRunData::repeatStageId = repeatStageId + 1;
+  } else {
+    TestAutoRunData::repeatLevelId = repeatLevelId + 1;
+    TestAutoRunData::repeatStageId = 1;
+  }
+  eng::Resources* resources = GameContext::Of(world()).resources;
+  if (!resources) return;
+  eng::World& w = world();
+  w.clear_scene();
+  if (!resources->instantiate("Scenes/TestAutoRun", w)) w.report_error("Scenes/TestAutoRun", "the test scene could not be loaded");
+}
+
+void TestAutoRun::Finish(RunEnd end, std::string reason) {
+  if (runEnd != RunEnd::Running) return;
+  runEnd = end;
+  endReason = std::move(reason);
+  if (strStage.size() > 3) {
+    strWrite += strStage + "\n";
+    strStage.clear();
+  }
+  if (auto error = WriteTexts(); !error.empty()) world().report_error(OutputFolder(), error);
+  world().trace("autorun", eng::Value::object({{"end", end == RunEnd::Finished ? "finished" : "stopped"},
+                                               {"reason", endReason},
+                                               {"levels", levelsDone}}));
+}
+
+std::string TestAutoRun::OutputFolder() {
+  if (!outputFolder.empty()) return outputFolder;
+  const GameContext& context = GameContext::Of(world());
+  std::filesystem::path base;
+  if (context.services && !context.services->data_folder().empty())
+    base = context.services->data_folder();
+  else if (context.prefs)
+    base = context.prefs->file().parent_path();
+  return (base / nameOfFolderSaveFile).string();
+}
+
+std::string TestAutoRun::WriteTexts() {
+  const std::filesystem::path folder = OutputFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return "cannot create the output folder: " + ec.message();
+  for (const auto& [name, text] : {std::pair{kTimingFile, &strWrite}, std::pair{kSoundFile, &strSound}}) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << *text;
+    if (!out) return "cannot write " + (folder / name).string();
+  }
+  return {};
+}
+
+}  // namespace Quorvel::Dravik

@@ -1,0 +1,54 @@
+// The stored form of pending notifications ("notifications.bin"), little-endian: a format byte (0,
+// ignored on reading), a 32-bit count, then per entry: a flag and the 32-bit id if it has one;
+// title, body, subtitle and group as strings (a 7-bit-group variable-length byte count, then UTF-8);
+// a flag and the 32-bit badge number if it has one; the delivery time as 64-bit ticks of 100 ns
+// since 0001-01-01, local time. The device adds the entries' channels after them, which a reader of
+// the entries alone never reaches.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct StoredNotification {
+  std::optional<std::int32_t> id;
+  std::string title;
+  std::string body;
+  std::string subtitle;
+  std::string group;
+  std::optional<std::int32_t> badge;
+  std::int64_t delivery_ticks = 0;
+  std::string channel;  // device trailer; empty when the file has none
+};
+
+struct NotificationFileRead {
+  std::vector<StoredNotification> entries;
+  std::string error;  // "byte N: what"; entries is then empty
+  bool has_channels = false;
+};
+
+inline constexpr std::string_view kNotificationFileName = "notifications.bin";
+// Where the simulated device keeps its schedule, below the data folder.
+[[nodiscard]] inline std::filesystem::path device_notification_file(const std::filesystem::path& data_folder) {
+  return data_folder / "device" / kNotificationFileName;
+}
+
+// The entries in the stored form; with `channels`, the device's trailer of channel ids follows.
+[[nodiscard]] std::string encode_notifications(const std::vector<StoredNotification>& entries, bool channels);
+// Reads the stored form; the trailer is read when present and complete.
+[[nodiscard]] NotificationFileRead decode_notifications(std::string_view bytes);
+
+// Ticks of 100 ns since 0001-01-01 of a device clock time (seconds since 1970-01-01, local).
+[[nodiscard]] std::int64_t ticks_from_clock_seconds(double seconds);
+[[nodiscard]] double clock_seconds_from_ticks(std::int64_t ticks);
+// "YYYY-MM-DD HH:MM:SS" of a device clock time.
+[[nodiscard]] std::string format_local_time(double seconds);
+
+// Writes `bytes` to `file` by atomic replace; "" or what went wrong.
+[[nodiscard]] std::string write_file_atomically(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace eng
