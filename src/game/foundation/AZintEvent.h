@@ -66,7 +66,7 @@ class AZintEvent : public IZintEvent {
   // Calls every handler of the list as it is now, in order, with the payload. If a handler throws,
   // the rest are skipped and the exception reaches the dispatcher.
   void Dispatch(Args... args) {
-    if (eng::World* world = detail::BusTraceWorld()) [[unlikely]]
+    if (eng::World* world = context_->world; world && world->tracer()) [[unlikely]]
       detail::TraceDispatch(*world, *this, eng::Value::Array{detail::ToTraceValue(args)...});
     List* list = callback;
     if (!list || list->items.empty()) return;
@@ -113,6 +113,9 @@ class AZintEvent : public IZintEvent {
   }
 
   List* callback = nullptr;
+  // The context this event belongs to (the one current when Signals made it); read on every
+  // dispatch instead of the thread's current context, which costs a thread-local lookup.
+  GameContext* context_ = &GameContext::Current();
 };
 
 }  // namespace Quorvel::Dravik

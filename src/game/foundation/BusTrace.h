@@ -17,13 +17,6 @@ class IZintEvent;
 
 namespace detail {
 
-// The World to trace into when a tracer is recording, else nullptr (the cheap, usual case; inline,
-// as every dispatch asks).
-[[nodiscard]] inline eng::World* BusTraceWorld() noexcept {
-  eng::World* world = GameContext::Current().world;
-  return world && world->tracer() ? world : nullptr;
-}
-
 // Records {"event": <type name>, "args": [...]} as kind "bus".
 void TraceDispatch(eng::World& world, const IZintEvent& event, eng::Value::Array args);
 

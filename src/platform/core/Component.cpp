@@ -108,18 +108,21 @@ void Component::resume_slot(std::size_t index) {
   h.resume();
   Slot& slot = routines_[index];  // the vector may have grown meanwhile
   slot.running = false;
-  if (h.done() || slot.dropped) {
-    if (h.done() && h.promise().error) {
-      try {
-        std::rethrow_exception(h.promise().error);
-      } catch (const std::exception& e) {
-        world().report_error(node_->path(), std::string("routine failed: ") + e.what());
-      } catch (...) {
-        world().report_error(node_->path(), "routine failed");
-      }
+  if (h.done() || slot.dropped) finish_slot(slot);
+}
+
+void Component::finish_slot(Slot& slot) {
+  const detail::RoutineHandle h = slot.handle;
+  if (h.done() && h.promise().error) {
+    try {
+      std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& e) {
+      world().report_error(node_->path(), std::string("routine failed: ") + e.what());
+    } catch (...) {
+      world().report_error(node_->path(), "routine failed");
     }
-    destroy_slot(slot);
   }
+  destroy_slot(slot);
 }
 
 void Component::stop_all_routines() {
@@ -154,8 +157,17 @@ void Component::resume_routines(const detail::RoutineClock& clock) {
       case WaitKind::Child: due = clock.frame > w.frame && (!w.child_done || *w.child_done); break;
       case WaitKind::None: due = true; break;
     }
-    if (due) resume_slot(i);
-    if (!routines_[i].handle) ++finished;
+    if (!due) continue;
+    // resume_slot, inlined: this is the per-routine cost of every frame.
+    const detail::RoutineHandle h = slot.handle;
+    slot.running = true;
+    h.resume();
+    Slot& after = routines_[i];  // the vector may have grown meanwhile
+    after.running = false;
+    if (h.done() || after.dropped) [[unlikely]] {
+      finish_slot(after);
+      ++finished;
+    }
   }
   // Finished slots are swept only when there are some and no routine is mid-resume above us.
   if (finished > 0 && std::none_of(routines_.begin(), routines_.end(), [](const Slot& s) { return s.running; }))

@@ -99,6 +99,7 @@ class Component {
   void resume_routines(const detail::RoutineClock& clock);
   void run_invokes(double now, std::int64_t frame);
   void resume_slot(std::size_t index);
+  void finish_slot(Slot& slot);  // reports a routine's failure, frees its frame
   void destroy_slot(Slot& slot);
   void register_with_timers();
 

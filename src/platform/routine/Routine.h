@@ -15,7 +15,8 @@
 // temporary form does not compile.
 //
 // A routine starts suspended and is move-only; once started its frame is owned by the host and is
-// destroyed (locals' destructors run) when the routine ends or the host drops it.
+// destroyed (locals' destructors run) when the routine ends or the host drops it. Frames are
+// recycled through a pool (FramePool.h).
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -23,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/routine/FramePool.h"
 
 namespace eng {
 
@@ -67,8 +70,12 @@ struct RoutinePromise {
   WaitState wait;
   const RoutineClock* clock = nullptr;
   Component* host = nullptr;
-  std::shared_ptr<bool> done = std::make_shared<bool>(false);
+  std::shared_ptr<bool> done = std::allocate_shared<bool>(FramePoolAllocator<bool>{}, false);
   std::exception_ptr error;
+
+  // Frames come from the routine frame pool: starting a routine in steady play allocates nothing.
+  static void* operator new(std::size_t size) { return FramePool::allocate(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FramePool::release(frame, size); }
 
   Routine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }
