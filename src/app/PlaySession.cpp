@@ -283,6 +283,8 @@ int PlaySession::exit_status() const { return options_.strict && runner_->error_
 
 int run_play(const PlayOptions& options) {
   if (!options.headless) return run_window(options, {});
+  // Before the session opens: a signal while it loads still ends the run cleanly after one frame.
+  StopSignals stop;
   SessionProblem problem;
   auto session = PlaySession::open(options, problem);
   if (!session) {
@@ -290,7 +292,6 @@ int run_play(const PlayOptions& options) {
     else print_error(problem.where, problem.message);
     return kExitFailed;
   }
-  StopSignals stop;
   int status = kExitOk;
   {
     ProgressLine progress(stderr, options.verbosity >= 0);
