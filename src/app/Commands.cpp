@@ -17,6 +17,11 @@
 #include "app/ScreenshotCommand.h"
 #include "app/ScriptRunner.h"
 #include "app/ValidateCommand.h"
+#include "app/EngineSetup.h"
+#include "platform/data/Json.h"
+#include "platform/data/PrefabSchema.h"
+#include "platform/data/Registry.h"
+#include "platform/data/Resources.h"
 #include "app/WindowPlay.h"
 #include "platform/core/NameSuggest.h"
 
@@ -230,6 +235,18 @@ Command add_validate(CLI::App& cli, SharedOptions& shared) {
   return {cmd, [&shared] { return run_validate(shared.content_dir); }};
 }
 
+Command add_schema(CLI::App& cli, SharedOptions&) {
+  CLI::App* cmd = cli.add_subcommand(
+      "schema", "Print a JSON Schema of the prefab format (every component, field, type and enumeration), for editors");
+  return {cmd, [] {
+            eng::Registry registry;
+            eng::Resources resources(std::filesystem::path{}, registry);
+            register_engine(resources, registry);
+            std::printf("%s\n", eng::to_json_pretty(eng::prefab_schema(registry)).c_str());
+            return kExitOk;
+          }};
+}
+
 // The shared options on `app` and every command below it, so they may stand anywhere on the line.
 void add_shared_options(CLI::App& app, SharedOptions& shared) {
   const char* group = "Shared options (before or after the command)";
@@ -314,6 +331,7 @@ int run_command_line(int argc, char** argv) {
       add_play(cli, shared),
       add_prefs(cli, shared),
       add_validate(cli, shared),
+      add_schema(cli, shared),
       add_screenshot(cli, shared),
       add_notifications(cli, shared),
       add_autorun(cli, shared),

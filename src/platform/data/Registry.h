@@ -16,11 +16,13 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/data/FieldSchema.h"
 
 namespace eng {
 
 struct FieldInfo {
   std::string name;
+  Value schema;  // the JSON Schema of its authored value (`dravik schema`)
   // Reads the authored value into the component; false (with an error in ctx) when it does not fit.
   std::function<bool(Component&, const Value&, FieldContext&)> read;
 };
@@ -45,7 +47,8 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back(FieldInfo{std::move(name), [member](Component& c, const Value& v, FieldContext& ctx) {
+    info_.fields.push_back(FieldInfo{std::move(name), field_schema<M>(),
+                                     [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
                                      }});
     return *this;

@@ -1,10 +1,12 @@
 #include "platform/ui/PhraseTable.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/World.h"
+#include "platform/data/Json.h"
 
 namespace eng {
 namespace {
@@ -45,12 +47,32 @@ std::string format_phrase_name(std::string_view pattern, long long number) {
   return fill_tokens(pattern, std::span<const std::string>(&token, 1));
 }
 
+namespace {
+
+// " (line N)" for the member `key` of a flat object text, so a translator finds the entry; empty
+// when the key is written with escapes and cannot be found as it reads.
+std::string line_of_key(std::string_view text, const std::string& key) {
+  const std::string quoted = "\"" + key + "\"";
+  for (std::size_t at = text.find(quoted); at != std::string_view::npos; at = text.find(quoted, at + 1)) {
+    std::size_t next = text.find_first_not_of(" \t\r\n", at + quoted.size());
+    if (next == std::string_view::npos || text[next] != ':') continue;  // a value, not the key
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return " (line " + std::to_string(line) + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::string_view file,
                                               std::vector<std::string>& problems) {
   const std::string where(file);
   nlohmann::json doc = nlohmann::json::parse(json_text, nullptr, false);
   if (doc.is_discarded()) {
-    problems.push_back(where + ": /: not valid JSON");
+    // The engine's reader says where (line and column) the text stops being JSON.
+    JsonError error;
+    (void)parse_json(json_text, &error);
+    problems.push_back(where + ": /: not valid JSON" + (error.message.empty() ? "" : ": " + error.message));
     return std::nullopt;
   }
   if (!doc.is_object()) {
@@ -60,7 +82,8 @@ std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::s
   PhraseSheet sheet;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (!it.value().is_string()) {
-      problems.push_back(where + ": /" + pointer_token(it.key()) + ": expected a string, found " + it.value().type_name());
+      problems.push_back(where + ": /" + pointer_token(it.key()) + ": expected a string, found " + it.value().type_name() +
+                         line_of_key(json_text, it.key()));
       continue;
     }
     sheet[it.key()] = it.value().get<std::string>();

@@ -59,8 +59,8 @@ TEST(World, LifecycleOrderOnCreateActivateAndDestroy) {
 // A component destroyed before its first frame leaves the start queue with it (it was once started
 // from freed memory on the next frame).
 TEST(World, AComponentDestroyedBeforeItsFirstFrameNeverStarts) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still logs
   World world;
-  std::vector<std::string> log;
   world.destroy_immediate(world.create_node("Gone").add_component<Recorder>(&log).node());
   world.add_system(eng::Phase::Systems, [&log](World& w) {
     if (w.frame_count() != 0) return;
