@@ -1,7 +1,7 @@
 // Every shipped level, played through the gameplay code and the screen hub's option popup: it loads
 // without a complaint, every stage offers a way through and a way to fail, every option's clip ends,
 // a failed stage continues from its last intro, and choosing the passing options wins. The episode
-// texts exist in every language.
+// texts and the phrases the menus name exist in every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +190,16 @@ TEST(ShippedContent, EveryLanguageHasEveryPhrase) {
   for (int e = 1; e <= 8; ++e)
     for (const std::string& key : {eng::format_phrase_name("Episode_{0}", e), eng::format_phrase_name("ep_{0}", e)})
       EXPECT_TRUE(english->count(key)) << key;
+  for (const char* key : {"Level_Text", "Save_Him", "Save_Her"}) EXPECT_TRUE(english->count(key)) << key;
+  // Every phrase a menu or popup label names.
+  const std::regex phrase_field("\"phrase\": \"([^\"]+)\"");
+  int labels = 0;
+  for (const auto& entry : fs::directory_iterator(kContent / "UI")) {
+    const std::string prefab = ReadText(entry.path());
+    for (std::sregex_iterator m(prefab.begin(), prefab.end(), phrase_field), end; m != end; ++m, ++labels)
+      EXPECT_TRUE(english->count((*m)[1].str())) << entry.path().filename() << ": no phrase " << (*m)[1];
+  }
+  EXPECT_GT(labels, 0);
   int languages = 0;
   for (const auto& entry : fs::directory_iterator(kContent / "Phrases")) {
     ++languages;

@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Text.h"
 
 namespace Quorvel::Dravik {
@@ -103,7 +104,9 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
   if (iconWatchvideo) iconWatchvideo->set_active(true);
   SetNodeActive(continueButton, false);
   SetNodeActive(noButton, false);
-  if (videoText) videoText->set_text(std::string(isSaveHim ? Strings::SAVE_HIM_TEXT : Strings::SAVE_HER_TEXT));
+  if (videoText)
+    videoText->set_text(isSaveHim ? eng::phrases(world()).translate("Save_Him", Strings::SAVE_HIM_TEXT)
+                                  : eng::phrases(world()).translate("Save_Her", Strings::SAVE_HER_TEXT));
   PlayFailSound();
   Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer();
 }

@@ -150,7 +150,8 @@ void Menu::OnShowMain() {
       eng::Node& n = levelText->node();
       n.set_active(true);
       const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
-      levelText->set_text(eng::format_phrase_name(Strings::LEVEL_TEXT_FORMAT, current + 1));
+      const std::string number[] = {std::to_string(current + 1)};
+      levelText->set_text(eng::phrases(world()).translate("Level_Text", Strings::LEVEL_TEXT_FORMAT, number));
       detail::SetGroupAlpha(n, 0);
       n.transform().set_local_scale(Uniform(0));
     }

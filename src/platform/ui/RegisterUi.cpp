@@ -109,6 +109,7 @@ void register_ui(Resources& resources, Registry& registry) {
 
   registry.add<Text>("Text")
       .field("text", &Text::text_)
+      .field("phrase", &Text::phrase_)
       .field("fontSize", &Text::font_size_)
       .field("color", &Text::color_)
       .field("alignment", &Text::alignment_)

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/ui/PhraseTable.h"
 
 namespace eng {
 
@@ -32,19 +33,30 @@ struct EnumNames<TextAnchor> {
 class Text : public Component {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }
-  void set_text(std::string text) { text_ = std::move(text); }
+  // A text set from code replaces the phrase for good, even when the label has not awoken yet.
+  void set_text(std::string text) {
+    text_ = std::move(text);
+    phrase_.clear();
+  }
   [[nodiscard]] Color color() const { return color_; }
   void set_color(Color color) { color_ = color; }
   [[nodiscard]] float alpha() const { return color_.a; }
   void set_alpha(float alpha) { color_.a = alpha; }
 
   std::string text_;
+  // The phrase shown in the current language, with text_ as its fallback; empty for a literal text.
+  std::string phrase_;
   int font_size_ = 40;
   Color color_{0, 0, 0, 1};
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
   bool rich_text_ = true;
   // Labels let the pointer through unless asked to catch it.
   bool raycast_target_ = false;
+
+ protected:
+  void awake() override {
+    if (!phrase_.empty()) text_ = phrases(world()).translate(phrase_, text_);
+  }
 };
 
 }  // namespace eng
