@@ -113,11 +113,11 @@ def sprite_exists(path):
 class Actor:
     """A character (skeleton) or a prop (sprite) on the level's scenery."""
 
-    def __init__(self, name, spec, lib, where):
+    def __init__(self, name, desc, lib, where):
         self.name = name
         self.path = "Scenery/" + name
-        self.character = spec.get("character")
-        if self.character is None and name in lib.characters and "sprite" not in spec:
+        self.character = desc.get("character")
+        if self.character is None and name in lib.characters and "sprite" not in desc:
             self.character = name
         if self.character is not None and self.character not in lib.characters:
             fail(where, f"{name}: no character '{self.character}' in the library")
@@ -125,27 +125,27 @@ class Actor:
             c = lib.characters[self.character]
             self.skeleton = c["skeleton"]
             self.head = float(c.get("head", 2.0))
-            self.base_scale = float(spec.get("scale", c.get("scale", 1.0)))
-            self.skin = spec.get("skin", c.get("skin", "default"))
+            self.base_scale = float(desc.get("scale", c.get("scale", 1.0)))
+            self.skin = desc.get("skin", c.get("skin", "default"))
             if self.skin not in lib.skins[self.character]:
                 fail(where, f"{name}: the {self.character} skeleton has no skin '{self.skin}'")
             self.anims = lib.animations[self.character]
         else:
-            self.sprite = "Sprites/" + spec.get("sprite", "Props/" + name)
+            self.sprite = "Sprites/" + desc.get("sprite", "Props/" + name)
             if not sprite_exists(self.sprite):
                 fail(where, f"{name}: no sprite {self.sprite}")
-            self.base_scale = float(spec.get("scale", 1.0))
+            self.base_scale = float(desc.get("scale", 1.0))
             self.skin = None
             self.head = 1.0
-            self.color = spec.get("color")
-        self.order = int(spec.get("order", 2 if self.character else 1))
+            self.color = desc.get("color")
+        self.order = int(desc.get("order", 2 if self.character else 1))
         self.start = {
-            "pos": [float(spec.get("at", [0, 0])[0]), float(spec.get("at", [0, 0])[1])],
+            "pos": [float(desc.get("at", [0, 0])[0]), float(desc.get("at", [0, 0])[1])],
             "scale": [1.0, 1.0],
-            "face": -1 if spec.get("face") == "left" else 1,
-            "rot": float(spec.get("rot", 0)),
-            "alpha": float(spec.get("alpha", 1.0)),
-            "active": not spec.get("hidden", False),
+            "face": -1 if desc.get("face") == "left" else 1,
+            "rot": float(desc.get("rot", 0)),
+            "alpha": float(desc.get("alpha", 1.0)),
+            "active": not desc.get("hidden", False),
             "anim": "Idle" if self.character else None,
             "skin": self.skin,
         }
@@ -228,8 +228,8 @@ class LevelBuilder:
         self.actors = {}
         self.effects_used = {}
         cast = dict(outline.get("cast", {}))
-        for name, spec in cast.items():
-            self.actors[name] = Actor(name, spec, lib, f"{self.where}: cast")
+        for name, desc in cast.items():
+            self.actors[name] = Actor(name, desc, lib, f"{self.where}: cast")
         self.states = {n: dict(a.start) for n, a in self.actors.items()}
         self.prior_effects = {}
         self.in_snap = False
@@ -617,7 +617,7 @@ class LevelBuilder:
         kind = step["fx"]
         if kind not in self.lib.effects:
             fail(where, f"no effect '{kind}' in the library (has {', '.join(self.lib.effects)})")
-        spec = self.lib.effects[kind]
+        desc = self.lib.effects[kind]
         # Clips never play at the same time, so each clip numbers its effects afresh and reuses the nodes.
         clip.fx_count[kind] = clip.fx_count.get(kind, 0) + 1
         key = f"{kind}{clip.fx_count[kind]}"
@@ -626,26 +626,26 @@ class LevelBuilder:
             at = clip.states[self.actor(step["on"], where).name]["pos"]
         if at is None:
             fail(where, "an effect needs 'at' or 'on'")
-        scale = float(step.get("scale", spec.get("scale", 1.0)))
+        scale = float(step.get("scale", desc.get("scale", 1.0)))
         path = "Scenery/" + key
-        self.effects_used[key] = {"name": key, "kind": kind, "path": path, "sprite": "Sprites/" + spec["sprite"],
-                                  "at": [float(at[0]), float(at[1]) + float(spec.get("lift", 0))], "scale": scale,
-                                  "order": int(spec.get("order", 6))}
+        self.effects_used[key] = {"name": key, "kind": kind, "path": path, "sprite": "Sprites/" + desc["sprite"],
+                                  "at": [float(at[0]), float(at[1]) + float(desc.get("lift", 0))], "scale": scale,
+                                  "order": int(desc.get("order", 6))}
         e = self.effects_used[key]
-        time = float(step.get("time", spec.get("time", 0.6)))
+        time = float(step.get("time", desc.get("time", 0.6)))
         clip.add(f"show-{key}", start, {"actionType": "Active", "goTarget": [node(path)], "valueBoolTo": True})
         clip.add(f"place-{key}", start, {"actionType": "Init", "goTarget": [node(path)], "valueVectorTo": vec3(e["at"]),
                                          "valueVectorTo2": [scale * 0.3, scale * 0.3, 1], "valueVectorTo3": [0, 0, 0], "timeAction": SNAP})
         clip.add(f"grow-{key}", start + SNAP * 2, {"actionType": "Scale", "goTarget": [node(path)], "valueVectorTo": [scale, scale, 1],
                                                    "timeAction": time * 0.5, "easeType": "OutBack"})
-        if spec.get("rise"):
+        if desc.get("rise"):
             clip.add(f"rise-{key}", start + SNAP * 2, {"actionType": "Move", "goTarget": [node(path)],
-                                                       "valueVectorTo": vec3([e["at"][0], e["at"][1] + float(spec["rise"])]),
+                                                       "valueVectorTo": vec3([e["at"][0], e["at"][1] + float(desc["rise"])]),
                                                        "timeAction": time, "easeType": "OutQuad"})
         if not step.get("stay"):
             clip.add(f"hide-{key}", start + time, {"actionType": "Active", "goTarget": [node(path)], "valueBoolTo": False})
-        if "sound" in spec and step.get("sound", True):
-            self.step_sound(clip, {"clip": spec["sound"]}, start, where)
+        if "sound" in desc and step.get("sound", True):
+            self.step_sound(clip, {"clip": desc["sound"]}, start, where)
         return time
 
     def step_emote(self, clip, step, start, where):
@@ -920,7 +920,7 @@ BACKGROUND_SCALE = 1.25  # a 9.6 x 20 unit picture covers the widest and tallest
 FLOOR_Y = -4.5           # where the picture's floor line (1450 of its 2000 pixels from the top) sits
 
 
-def background_prefab(name, spec):
+def background_prefab(name, desc):
     lift = FLOOR_Y - (1000 - 1450) / 100 * BACKGROUND_SCALE
     children = [{"name": "Picture", "transform": {"position": [0, round(lift, 4), 0], "scale": [BACKGROUND_SCALE, BACKGROUND_SCALE, 1]},
                  "components": [{"type": "SpriteRenderer", "sprite": {"sprite": "Sprites/Backgrounds/" + name}, "sortingOrder": -20}]}]
@@ -974,10 +974,10 @@ def build_all():
         if not sprite_exists("Sprites/" + src):
             fail("icons", f"option picture '{name}' needs the sprite Sprites/{src}")
         files[f"Sprites/Icons/{name}.json"] = dump(icon_sprite(name, lib))
-    for name, spec in lib.backgrounds.items():
+    for name, desc in lib.backgrounds.items():
         if not sprite_exists("Sprites/Backgrounds/" + name):
             fail("Library.json", f"background '{name}' needs the sprite Sprites/Backgrounds/{name}")
-        files[f"Backgrounds/{name}.json"] = dump(background_prefab(name, spec))
+        files[f"Backgrounds/{name}.json"] = dump(background_prefab(name, desc))
     return files
 
 

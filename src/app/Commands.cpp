@@ -87,6 +87,18 @@ const CLI::Validator kLanguage(
     },
     "LANG");
 
+// Reads and checks the whole script (when one is named) into the run's options before anything
+// runs: problems go to standard error as file:line lines.
+int read_script(const std::string& script, PlayOptions& options) {
+  if (script.empty()) return kExitOk;
+  auto loaded = load_script(script);
+  for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
+  options.script = script;
+  options.script_steps = std::move(loaded.steps);
+  return kExitOk;
+}
+
 Command add_play(CLI::App& cli, SharedOptions& shared) {
   struct State {
     PlayOptions options;
@@ -136,13 +148,7 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
             options.data_dir = shared.data_dir;
             options.content_dir = shared.content_dir;
             options.verbosity = shared.verbosity;
-            if (!state->script.empty()) {
-              auto loaded = load_script(state->script);
-              for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-              if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
-              options.script = state->script;
-              options.script_steps = std::move(loaded.steps);
-            }
+            if (const int status = read_script(state->script, options); status != kExitOk) return status;
             if (!state->trace.empty()) options.trace = state->trace;
             if (!state->services.empty()) options.services = state->services;
             if (options.headless) return run_play(options);
@@ -186,13 +192,7 @@ Command add_screenshot(CLI::App& cli, SharedOptions& shared) {
             const CLI::Option* own_data = cmd->get_option_no_throw("--data-dir");
             if ((root_data && root_data->count() > 0) || (own_data && own_data->count() > 0))
               state->shot.data_dir = shared.data_dir;
-            if (!state->script.empty()) {
-              auto loaded = load_script(state->script);
-              for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-              if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
-              options.script = state->script;
-              options.script_steps = std::move(loaded.steps);
-            }
+            if (const int status = read_script(state->script, options); status != kExitOk) return status;
             if (!state->services.empty()) options.services = state->services;
             parse_size(state->size, state->shot.width, state->shot.height);
             return run_screenshot(options, state->shot);

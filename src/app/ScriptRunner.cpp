@@ -207,16 +207,19 @@ void ScriptRunner::apply_due() {
   // A small tolerance so that a step at 0.5 lands on frame 30 whatever the rounding of its text.
   while (next_ < steps_.size() && steps_[next_].at <= world_.time() + 1e-9) {
     const ScriptStep& step = steps_[next_++];
-    std::string error = step.error.empty() ? apply(step) : step.error;
-    eng::Value record = eng::Value::object({{"step", step.line}});
-    if (error.empty()) {
-      record.set("ok", true);
-    } else {
-      ++errors_;
-      record.set("error", error);
-    }
-    world_.trace("script", std::move(record));
+    trace_result(step.line, step.error.empty() ? apply(step) : step.error);
   }
+}
+
+void ScriptRunner::trace_result(int line, const std::string& error) {
+  eng::Value record = eng::Value::object({{"step", line}});
+  if (error.empty()) {
+    record.set("ok", true);
+  } else {
+    ++errors_;
+    record.set("error", error);
+  }
+  world_.trace("script", std::move(record));
 }
 
 void ScriptRunner::apply_now(eng::Value step, int line) {
@@ -225,15 +228,7 @@ void ScriptRunner::apply_now(eng::Value step, int line) {
   s.at = world_.time();
   s.step = std::move(step);
   s.error = s.step.is_object() ? check_step(s.step) : "a step is an object";
-  std::string error = s.error.empty() ? apply(s) : s.error;
-  eng::Value record = eng::Value::object({{"step", s.line}});
-  if (error.empty()) {
-    record.set("ok", true);
-  } else {
-    ++errors_;
-    record.set("error", error);
-  }
-  world_.trace("script", std::move(record));
+  trace_result(s.line, s.error.empty() ? apply(s) : s.error);
 }
 
 std::string ScriptRunner::apply(const ScriptStep& step) {

@@ -80,6 +80,8 @@ class ScriptRunner {
 
  private:
   std::string apply(const ScriptStep& step);
+  // The step's `script` trace record: ok, or its error (counted).
+  void trace_result(int line, const std::string& error);
   std::string invoke(const eng::Value& step);
 
   std::vector<ScriptStep> steps_;

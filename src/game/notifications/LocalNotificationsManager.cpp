@@ -60,18 +60,18 @@ void LocalNotificationsManager::Initialize(const std::vector<LocalNotificationCh
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const LocalNotificationChannel& c = channels[i];
     if (i == 0) android->DefaultChannelId = c.Id;
-    eng::NotificationChannelSpec spec;
-    spec.id = c.Id;
-    spec.name = c.Name;
-    spec.description = c.Description;
-    spec.importance = static_cast<int>(c.Style);
-    spec.can_show_badge = c.ShowsBadge;
-    spec.can_bypass_dnd = c.HighPriority;
-    spec.enable_lights = c.ShowLights;
-    spec.enable_vibration = c.Vibrates;
-    spec.lockscreen_visibility = static_cast<int>(c.Privacy);
-    if (c.VibrationPattern) spec.vibration_pattern.emplace(c.VibrationPattern->begin(), c.VibrationPattern->end());
-    android->Service().register_channel(spec);
+    eng::NotificationChannelSpec channel;
+    channel.id = c.Id;
+    channel.name = c.Name;
+    channel.description = c.Description;
+    channel.importance = static_cast<int>(c.Style);
+    channel.can_show_badge = c.ShowsBadge;
+    channel.can_bypass_dnd = c.HighPriority;
+    channel.enable_lights = c.ShowLights;
+    channel.enable_vibration = c.Vibrates;
+    channel.lockscreen_visibility = static_cast<int>(c.Privacy);
+    if (c.VibrationPattern) channel.vibration_pattern.emplace(c.VibrationPattern->begin(), c.VibrationPattern->end());
+    android->Service().register_channel(channel);
   }
   platform = std::move(android);
   pendingNotifications.clear();

@@ -93,7 +93,7 @@ class TreeBuilder {
       else
         ctx.child("name").fail("expected a string, found " + std::string(n->type_name()));
     } else {
-      // Paths, taps and references find nodes by name; the tree is still built, under a stand-in name.
+      // Paths, taps and references find nodes by name; the tree is still built, under its default name.
       ctx.fail("a node needs a \"name\"");
     }
     Node& node = world_.create_node(std::move(name), parent);
