@@ -23,8 +23,6 @@ constexpr double kFadeNextStageSeconds = 0.25;
 constexpr float kDingVolume = 1.0f;
 constexpr float kStageSuccessVolume = 1.3f;
 
-[[nodiscard]] bool IsTestApp() { return GameManager::instance && GameManager::instance->IsTestApp; }
-
 }  // namespace
 
 void ClipController::start() { FindStage(); }
@@ -52,13 +50,13 @@ void ClipController::on_disable() {
 }
 
 void ClipController::OnPlayClip() {
-  if (IsTestApp()) Signals::Get<TestClipStartEvent>().Dispatch(id, clipType);
+  if (GameManager::InTestApp()) Signals::Get<TestClipStartEvent>().Dispatch(id, clipType);
   eventStartCall.invoke();
   if (GameScreens* menu = detail::Hub()) menu->SetActiveSkipIntroEpButton(false);
 }
 
 void ClipController::OnEndClip() {
-  if (IsTestApp()) Signals::Get<TestClipEndEvent>().Dispatch(id, clipType);
+  if (GameManager::InTestApp()) Signals::Get<TestClipEndEvent>().Dispatch(id, clipType);
   SoundController* sound = SoundController::instance;
   switch (clipType) {
     case ClipType::StageIntro:

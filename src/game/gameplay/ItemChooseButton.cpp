@@ -80,7 +80,7 @@ void ItemChooseButton::Choose() {
       .local_scale(node(), originalScale * Utils::CHOOSE_OPTION_BIG_COEFFICIENT, kPressSeconds)
       .delay(kChosenDelaySeconds)
       .on_complete([this] { OnChosenTweenDone(); });
-  if (GameManager::instance && GameManager::instance->IsTestApp && Utils::IsTestTimer)
+  if (GameManager::InTestApp() && Utils::IsTestTimer)
     if (const ClipController* clip = chooseItem.clipControl.get())
       Signals::Get<TestClipStartEvent>().Dispatch(clip->id, clip->clipType);
 }

@@ -27,7 +27,7 @@ void StageController::StartIntroClip() {
   ClipController* clip = stageIntroClip.get();
   if (!clip || clip->clipType != ClipType::StageIntro) return;
   clip->OnPlayClip();
-  if (GameManager::instance && GameManager::instance->IsTestApp) Signals::Get<TestStageStartEvent>().Dispatch(this);
+  if (GameManager::InTestApp()) Signals::Get<TestStageStartEvent>().Dispatch(this);
 }
 
 void StageController::StartLastIntroClip() {

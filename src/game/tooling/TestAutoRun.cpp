@@ -47,7 +47,6 @@ constexpr std::string_view kSoundHeader = "level,soundused\n";
 
 }  // namespace
 
-bool TestAutoRun::IsTestApp() const { return GameManager::instance && GameManager::instance->IsTestApp; }
 float TestAutoRun::Now() { return static_cast<float>(world().time()); }
 int TestAutoRun::StageNumber(const StageController& stage) { return stage.id + 1; }
 
@@ -58,7 +57,7 @@ void TestAutoRun::on_destroy() {
 }
 
 void TestAutoRun::on_enable() {
-  if (!IsTestApp()) return;
+  if (!GameManager::InTestApp()) return;
   subscribed = true;
   Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this);
   Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this);
@@ -82,7 +81,7 @@ void TestAutoRun::on_disable() {
 }
 
 void TestAutoRun::start() {
-  if (!IsTestApp() || !onEnableTest) return;
+  if (!GameManager::InTestApp() || !onEnableTest) return;
   stageStarted = false;
   Utils::IsTestAutoRun = true;
   Utils::IsTestRepeat = hasRepeatLevelOrStage;

@@ -109,7 +109,6 @@ class TestAutoRun : public eng::Component {
   void on_destroy() override;
 
  private:
-  [[nodiscard]] bool IsTestApp() const;
   [[nodiscard]] float Now();
   void LoadLevel(int levelIndex, double wait);
   void PlayNormal();

@@ -10,11 +10,10 @@
 
 namespace Quorvel::Dravik {
 
-bool TestTimer::IsTestApp() const { return GameManager::instance && GameManager::instance->IsTestApp; }
 float TestTimer::Now() { return static_cast<float>(world().time()); }
 
 void TestTimer::on_enable() {
-  if (!IsTestApp()) return;
+  if (!GameManager::InTestApp()) return;
   testClipStartEvent = &Signals::Get<TestClipStartEvent>();
   testClipEndEvent = &Signals::Get<TestClipEndEvent>();
   testStageStartEvent = &Signals::Get<TestStageStartEvent>();
@@ -26,7 +25,7 @@ void TestTimer::on_enable() {
 }
 
 void TestTimer::on_disable() {
-  if (!IsTestApp()) return;
+  if (!GameManager::InTestApp()) return;
   if (testClipStartEvent) testClipStartEvent->RemoveListener<&TestTimer::OnClipStart>(this);
   if (testClipEndEvent) testClipEndEvent->RemoveListener<&TestTimer::OnClipEnd>(this);
   if (testStageStartEvent) testStageStartEvent->RemoveListener<&TestTimer::OnStageStart>(this);
@@ -34,7 +33,7 @@ void TestTimer::on_disable() {
 }
 
 void TestTimer::start() {
-  if (IsTestApp()) Utils::IsTestTimer = true;
+  if (GameManager::InTestApp()) Utils::IsTestTimer = true;
 }
 
 void TestTimer::OnStageStart(StageController* stage) {

@@ -43,7 +43,6 @@ class TestTimer : public eng::Component {
   void start() override;
 
  private:
-  [[nodiscard]] bool IsTestApp() const;
   [[nodiscard]] float Now();
 };
 

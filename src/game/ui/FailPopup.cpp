@@ -204,7 +204,7 @@ void FailPopup::OnWatchVideoContinueButtonClick() {
   if (isClickReward) return;
   isTimeCoundown = false;
   isClickReward = true;
-  if (GameManager::instance && GameManager::instance->IsTestApp) {
+  if (GameManager::InTestApp()) {
     PrepareToContinue();
     OnClose();
     return;

@@ -409,7 +409,7 @@ void Menu::LoadChooseStagePosY() {
 bool Menu::ShouldShowBanner() const { return !gameLoadingPopup || gameLoadingPopup->node().is_destroy_pending(); }
 
 void Menu::ShowBannerAd() {
-  if (GameManager::instance && GameManager::instance->IsTestApp) return;
+  if (GameManager::InTestApp()) return;
   Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
   if (!ads || !ads->IsBannerAvailable()) return;
   SetUIChooseStagePosY();
