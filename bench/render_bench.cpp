@@ -20,6 +20,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/backend/GameWindow.h"
 #include "platform/backend/Snapshot.h"
+#include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 #include "support/AllocationCount.h"
 
@@ -66,7 +67,7 @@ void count_frame(benchmark::State& state, const eng::FrameStats& stats, std::uin
 void BM_BusyScreenBuild(benchmark::State& state) {
   BusyScreen screen;
   std::string error;
-  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::default_font_file(), error);
+  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::TextFont::find().file, error);
   if (!screen.session || !target) return state.SkipWithError("no session or target");
   target->renderer().set_submit(false);
   eng::World& world = screen.session->world();
@@ -85,7 +86,7 @@ void BM_BusyScreenBuildBaseline(benchmark::State& state) {
   // The same number of vertices as the busy screen makes, written once each by a bare loop.
   BusyScreen screen;
   std::string error;
-  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::default_font_file(), error);
+  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::TextFont::find().file, error);
   if (!screen.session || !target) return state.SkipWithError("no session or target");
   target->renderer().set_submit(false);
   target->renderer().draw(screen.session->world(), screen.ads->overlay());
@@ -128,7 +129,7 @@ void bare_quads(SDL_Renderer* r, int w, int h) {
 void BM_SoftwareFrame(benchmark::State& state) {
   BusyScreen screen;
   std::string error;
-  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::default_font_file(), error);
+  auto target = eng::OffscreenTarget::open(kWidth, kHeight, eng::TextFont::find().file, error);
   if (!screen.session || !target) return state.SkipWithError("no session or target");
   eng::World& world = screen.session->world();
   target->draw(world, screen.ads->overlay());

@@ -10,6 +10,7 @@
 #include "app/AdOverlayTracker.h"
 #include "app/ExitStatus.h"
 #include "platform/backend/Snapshot.h"
+#include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 
 namespace app {
@@ -37,8 +38,13 @@ class TemporaryFolder {
 }  // namespace
 
 int run_screenshot(const PlayOptions& play, const ScreenshotOptions& shot) {
+  const eng::TextFont font = eng::TextFont::find();
+  if (!font.error.empty()) {
+    std::fprintf(stderr, "dravik: no font for the texts: %s\n", font.error.c_str());
+    return kExitFailed;
+  }
   std::string error;
-  auto target = eng::OffscreenTarget::open(shot.width, shot.height, eng::default_font_file(), error);
+  auto target = eng::OffscreenTarget::open(shot.width, shot.height, font.file, error);
   if (!target) {
     std::fprintf(stderr, "dravik: %s\n", error.c_str());
     return kExitFailed;

@@ -12,6 +12,7 @@
 #include "app/ScriptRunner.h"
 #include "game/foundation/ObjTag.h"
 #include "game/state/GameConfig.h"
+#include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
@@ -101,6 +102,9 @@ std::vector<std::string> validate_content(const fs::path& content_dir, const std
   for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
   check_services(content_dir, problems);
   check_scripts(content_dir, problems);
+  // Not content, but play draws no text without it.
+  if (const auto font = eng::TextFont::find(); !font.error.empty())
+    problems.push_back("font: " + font.error + "; play draws no text without it");
   // One line a problem, whatever the message holds.
   for (auto& line : problems)
     for (char& c : line)

@@ -9,14 +9,23 @@
 #include "app/WindowDriver.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/SdlMixer.h"
+#include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 
 namespace app {
 
 int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
-  // The window first: without a display nothing else is touched (no save is opened).
+  // Every button and line is text: without the font there is nothing to play.
+  const eng::TextFont font = eng::TextFont::find();
+  if (!font.error.empty()) {
+    std::fprintf(stderr, "dravik: no font for the texts: %s\n", font.error.c_str());
+    return kExitFailed;
+  }
+  // The window next: without a display nothing else is touched (no save is opened).
   std::string error;
-  auto window = eng::GameWindow::open(options.window, error);
+  eng::WindowOptions window_options = options.window;
+  window_options.font = font.file;
+  auto window = eng::GameWindow::open(window_options, error);
   if (!window) {
     std::fprintf(stderr, "dravik: %s; to play without a window use `dravik play --headless`\n", error.c_str());
     return kExitUsage;

@@ -41,6 +41,27 @@ TEST_F(ValidateTest, WhatPlayNeedsToStartIsChecked) {
   EXPECT_NE(out_.find("0GameConfig/GameConfig.json: /: expected an object, found array"), std::string::npos) << out_;
 }
 
+// Every text is drawn in one font: without it validate fails, and neither the window nor a
+// screenshot starts with blank buttons. An empty fontconfig setup stands for a machine without it.
+TEST_F(ValidateTest, AMissingTextFontIsAProblemAndStopsWhatDraws) {
+  write_text(path("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  ASSERT_EQ(::setenv("FONTCONFIG_FILE", path("fonts.conf").c_str(), 1), 0);
+  const int validate = run("validate --content \"" DRAVIK_CONTENT_DIR "\"");
+  const std::string validate_out = out_;
+  const int window = run("play --data-dir \"" + path("data").string() + "\"");
+  const std::string window_err = err_;
+  const int shot = run("screenshot --out \"" + path("shot.png").string() + "\" --at 1");
+  ::unsetenv("FONTCONFIG_FILE");
+  EXPECT_EQ(validate, 1);
+  EXPECT_EQ(validate_out,
+            "font: DejaVu Sans is not installed (install fonts-dejavu-core); play draws no text without it\n");
+  EXPECT_EQ(window, 1);
+  EXPECT_EQ(window_err, "dravik: no font for the texts: DejaVu Sans is not installed (install fonts-dejavu-core)\n");
+  EXPECT_FALSE(fs::exists(path("data")));
+  EXPECT_EQ(shot, 1);
+  EXPECT_FALSE(fs::exists(path("shot.png")));
+}
+
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
   EXPECT_EQ(run("validate --content \"" DRAVIK_FIXTURE_DIR "/app/badcontent\""), 1);
   for (const char* line : {

@@ -16,6 +16,7 @@
 #include "game/gameplay/ItemChooseButton.h"
 #include "platform/backend/GameWindow.h"
 #include "platform/backend/Snapshot.h"
+#include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
@@ -71,7 +72,7 @@ class WindowTest : public AppRunTest {
 
 TEST_F(WindowTest, OffscreenFrameShowsTheLoadingBarTheAdTheBannerAndTheOptionsWhereTheyAre) {
   std::string error;
-  auto target = eng::OffscreenTarget::open(540, 1140, eng::default_font_file(), error);
+  auto target = eng::OffscreenTarget::open(540, 1140, eng::TextFont::find().file, error);
   ASSERT_TRUE(target) << error;
   ASSERT_EQ(target->renderer().font_error(), "");
   app::SessionProblem problem;

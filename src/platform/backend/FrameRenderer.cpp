@@ -552,8 +552,9 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
   if (TTF_Init() == 0) {
     impl_->ttf_started = true;
     // Fail at once, not mid-game, when the font is missing.
-    if (!std::filesystem::exists(font_file)) {
-      impl_->font_error = font_file.string() + ": no such font file (install fonts-dejavu-core)";
+    if (font_file.empty() || !std::filesystem::exists(font_file)) {
+      impl_->font_error = font_file.empty() ? std::string("no font for the texts")
+                                            : font_file.string() + ": no such font file";
       impl_->ttf_started = false;
       TTF_Quit();
     }
@@ -592,7 +593,5 @@ const Letterbox& FrameRenderer::letterbox() const { return impl_->box; }
 const FrameStats& FrameRenderer::stats() const { return impl_->stats; }
 const std::string& FrameRenderer::font_error() const { return impl_->font_error; }
 void FrameRenderer::set_submit(bool submit) { impl_->submit = submit; }
-
-std::filesystem::path default_font_file() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 }  // namespace eng

@@ -57,7 +57,4 @@ class FrameRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// The font the game's texts use: DejaVu Sans from the system's font folder.
-[[nodiscard]] std::filesystem::path default_font_file();
-
 }  // namespace eng

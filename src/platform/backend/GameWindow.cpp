@@ -1,5 +1,7 @@
 #include "platform/backend/GameWindow.h"
 
+#include "platform/backend/TextFont.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -72,7 +74,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     w->renderer_name_ = info.name ? info.name : "";
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
-  w->renderer_ = std::make_unique<FrameRenderer>(w->sdl_->renderer, default_font_file());
+  w->renderer_ =
+      std::make_unique<FrameRenderer>(w->sdl_->renderer, options.font.empty() ? TextFont::find().file : options.font);
   return w;
 }
 

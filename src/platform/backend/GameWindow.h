@@ -1,6 +1,7 @@
 // The game's desktop window (SDL2): a resizable portrait window, high-DPI aware, with the device
 // screen letterboxed inside; mouse, touch and keys come out as events in device-screen pixels.
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct WindowOptions {
   int height = 1140;
   bool fullscreen = false;
   std::string title = "Dravik";
+  std::filesystem::path font;  // the texts' font; empty: TextFont::find()
 };
 
 // What the player did, as the game should hear it.

@@ -1,0 +1,47 @@
+#include "platform/backend/TextFont.h"
+
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <system_error>
+
+namespace eng {
+
+TextFont TextFont::find() {
+  TextFont found;
+  const std::string missing = std::string(kFamily) + " is not installed (install " + kPackage + ")";
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) {
+    found.error = "fontconfig cannot be read, so " + std::string(kFamily) + " cannot be found";
+    return found;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
+  FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>("Book"));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  found.error = missing;
+  if (match) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        strcasecmp(reinterpret_cast<const char*>(family), kFamily) == 0) {
+      std::error_code ec;
+      const std::filesystem::path path(reinterpret_cast<const char*>(file));
+      if (std::filesystem::is_regular_file(path, ec)) {
+        found.file = path;
+        found.error.clear();
+      }
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return found;
+}
+
+}  // namespace eng
