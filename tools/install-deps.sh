@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core libfontconfig-dev
+  lintian appstream desktop-file-utils man-db
   python3-jsonschema
   python3 python3-pil
   clang libclang-rt-14-dev

@@ -60,7 +60,8 @@ std::filesystem::path default_data_dir() {
 }
 
 std::filesystem::path default_content_dir() {
-  // The installed layout first (bin/dravik beside share/dravik), then the tree this was built from.
+  // The installed layout first (games/dravik beside share/games/dravik), then the tree this was
+  // built from.
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {

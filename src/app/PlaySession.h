@@ -111,7 +111,8 @@ int run_play(const PlayOptions& options);
 // The default data folder: $XDG_DATA_HOME/dravik when that is absolute, else ~/.local/share/dravik;
 // empty when there is no home folder to put it in.
 std::filesystem::path default_data_dir();
-// The content: share/dravik beside the executable's bin/ when installed, else the build's source tree.
+// The content: share/games/dravik beside the executable's games/ when installed, else the build's
+// source tree.
 std::filesystem::path default_content_dir();
 
 }  // namespace app
