@@ -10,3 +10,5 @@ ctest --preset ci
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
 tools/package-test.sh build/ci
+# The content guide followed from a clean copy: a throwaway level 41, a fresh build, every test.
+tools/content-guide-walkthrough.sh

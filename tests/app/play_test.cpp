@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include "AppRun.h"
+#include "support/ShippedConfig.h"
 
 namespace app_test {
 namespace {
@@ -15,7 +16,9 @@ TEST_F(PlayTest, FirstRunCreatesTheRecordsAndCountsOneOpen) {
   EXPECT_EQ(data.back(), R"({"failCount":0,"appOpenCount":1})");
   auto level = pref_writes("DataLevelNormal");
   ASSERT_FALSE(level.empty());
-  EXPECT_EQ(level.back(), R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
+  EXPECT_EQ(level.back(), R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":)" +
+                              std::to_string(test_support::ShippedConfig("levelCount")) +
+                              R"(,"MaxStageIndex":0,"playedStageIndex":0})");
 
   // Every record carries time, frame and kind.
   for (const auto& r : trace()) {

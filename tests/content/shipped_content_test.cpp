@@ -24,6 +24,7 @@
 #include "platform/data/Json.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
+#include "support/ShippedConfig.h"
 
 namespace {
 
@@ -44,13 +45,17 @@ std::vector<int> ShippedLevelNumbers() {
   return numbers;
 }
 
+using test_support::ShippedConfig;
+
 class ShippedLevel : public GameplayFixture, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     GameplayFixture::SetUp();
     fs::remove_all(dir_ / "content" / "LevelNormal");
-    for (const char* folder : {"LevelNormal", "Sprites", "skeletons", "Backgrounds"})
-      fs::copy(kContent / folder, dir_ / "content" / folder, fs::copy_options::recursive);
+    // The shipped configuration too: it says how many levels there are, not the fixture's own.
+    for (const char* folder : {"LevelNormal", "Sprites", "skeletons", "Backgrounds", "0GameConfig"})
+      fs::copy(kContent / folder, dir_ / "content" / folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     menu_ = &BuildHub();
     BuildGame();
     static_cast<void>(Report());  // the bare hub's complaint about its missing notice line
@@ -104,7 +109,7 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
   LevelController& level = Select(levelId);
   LevelManager::Instance()->UpdateCurrentLevel(levelId);
   ASSERT_TRUE(Report().empty());
-  EXPECT_EQ(Manager().CurrentState() == GameState::StoryIntro, levelId % 5 == 0)
+  EXPECT_EQ(Manager().CurrentState() == GameState::StoryIntro, levelId % ShippedConfig("levelPerChapter") == 0)
       << "the first level of an episode, and only it, opens with a story";
   EXPECT_EQ(level.countStageShowInLevel, static_cast<int>(level.lstStageController.size()));
   EXPECT_GE(level.lstStageController.size(), 3u);
@@ -172,22 +177,23 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-TEST(ShippedContent, TheConfiguredLevelsAllShipInWholeEpisodes) {
-  auto config = eng::parse_json(ReadText(kContent / "0GameConfig" / "GameConfig.json"));
-  ASSERT_TRUE(config);
-  const int count = static_cast<int>(config->find("levelCount")->as_int());
-  const int perEpisode = static_cast<int>(config->find("levelPerChapter")->as_int());
-  std::vector<int> expected(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
-  EXPECT_EQ(ShippedLevelNumbers(), expected);
-  EXPECT_EQ(count % perEpisode, 0);
+// Levels ship from 1 on without a gap, and the configuration plans at least as many (more: the
+// last one shipped says more are coming).
+TEST(ShippedContent, TheShippedLevelsRunFromOneWithinTheConfiguredCount) {
+  const int count = ShippedConfig("levelCount");
+  const std::vector<int> shipped = ShippedLevelNumbers();
+  ASSERT_FALSE(shipped.empty());
+  std::vector<int> expected(shipped.size());
+  for (std::size_t i = 0; i < shipped.size(); ++i) expected[i] = static_cast<int>(i) + 1;
+  EXPECT_EQ(shipped, expected);
+  EXPECT_LE(shipped.back(), count);
 }
 
 TEST(ShippedContent, EveryLanguageHasEveryPhrase) {
   std::vector<std::string> problems;
   auto english = eng::parse_phrase_sheet(ReadText(kContent / "Phrases" / "en.json"), "en.json", problems);
   ASSERT_TRUE(english);
-  for (int e = 1; e <= 8; ++e)
+  for (int e = 1; e <= test_support::ShippedEpisodeCount(); ++e)
     for (const std::string& key : {eng::format_phrase_name("Episode_{0}", e), eng::format_phrase_name("ep_{0}", e)})
       EXPECT_TRUE(english->count(key)) << key;
   for (const char* key : {"Level_Text", "Save_Him", "Save_Her"}) EXPECT_TRUE(english->count(key)) << key;

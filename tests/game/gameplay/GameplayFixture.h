@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,11 +117,13 @@ class GameplayFixture : public state_test::StateFixture {
     return found;
   }
 
-  // Selects a level and checks it is in play.
+  // Selects a level and checks it is in play. A level that cannot be selected (not in the
+  // configuration, no file) fails the test by an exception gtest reports, never a null reference.
   LevelController& Select(int levelId) {
-    EXPECT_TRUE(controller_->SelectLevel(levelId)) << Report();
+    const bool selected = controller_->SelectLevel(levelId);
     LevelController* level = controller_->CurrentLevel();
-    EXPECT_NE(level, nullptr);
+    if (!selected || !level)
+      throw std::runtime_error("level index " + std::to_string(levelId) + " cannot be selected: " + Report());
     return *level;
   }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "StateFixture.h"
 #include "game/foundation/Signals.h"
 #include "game/state/GameConfig.h"
+#include "platform/data/Json.h"
 #include "platform/render/Screen.h"
 
 namespace {
@@ -150,10 +152,21 @@ TEST(GameConfigTest, MembersThatDoNotFitKeepTheirDefaults) {
   EXPECT_EQ(problems[1].rfind("0GameConfig/GameConfig.json: /levelPerChapter: ", 0), 0u) << problems[1];
 }
 
+// The shipped configuration states every member (none falls back to a default) and reads clean.
 TEST(GameConfigTest, ShippedAssetGivesEveryMember) {
   std::ifstream in(std::string(DRAVIK_CONTENT_DIR) + "/0GameConfig/GameConfig.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "{\"runningMode\":0,\"levelCount\":40,\"levelStart\":1,\"levelPerChapter\":5}\n");
+  const auto value = eng::parse_json(text);
+  ASSERT_TRUE(value && value->is_object()) << text;
+  for (const char* member : {"runningMode", "levelCount", "levelStart", "levelPerChapter"})
+    EXPECT_NE(value->find(member), nullptr) << member;
+  std::vector<std::string> problems;
+  const auto config = Quorvel::Config::GameConfig::FromValue(*value, &problems);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_EQ(config.levelCount, value->find("levelCount")->as_int());
+  EXPECT_EQ(config.levelStart, value->find("levelStart")->as_int());
+  EXPECT_EQ(config.levelPerChapter, value->find("levelPerChapter")->as_int());
+  EXPECT_EQ(static_cast<int>(config.runningMode), value->find("runningMode")->as_int());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Text.h"
+#include "support/ShippedConfig.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
 
   Click("Menu/ButtonLstLevel");
   ASSERT_NE(menu.levelPopup.get(), nullptr);
-  EXPECT_EQ(menu.levelPopup->ItemGroupLevels().size(), 8u) << "40 levels, 5 an episode";
+  EXPECT_EQ(menu.levelPopup->ItemGroupLevels().size(), static_cast<std::size_t>(test_support::ShippedEpisodeCount()))
+      << "a page an episode";
   EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(), "Episode 1: Breakfast Trouble");
   Click("LevelParent/LevelBrowser/Content/About");
   EXPECT_TRUE(Active("LevelParent/LevelBrowser/Content/Description"));
@@ -89,7 +91,7 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "level " << shipped << " is the last one shipped";
   // With every configured level shipped, the end of the game thanks the player; before that, more
   // episodes are coming.
-  const bool allShipped = shipped == 40;
+  const bool allShipped = shipped == test_support::ShippedConfig("levelCount");
   EXPECT_EQ(Active("WinPopup/Content/Continue/ComingSoon"), !allShipped);
   EXPECT_EQ(Active("WinPopup/Content/Continue/Thanks"), allShipped);
   Click("WinPopup/Content/Continue/Restart");
