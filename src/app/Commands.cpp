@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/BuildInfo.h"
 #include "app/ExitStatus.h"
 #include "app/AutorunCommand.h"
+#include "app/LocaleLanguage.h"
 #include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
 #include "app/PrefsCommand.h"
@@ -119,6 +121,7 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
     std::string script, trace, services;
     WindowPlayOptions window;
     std::string size = "540x1140", record;
+    bool mute = false;
   };
   auto state = std::make_shared<State>();
   PlayOptions& play = state->options;
@@ -138,9 +141,15 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
                   "Write what the player does (pointer, keys, focus, pause, quit) as a script, each step at its exact "
                   "frame; `play --headless --script FILE` with the same seed and content replays it to the same trace")
       ->excludes(headless);
-  cmd->add_option("--lang", play.language, "Language of the texts: the phrase table content/Phrases/<lang>.json (en, fr)")
+  cmd->add_option("--lang", play.language,
+                  "Language of the texts: the phrase table content/Phrases/<lang>.json (en, fr); the window's default "
+                  "follows the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), headless runs' is en")
       ->check(kLanguage)
       ->capture_default_str();
+  CLI::Option* mute =
+      cmd->add_flag("--mute", state->mute, "No sound effects and no music in this run (the settings are kept)");
+  cmd->add_flag("--no-sound", play.no_sound, "No sound effects in this run (the setting is kept)")->excludes(mute);
+  cmd->add_flag("--no-music", play.no_music, "No music in this run (the setting is kept)")->excludes(mute);
   cmd->add_option("--seed", play.seed, "Seed of the game's random numbers; same seed, same run")
       ->check(kUnsigned64)
       ->capture_default_str();
@@ -163,6 +172,12 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
             options.content_dir = shared.content_dir;
             options.verbosity = shared.verbosity;
             if (const int status = check_language(*cmd, options); status != kExitOk) return status;
+            if (state->mute) options.no_sound = options.no_music = true;
+            // The window speaks the desktop's language unless --lang says otherwise; a headless run
+            // keeps English, so the same script gives the same trace on every machine.
+            if (const CLI::Option* lang = cmd->get_option_no_throw("--lang");
+                !options.headless && lang && lang->count() == 0)
+              options.language = locale_language(std::getenv, eng::shipped_languages(options.content_dir));
             if (const int status = read_script(state->script, options); status != kExitOk) return status;
             if (!state->trace.empty()) options.trace = state->trace;
             if (!state->services.empty()) options.services = state->services;

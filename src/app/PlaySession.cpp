@@ -18,6 +18,7 @@
 #include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/ItemChooseButton.h"
+#include "game/state/SectionSettings.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/Pointer.h"
@@ -150,6 +151,8 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
   if (prepare) prepare(session->world_);
   session->start_script(std::move(steps));
   Quorvel::Dravik::GameContext::Scope scope(session->world_);
+  if (options.no_sound || options.no_music)
+    Quorvel::Dravik::SectionSettings::MuteForThisRun(options.no_sound, options.no_music);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;

@@ -34,6 +34,8 @@ struct PlayOptions {
   bool strict = false;
   std::string scene = "Scenes/Main";
   std::string language = "en";  // the phrase table content/Phrases/<language>.json
+  bool no_sound = false;         // sound effects off for this run (the stored setting is kept)
+  bool no_music = false;         // music off for this run
   int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 

@@ -195,3 +195,32 @@ TEST_F(PlayTest, TheLanguageOptionPicksAPhraseTable) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// --mute, --no-sound and --no-music silence this run only: the stored settings are not written.
+TEST_F(PlayTest, MuteFlagsSilenceTheRunAndKeepTheSettings) {
+  struct Case {
+    const char* flags;
+    bool sounds, music;
+  };
+  for (const Case& c : {Case{"", true, true}, Case{"--mute", false, false}, Case{"--no-sound", false, true},
+                        Case{"--no-music", true, false}}) {
+    fs::remove_all(path("data"));
+    ASSERT_EQ(play("--script \"" DRAVIK_CONTENT_DIR "/scripts/Level1.jsonl\" " + std::string(c.flags)), 0) << err_;
+    std::size_t sfx = 0, music = 0;
+    for (const auto& r : trace()) {
+      sfx += text_of(r, "k") == "sfx";
+      music += text_of(r, "k") == "music";
+    }
+    EXPECT_EQ(sfx > 0, c.sounds) << c.flags;
+    EXPECT_EQ(music > 0, c.music) << c.flags;
+    EXPECT_TRUE(pref_writes("SoundEnable").empty()) << c.flags;
+    EXPECT_TRUE(pref_writes("MusicEnable").empty()) << c.flags;
+  }
+  EXPECT_EQ(play("--mute --no-music"), 2) << "--mute already says it";
+}
+
+}  // namespace
+}  // namespace app_test

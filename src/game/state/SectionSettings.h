@@ -51,10 +51,15 @@ class SectionSettings {
   static bool LoadUserData(Dravik::UserData& out);
   static bool LoadLevelData(Dravik::LevelData& out);
 
+  // On when stored on and not muted for this run; setting one (the settings popup) stores it and
+  // ends that mute.
   [[nodiscard]] static bool SoundEnable();
   static void SetSoundEnable(bool on);
   [[nodiscard]] static bool MusicEnable();
   static void SetMusicEnable(bool on);
+  // Sound effects and/or music off for this run only (play --mute, --no-sound, --no-music): the
+  // stored settings stay as the player left them.
+  static void MuteForThisRun(bool sound, bool music);
   // The rating prompt has been shown ("RateKey").
   [[nodiscard]] static bool HasRate();
   static void SetHasRate(bool shown);
