@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace app {
 
@@ -98,8 +99,19 @@ std::string timing_chart_svg(const std::vector<TimingBar>& bars) {
   }
   const double step = tick_step(top);
   const double axis_top = std::max(step, std::ceil(top / step) * step);
+  // The legend's entries, each a swatch and a name at about 7 px a character; the chart is as wide
+  // as its bars, its legend and its title need.
+  std::vector<std::pair<const char*, std::string>> entries{{kColours[0], "stage intro"}};
+  for (std::size_t i = 1; i < most_parts; ++i) entries.emplace_back(kColours[i % std::size(kColours)], "option clip " + std::to_string(i));
+  entries.emplace_back(kStoryColour, "story intro");
+  auto entry_width = [](const std::string& name) { return 16 + 7 * static_cast<double>(name.size()) + 10; };
+  double legend_width = 0;
+  for (const auto& e : entries) legend_width += entry_width(e.second);
+  const std::string title = "Clip timings per level and stage";
+  const double title_width = 9 * static_cast<double>(title.size());  // 15 px bold
   const double plot_width = std::max(300.0, static_cast<double>(bars.size()) * (kBar + kGap) + kGap);
-  const double width = kLeft + plot_width + kRight, height = kTop + kPlotHeight + kBottom;
+  const double width = kLeft + std::max({plot_width, legend_width, title_width}) + kRight;
+  const double height = kTop + kPlotHeight + kBottom;
   const double y0 = kTop + kPlotHeight;
   auto y_of = [&](double seconds) { return y0 - seconds / axis_top * kPlotHeight; };
 
@@ -107,17 +119,13 @@ std::string timing_chart_svg(const std::vector<TimingBar>& bars) {
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(width, 0) + "\" height=\"" + fixed(height, 0) +
          "\" font-family=\"sans-serif\" font-size=\"11\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<text x=\"" + fixed(kLeft, 0) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Clip timings per level and stage</text>\n";
-  // Legend.
+  svg += "<text x=\"" + fixed(kLeft, 0) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">" + title + "</text>\n";
   double lx = kLeft;
-  auto legend = [&](const char* colour, const std::string& name) {
+  for (const auto& [colour, name] : entries) {
     svg += "<rect x=\"" + fixed(lx, 0) + "\" y=\"30\" width=\"10\" height=\"10\" fill=\"" + colour + "\"/>";
     svg += "<text x=\"" + fixed(lx + 14, 0) + "\" y=\"39\">" + name + "</text>\n";
-    lx += 16 + 7 * static_cast<double>(name.size()) + 10;
-  };
-  legend(kColours[0], "stage intro");
-  for (std::size_t i = 1; i < most_parts; ++i) legend(kColours[i % std::size(kColours)], "option clip " + std::to_string(i));
-  legend(kStoryColour, "story intro");
+    lx += entry_width(name);
+  }
   // Axes, grid and ticks.
   for (double t = 0; t <= axis_top + 1e-9; t += step) {
     const std::string y = fixed(y_of(t), 1);
