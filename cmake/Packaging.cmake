@@ -7,8 +7,9 @@
 install(TARGETS dravik RUNTIME DESTINATION ${DRAVIK_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${DRAVIK_INSTALL_CONTENT_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/dravik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/dravik.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The icon is content (the window shows it too): content/Icon.svg.
+install(FILES ${PROJECT_SOURCE_DIR}/content/Icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME dravik.svg)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/dravik.metainfo.xml ${PROJECT_BINARY_DIR}/dravik.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/dravik.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME io.github.dravik.dravik.metainfo.xml)

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb fonts-dejavu-core libfontconfig-dev
+  xvfb x11-utils fonts-dejavu-core libfontconfig-dev
   lintian appstream desktop-file-utils man-db
   python3-jsonschema
   python3 python3-pil

@@ -25,6 +25,7 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   std::string error;
   eng::WindowOptions window_options = options.window;
   window_options.font = font.file;
+  window_options.icon = play.content_dir / "Icon.svg";
   auto window = eng::GameWindow::open(window_options, error);
   if (!window) {
     std::fprintf(stderr, "dravik: %s; to play without a window use `dravik play --headless`\n", error.c_str());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/AppRun.h"
@@ -137,6 +138,81 @@ TEST_F(WindowTest, OffscreenFrameShowsTheLoadingBarTheAdTheBannerAndTheOptionsWh
   // The PNG is written.
   ASSERT_TRUE(target->save_png(path("frame.png"), error)) << error;
   EXPECT_GT(fs::file_size(path("frame.png")), 1000u);
+}
+
+// The size and place of the window titled "Dravik" as the X server has it ({} without one).
+struct XGeometry {
+  int x = -1, y = -1, width = 0, height = 0;
+};
+XGeometry x_geometry() {
+  XGeometry g;
+  FILE* in = ::popen("xwininfo -name Dravik 2>/dev/null", "r");
+  if (!in) return g;
+  char line[256];
+  while (std::fgets(line, sizeof line, in)) {
+    std::sscanf(line, " Absolute upper-left X: %d", &g.x);
+    std::sscanf(line, " Absolute upper-left Y: %d", &g.y);
+    std::sscanf(line, " Width: %d", &g.width);
+    std::sscanf(line, " Height: %d", &g.height);
+  }
+  ::pclose(in);
+  return g;
+}
+
+// F11 on an X server without a window manager (as under xvfb-run): the window covers the screen,
+// and the second F11 gives it back its own size and place. The window has the game's icon.
+// A process of its own (the WindowFullScreenUnderXvfb test): SDL does not always reconnect to X
+// after a window of the same process has closed.
+using WindowFullScreen = AppRunTest;
+TEST_F(WindowFullScreen, CoversTheScreenAndComesBackWithoutAWindowManager) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "x11" || std::system("command -v xwininfo >/dev/null") != 0)
+    GTEST_SKIP() << "needs an X display and xwininfo (the WindowFullScreenUnderXvfb test)";
+  std::string error;
+  eng::WindowOptions wo;
+  wo.icon = fs::path(DRAVIK_CONTENT_DIR) / "Icon.svg";
+  auto window = eng::GameWindow::open(wo, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_TRUE(window->has_icon());
+  std::vector<eng::WindowEvent> events;
+  auto settle = [&] {
+    for (int i = 0; i < 20; ++i) {
+      window->poll(events);
+      window->wait(0.01);
+    }
+  };
+  settle();
+  const XGeometry before = x_geometry();
+  ASSERT_EQ(before.width, wo.width);
+  ASSERT_EQ(before.height, wo.height);
+  FILE* root = ::popen("xwininfo -root 2>/dev/null", "r");
+  ASSERT_NE(root, nullptr);
+  int screen_w = 0, screen_h = 0;
+  for (char line[256]; std::fgets(line, sizeof line, root);) {
+    std::sscanf(line, " Width: %d", &screen_w);
+    std::sscanf(line, " Height: %d", &screen_h);
+  }
+  ::pclose(root);
+
+  window->toggle_fullscreen();
+  settle();
+  EXPECT_TRUE(window->fullscreen());
+  const XGeometry full = x_geometry();
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  EXPECT_EQ(full.width, screen_w);
+  EXPECT_EQ(full.height, screen_h);
+  EXPECT_EQ(window->capture().width, screen_w) << "the frame is drawn at the window's size";
+
+  window->toggle_fullscreen();
+  settle();
+  EXPECT_FALSE(window->fullscreen());
+  const XGeometry back = x_geometry();
+  EXPECT_EQ(back.width, before.width);
+  EXPECT_EQ(back.height, before.height);
+  EXPECT_EQ(back.x, before.x);
+  EXPECT_EQ(back.y, before.y);
+  EXPECT_EQ(window->capture().width, before.width);
 }
 
 TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {

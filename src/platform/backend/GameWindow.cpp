@@ -3,6 +3,7 @@
 #include "platform/backend/TextFont.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <string>
@@ -53,8 +54,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   }
   std::unique_ptr<GameWindow> w(new GameWindow());
   w->sdl_ = std::make_unique<Handles>();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Full screen is entered once the window is there, as F11 does: so it works without a window
+  // manager, and the window has its own size to come back to.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   w->sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(1, options.width), std::max(1, options.height), flags);
   if (!w->sdl_->window) {
@@ -62,6 +64,13 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->sdl_->window, 120, 200);
+  if (!options.icon.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.icon.c_str())) {
+      SDL_SetWindowIcon(w->sdl_->window, icon);
+      SDL_FreeSurface(icon);
+      w->has_icon_ = true;
+    }
+  }
   // The accelerated renderer first (OpenGL, also on llvmpipe), software only where there is none.
   w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w->sdl_->renderer) w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_SOFTWARE);
@@ -74,6 +83,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     w->renderer_name_ = info.name ? info.name : "";
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  if (options.fullscreen) w->toggle_fullscreen();
   w->renderer_ =
       std::make_unique<FrameRenderer>(w->sdl_->renderer, options.font.empty() ? TextFont::find().file : options.font);
   return w;
@@ -211,8 +221,29 @@ void GameWindow::draw(World& world, const AdOverlay& overlay) { renderer_->draw(
 void GameWindow::show() { SDL_RenderPresent(sdl_->renderer); }
 
 void GameWindow::toggle_fullscreen() {
-  const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = sdl_->window;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window, 0);
+    // Without a window manager nothing gives the window its size back: SDL would keep the
+    // screen's size for a window that is no longer full screen.
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    return;
+  }
+  SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+  // The window covers the screen first: without a window manager the full-screen request alone
+  // leaves the window as it was, and the frame, drawn at screen size, is cut off.
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0) {
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  }
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool GameWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void GameWindow::wait(double seconds) {

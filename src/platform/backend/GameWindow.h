@@ -20,6 +20,7 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string title = "Dravik";
   std::filesystem::path font;  // the texts' font; empty: TextFont::find()
+  std::filesystem::path icon;  // the window's icon (SVG or PNG); none when empty or unreadable
 };
 
 // What the player did, as the game should hear it.
@@ -49,7 +50,12 @@ class GameWindow {
     draw(world, overlay);
     show();
   }
+  // SDL's desktop full screen, with or without a window manager; the second call gives the window
+  // its size and place from before.
   void toggle_fullscreen();
+  [[nodiscard]] bool fullscreen() const;
+  // The icon of WindowOptions was read and given to the window.
+  [[nodiscard]] bool has_icon() const { return has_icon_; }
   // The frame drawn and not yet shown.
   [[nodiscard]] Snapshot capture() const;
   // One pixel of what was last drawn; waits until the drawing is done (benchmarks time whole frames).
@@ -72,10 +78,14 @@ class GameWindow {
   std::unique_ptr<FrameRenderer> renderer_;
   std::string renderer_name_;
   bool vsync_ = false;
+  bool has_icon_ = false;
   bool minimised_ = false;
   bool focus_lost_ = false;
   bool pointer_down_ = false;
   long long finger_ = -1;  // the finger that holds the pointer, -1: none
+  struct {
+    int x = 0, y = 0, w = 540, h = 1140;
+  } windowed_;  // the window's place and size before full screen
 };
 
 }  // namespace eng
