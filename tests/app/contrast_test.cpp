@@ -27,6 +27,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -42,6 +43,8 @@ constexpr double kMinContrast = 4.5;
 constexpr int kLetterDifference = 40;
 // Share of a label's letter pixels that may sit on something else (an anti-aliased edge of its plate).
 constexpr double kAllowedBelow = 0.03;
+// The drawing order of a level's background (its props and characters are drawn above it).
+constexpr int kBackgroundOrder = -20;
 
 double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
@@ -184,6 +187,38 @@ class ContrastTest : public AppRunTest {
     }
   }
 
+  // Nothing of the level but its background is drawn under the menu's title: the props and the
+  // characters stay clear of it, on whatever level the menu shows.
+  void ExpectNothingUnderTheTitle(const std::string& screen, eng::Node& title) {
+    eng::World& world = session_->world();
+    const eng::DrawList& list = eng::draw_list(world);
+    ASSERT_FALSE(list.cameras().empty());
+    const eng::CameraView& cam = list.cameras().front();
+    const auto& size = world.service<eng::Screen>();
+    const float sw = static_cast<float>(size.width), sh = static_cast<float>(size.height);
+    const float vh = cam.orthographic_size * 2, vw = vh * cam.aspect;
+    // World -> screen pixels, y up (as the UI's canvas space times its scale).
+    auto to_screen = [&](eng::Vec2 p) {
+      return eng::Vec2{(p.x - cam.position.x + vw / 2) * sw / vw, (p.y - cam.position.y + vh / 2) * sh / vh};
+    };
+    const eng::UiFrame f = eng::resolve_frame(title);
+    const eng::Rect t = f.canvas_bounds();
+    const float k = f.scale_factor;
+    const eng::Rect plate{t.x * k, t.y * k, t.width * k, t.height * k};
+    for (const eng::DrawQuad& q : list.quads()) {
+      if (!q.sprite || q.color.a <= 0.05f || q.sorting_order <= kBackgroundOrder) continue;
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (const eng::Vec2& c : q.corners) {
+        const eng::Vec2 p = to_screen(c);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      // A veil over the whole scene (the lights going out) is no prop the title could cross.
+      if (x1 - x0 >= 0.8f * sw && y1 - y0 >= 0.8f * sh) continue;
+      if (x1 > plate.x && x0 < plate.x + plate.width && y1 > plate.y && y0 < plate.y + plate.height)
+        failures_ << screen << ": " << q.sprite->path << " (order " << q.sorting_order << ") is under the title\n";
+    }
+  }
+
   Menu& TheMenu() { return *Menu::instance.get(); }
 
   std::unique_ptr<app::PlaySession> session_;
@@ -211,6 +246,8 @@ TEST_F(ContrastTest, EveryTextOnTheMenuTheGameAndThePopupsReadsOverEveryEpisode)
     menu.OnShowMain();
     Run(1.5);
     Measure(level + " menu with the level title");
+    ASSERT_TRUE(menu.levelText);
+    ExpectNothingUnderTheTitle(level + " menu", menu.levelText->node());
 
     // Each popup over the level, opened as the game opens it, settled, measured and closed.
     const std::vector<std::pair<std::string, std::function<void()>>> popups = {
