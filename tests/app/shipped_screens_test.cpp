@@ -1,7 +1,8 @@
-// Every text the game draws can be read: on screenshots of the main menu (logo and level title), the
-// game view and every popup, over the first level of every shipped episode, each label's colour has
-// a contrast of at least 4.5:1 with the pixels behind its letters. Where the letters are is found by
-// drawing the screen twice, with and without the texts; what is behind them is the second picture.
+// The shipped screens over the first level of every shipped episode: the main menu (logo and level
+// title), the game view and every popup. Every text can be read: each label's colour has a contrast
+// of at least 4.5:1 with the pixels behind its letters (where the letters are is found by drawing
+// the screen twice, with and without the texts; what is behind them is the second picture). The
+// menu's level title crosses no prop, and the progress bar's numbers stand on its line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ std::vector<int> EpisodeFirstLevels() {
   return firsts;
 }
 
-class ContrastTest : public AppRunTest {
+class ShippedScreensTest : public AppRunTest {
  protected:
   // The session on a data folder where level `id` is the one in progress, its story already seen,
   // so the game opens on the main menu over that level.
@@ -219,6 +220,27 @@ class ContrastTest : public AppRunTest {
     }
   }
 
+  // The progress bar's level numbers stand on the line of its dots, at its two ends.
+  void ExpectTheNumbersOnTheBar(const std::string& screen, Menu& menu) {
+    ASSERT_TRUE(menu.progressBarParentTransform && menu.goLastLevel && menu.goCurrentLevel);
+    eng::Node& bar = *menu.progressBarParentTransform;
+    ASSERT_GT(bar.child_count(), 0u) << screen << ": the bar has its dots";
+    auto bounds = [](eng::Node& n) { return eng::resolve_frame(n).canvas_bounds(); };
+    float dots_left = 1e9f, dots_right = -1e9f, dots_y = 0;
+    for (std::size_t i = 0; i < bar.child_count(); ++i) {
+      const eng::Rect d = bounds(*bar.child(i));
+      dots_left = std::min(dots_left, d.x), dots_right = std::max(dots_right, d.x + d.width);
+      dots_y = d.y + d.height / 2;
+    }
+    const eng::Rect last = bounds(*menu.goLastLevel), next = bounds(*menu.goCurrentLevel);
+    for (const eng::Rect& label : {last, next})
+      if (std::fabs(label.y + label.height / 2 - dots_y) > 10)
+        failures_ << screen << ": a level number stands " << (dots_y - label.y - label.height / 2)
+                  << " px off the line of the bar's dots\n";
+    if (last.x + last.width > dots_left || next.x < dots_right)
+      failures_ << screen << ": the level numbers overlap the bar's dots\n";
+  }
+
   Menu& TheMenu() { return *Menu::instance.get(); }
 
   std::unique_ptr<app::PlaySession> session_;
@@ -229,7 +251,7 @@ class ContrastTest : public AppRunTest {
   int measured_ = 0;
 };
 
-TEST_F(ContrastTest, EveryTextOnTheMenuTheGameAndThePopupsReadsOverEveryEpisode) {
+TEST_F(ShippedScreensTest, OverEveryEpisodeTextsReadTheTitleCrossesNoPropAndTheNumbersSitOnTheBar) {
   const std::vector<int> firsts = EpisodeFirstLevels();
   ASSERT_FALSE(firsts.empty());
   for (int id : firsts) {
@@ -243,6 +265,7 @@ TEST_F(ContrastTest, EveryTextOnTheMenuTheGameAndThePopupsReadsOverEveryEpisode)
     menu.OnShowGame();
     Run(0.5);
     Measure(level + " game view");
+    ExpectTheNumbersOnTheBar(level + " game view", menu);
     menu.OnShowMain();
     Run(1.5);
     Measure(level + " menu with the level title");
