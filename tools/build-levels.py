@@ -482,21 +482,36 @@ class LevelBuilder:
         return dur
 
     def step_roll(self, clip, step, start, where):
-        """Rolls along the ground to `to` (or `by`): moves and turns as a wheel of its own height would."""
+        """Rolls along the ground to `to` (or `by`) as a wheel of its own height: turns about its middle
+        (in short moves that keep the middle on the line) and ends upright after whole turns."""
         dur = 0.0
         for a in self.whos(step, where):
             st = clip.states[a.name]
             to = [float(step["to"][0]), float(step["to"][1])] if "to" in step else [st["pos"][0] + float(step["by"][0]), st["pos"][1] + float(step["by"][1])]
-            dist = to[0] - st["pos"][0]
-            time = float(step.get("time", max(0.3, abs(dist) / WALK_SPEED)))
+            dx, dy = to[0] - st["pos"][0], to[1] - st["pos"][1]
+            time = float(step.get("time", max(0.3, abs(dx) / WALK_SPEED)))
             box = actor_box(a, dict(st, rot=0.0))
             radius = max(0.1, (box[3] - box[1]) / 2)
-            st["rot"] = st["rot"] - math.degrees(dist / radius)
-            clip.add(f"move-{a.name}", start, {"actionType": "Move", "goTarget": [node(a.path)], "valueVectorTo": vec3(to),
-                                               "timeAction": round(time, 4), "easeType": step.get("ease", "Linear")})
-            clip.add(f"roll-{a.name}", start, {"actionType": "Rotation", "goTarget": [node(a.path)],
-                                               "valueVectorTo": [0, 0, round(st["rot"], 2)], "timeAction": round(time, 4),
-                                               "easeType": step.get("ease", "Linear")})
+            # The middle of the box, seen from the node's origin when upright.
+            mid = ((box[0] + box[2]) / 2 - st["pos"][0], (box[1] + box[3]) / 2 - st["pos"][1])
+            turns = max(1, round(abs(dx) / (2 * math.pi * radius))) * (-1 if dx > 0 else 1)
+            pieces = max(4, abs(turns) * 8)
+            start_rot = st["rot"]
+            centre = (st["pos"][0] + mid[0], st["pos"][1] + mid[1])
+            for i in range(1, pieces + 1):
+                f = i / pieces
+                angle = start_rot + 360.0 * turns * f
+                r = math.radians(angle)
+                ox = mid[0] * math.cos(r) - mid[1] * math.sin(r)
+                oy = mid[0] * math.sin(r) + mid[1] * math.cos(r)
+                pos = [centre[0] + dx * f - ox, centre[1] + dy * f - oy]
+                t0 = start + time * (i - 1) / pieces
+                clip.add(f"roll-{a.name}", t0, {"actionType": "Move", "goTarget": [node(a.path)], "valueVectorTo": vec3(pos),
+                                                "timeAction": round(time / pieces, 4), "easeType": "Linear"})
+                clip.add(f"turn-{a.name}", t0, {"actionType": "Rotation", "goTarget": [node(a.path)],
+                                                "valueVectorTo": [0, 0, round(angle, 2)], "timeAction": round(time / pieces, 4),
+                                                "easeType": "Linear"})
+            st["rot"] = start_rot + 360.0 * turns
             st["pos"] = to
             dur = max(dur, time)
         return dur

@@ -2,6 +2,7 @@
 """Checks the level outlines for what makes a stage a puzzle and a picture that reads.
 
     tools/check-levels.py            every level of content/levels-src; exit 1 and name each fault
+    tools/check-levels.py 3 4        only levels 3 and 4 (listed in awaitingRework or not)
 
 A stage offers 3 or 4 options, each with a picture of its own: no two options of a stage show the
 same picture (or the same drawing under two names), and an option shows the picture of its own
@@ -134,7 +135,7 @@ def shared_drawings(levels, lib):
     return faults
 
 
-def check_all():
+def check_all(only=()):
     builder.build_all()
     lib = builder.Library()
     lib.icons = builder.read_json(os.path.join(builder.SOURCE, "Library.json")).get("icons", {})
@@ -142,18 +143,23 @@ def check_all():
     faults, waiting, checked = [], [], []
     for number in sorted(builder.LEVEL_BUILDS):
         level = builder.LEVEL_BUILDS[number]
-        if number in waiting_list:
+        if only and number not in only:
+            continue
+        if number in waiting_list and not only:
             waiting.append(number)
             continue
         checked.append(level)
         faults += level_faults(level, lib)
     faults += shared_drawings(checked, lib)
+    for number in sorted(waiting_list - set(builder.LEVEL_BUILDS)):
+        faults.append(f"Library.json: awaitingRework names level {number}, which no outline makes")
     return faults, waiting
 
 
 def main():
+    only = {int(a) for a in sys.argv[1:]}
     try:
-        faults, waiting = check_all()
+        faults, waiting = check_all(only)
     except builder.OutlineError as e:
         print(f"check-levels: {e}", file=sys.stderr)
         return 2
