@@ -231,9 +231,11 @@ def skeleton_box(skeleton, skin):
     return SKELETON_BOXES[key]
 
 
-def actor_box(a, st):
-    """(x0, y0, x1, y1) on the stage of an actor in state st: its box scaled, mirrored and turned about its origin."""
+def actor_box(a, st, part=(0.0, 1.0)):
+    """(x0, y0, x1, y1) on the stage of an actor in state st: its box scaled, mirrored and turned about its origin.
+    `part` keeps a band of the box's own height (from, to as fractions from its foot): (0.6, 1) is a head."""
     l, b, w, h = skeleton_box(a.skeleton, st.get("skin") or "default") if a.is_character else sprite_box(a.sprite)
+    b, h = b + part[0] * h, (part[1] - part[0]) * h
     sx = st["face"] * st["scale"][0] * a.base_scale
     sy = st["scale"][1] * a.base_scale
     corners = [(l * sx, b * sy), ((l + w) * sx, b * sy), (l * sx, (b + h) * sy), ((l + w) * sx, (b + h) * sy)]
@@ -588,7 +590,8 @@ class LevelBuilder:
         st = clip.states[a.name]
         self.step_fx(clip, {"fx": "Stars", "at": [st["pos"][0], st["pos"][1] + a.head * a.base_scale * 0.9]}, start, where)
         self.step_shake(clip, {"who": a.name, "time": 0.3, "strength": 0.1}, start, where)
-        return 0.3 + self.step_fall(clip, {"who": a.name}, start + 0.3, where)
+        fall = {"who": a.name, **({"angle": step["angle"]} if "angle" in step else {})}
+        return 0.3 + self.step_fall(clip, fall, start + 0.3, where)
 
     def step_flee(self, clip, step, start, where):
         """A fright, then a run for it."""

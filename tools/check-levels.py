@@ -67,8 +67,7 @@ def rest_faults(level, where, states):
         desc = level.actors[p].desc
         pb = boxes[p]
         for c in chars:
-            cb = boxes[c]
-            head = (cb[0], cb[3] - FACE * (cb[3] - cb[1]), cb[2], cb[3])
+            head = builder.actor_box(level.actors[c], states[c], (1.0 - FACE, 1.0))
             if level.actors[p].order >= level.actors[c].order and not desc.get("worn"):
                 if overlap(pb, head) > FACE_COVER * area(head):
                     faults.append(f"{where}: {p} is drawn across {c}'s face")
