@@ -34,11 +34,9 @@ int run_notifications(const std::filesystem::path& data_dir) {
     return kExitFailed;
   }
   const std::filesystem::path file = eng::device_notification_file(data_dir);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return kExitOk;  // nothing was ever scheduled
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const eng::NotificationFileRead read = eng::decode_notifications(bytes.str());
+  const eng::NotificationFileLoad load = eng::load_notification_file(file);
+  if (load.missing) return kExitOk;  // nothing was ever scheduled
+  const eng::NotificationFileRead& read = load.read;
   if (!read.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), read.error.c_str());
     return kExitFailed;

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/prefs/FileSystem.h"
+
 namespace eng {
 
 namespace {
 
-// Ticks from 0001-01-01 to 1970-01-01.
+// Ticks from 0001-01-01 to 1970-01-01, and to the end of 9999-12-31 (the calendar's last tick).
 constexpr std::int64_t kEpochTicks = 621355968000000000LL;
+constexpr std::int64_t kLastTick = 3155378975999999999LL;
 constexpr double kTicksPerSecond = 1e7;
 
 void put_u32(std::string& out, std::uint32_t v) {
@@ -110,7 +113,11 @@ bool read_entry(Reader& r, StoredNotification& e) {
     e.badge = static_cast<std::int32_t>(badge);
   }
   std::uint64_t ticks = 0;
+  const std::size_t at = r.at();
   if (!r.u64(ticks, "delivery time")) return false;
+  if (ticks > static_cast<std::uint64_t>(kLastTick))
+    return r.fail(at, "the delivery time " + std::to_string(static_cast<std::int64_t>(ticks)) +
+                          " is outside the calendar (0001-01-01 to 9999-12-31)");
   e.delivery_ticks = static_cast<std::int64_t>(ticks);
   return true;
 }
@@ -168,6 +175,23 @@ NotificationFileRead decode_notifications(std::string_view bytes) {
   for (std::size_t i = 0; i < count; ++i) result.entries[i].channel = std::move(channels[i]);
   result.has_channels = true;
   return result;
+}
+
+NotificationFileLoad load_notification_file(const std::filesystem::path& file) {
+  NotificationFileLoad load;
+  std::string bytes;
+  if (const std::error_code ec = FileSystem::os().read(file, bytes, kMaxNotificationFileBytes)) {
+    if (ec == std::errc::no_such_file_or_directory) {
+      load.missing = true;
+    } else {
+      load.read.error = ec == FileError::too_large
+                            ? "larger than " + std::to_string(kMaxNotificationFileBytes >> 20) + " MB"
+                            : ec.message();
+    }
+    return load;
+  }
+  load.read = decode_notifications(bytes);
+  return load;
 }
 
 std::int64_t ticks_from_clock_seconds(double seconds) {

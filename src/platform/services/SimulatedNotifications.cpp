@@ -141,11 +141,9 @@ class SimulatedNotifications final : public LocalNotifications {
     loaded_ = true;
     // The device's own storage, apart from the app's files.
     file_ = device_notification_file(hub_.data_folder());
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    NotificationFileRead read = decode_notifications(bytes.str());
+    NotificationFileLoad load = load_notification_file(file_);
+    if (load.missing) return;
+    NotificationFileRead& read = load.read;
     if (!read.error.empty()) {
       // Kept aside for a look, never overwritten; the device starts with an empty schedule.
       std::filesystem::path aside = file_;
