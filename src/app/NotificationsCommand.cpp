@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ExitStatus.h"
+#include "app/FolderCheck.h"
 #include "platform/services/NotificationFile.h"
 
 namespace app {
@@ -29,8 +30,8 @@ std::string escaped(const std::string& text) {
 }  // namespace
 
 int run_notifications(const std::filesystem::path& data_dir) {
-  if (!std::filesystem::is_directory(data_dir)) {
-    std::fprintf(stderr, "%s: no data folder here\n", data_dir.c_str());
+  if (const auto problem = folder_problem(data_dir, "no data folder here"); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", data_dir.c_str(), problem.c_str());
     return kExitFailed;
   }
   const std::filesystem::path file = eng::device_notification_file(data_dir);
