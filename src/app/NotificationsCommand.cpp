@@ -44,7 +44,11 @@ int run_notifications(const std::filesystem::path& data_dir) {
   }
   for (const auto& e : read.entries) {
     const std::string line = eng::format_local_time(eng::clock_seconds_from_ticks(e.delivery_ticks)) + "\t" +
-                             escaped(e.channel) + "\t" + escaped(e.title) + "\t" + escaped(e.body) + "\n";
+                             escaped(e.channel) + "\t" + escaped(e.title) + "\t" + escaped(e.body) + "\t" +
+                             escaped(e.subtitle) + "\t" + escaped(e.group) + "\t" + escaped(e.small_icon) + "\t" +
+                             escaped(e.large_icon) + "\t" + escaped(e.intent_data) + "\t" +
+                             (e.auto_cancel ? "auto-cancel" : "") + "\t" + (e.badge ? std::to_string(*e.badge) : "") +
+                             "\t" + (e.id ? std::to_string(*e.id) : "") + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return kExitOk;
@@ -53,8 +57,9 @@ int run_notifications(const std::filesystem::path& data_dir) {
 Command add_notifications(CLI::App& cli, SharedOptions& shared) {
   CLI::App* cmd = cli.add_subcommand(
       "notifications",
-      "List the reminders the device holds scheduled: one line each, by time: when, channel, title, body "
-      "(tab-separated; a tab, newline or backslash in a text is written \\t, \\n, \\\\)");
+      "List the reminders the device holds scheduled: one line each, by time: when, channel, title, body, "
+      "subtitle, group, small icon, large icon, intent data, auto-cancel, badge, id (tab-separated, empty when "
+      "unset; a tab, newline or backslash in a text is written \\t, \\n, \\\\)");
   return {cmd, [&shared] { return run_notifications(shared.data_dir); }};
 }
 

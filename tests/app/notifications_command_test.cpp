@@ -24,12 +24,23 @@ TEST_F(NotificationsCommand, ListsTheRemindersARunScheduledOneLineEach) {
   ASSERT_EQ(run("notifications --data-dir \"" + path("data").string() + "\""), 0) << err_;
   const auto lines = lines_of(out_);
   ASSERT_EQ(lines.size(), 3u) << out_;
-  std::vector<std::string> scheduled;  // "when title body" of every schedule record
-  for (const auto& r : trace())
-    if (text_of(r, "k") == "notify" && text_of(r, "op") == "schedule")
-      scheduled.push_back(text_of(r, "when") + "\tnotification_channel\t" + text_of(r, "title") + "\t" + text_of(r, "body"));
+  // Every field of every schedule record, in the listing's order; the icons and the group the
+  // game sets were once shown nowhere.
+  std::vector<std::string> scheduled;
+  for (const auto& r : trace()) {
+    if (text_of(r, "k") != "notify" || text_of(r, "op") != "schedule") continue;
+    std::string line = text_of(r, "when");
+    for (const char* member : {"channel", "title", "body", "subtitle", "group", "small_icon", "large_icon", "intent_data"})
+      line += "\t" + text_of(r, member);
+    const eng::Value* badge = r.find("badge");
+    ASSERT_TRUE(badge && r.find("auto_cancel") && r.find("id"));
+    line += std::string("\t") + (r.find("auto_cancel")->as_bool() ? "auto-cancel" : "") + "\t" +
+            (badge->is_null() ? "" : std::to_string(badge->as_int())) + "\t" + std::to_string(r.find("id")->as_int());
+    EXPECT_NE(text_of(r, "small_icon"), "") << "the game sets its icons";
+    scheduled.push_back(line);
+  }
   EXPECT_EQ(lines, scheduled);
-  // When (date and time), channel, title, body.
+  // When (date and time), channel, title, body, ...
   EXPECT_EQ(lines[0].find('\t'), 19u);
 
   // A second run replaces them.

@@ -139,8 +139,15 @@ std::string encode_notifications(const std::vector<StoredNotification>& entries,
     if (e.badge) put_u32(out, static_cast<std::uint32_t>(*e.badge));
     put_u64(out, static_cast<std::uint64_t>(e.delivery_ticks));
   }
-  if (channels)
+  if (channels) {
     for (const auto& e : entries) put_string(out, e.channel);
+    for (const auto& e : entries) {
+      put_string(out, e.small_icon);
+      put_string(out, e.large_icon);
+      put_string(out, e.intent_data);
+      out.push_back(e.auto_cancel ? '\1' : '\0');
+    }
+  }
   return out;
 }
 
@@ -174,6 +181,19 @@ NotificationFileRead decode_notifications(std::string_view bytes) {
     if (!r.string(c, "channel")) return result;
   for (std::size_t i = 0; i < count; ++i) result.entries[i].channel = std::move(channels[i]);
   result.has_channels = true;
+  if (r.done()) return result;
+  // The rest of the trailer, read whole or not at all.
+  std::vector<StoredNotification> extra(count);
+  for (auto& e : extra)
+    if (!r.string(e.small_icon, "small icon") || !r.string(e.large_icon, "large icon") ||
+        !r.string(e.intent_data, "intent data") || !r.flag(e.auto_cancel, "auto-cancel flag"))
+      return result;
+  for (std::size_t i = 0; i < count; ++i) {
+    result.entries[i].small_icon = std::move(extra[i].small_icon);
+    result.entries[i].large_icon = std::move(extra[i].large_icon);
+    result.entries[i].intent_data = std::move(extra[i].intent_data);
+    result.entries[i].auto_cancel = extra[i].auto_cancel;
+  }
   return result;
 }
 

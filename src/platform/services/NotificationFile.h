@@ -3,7 +3,8 @@
 // title, body, subtitle and group as strings (a 7-bit-group variable-length byte count, then UTF-8);
 // a flag and the 32-bit badge number if it has one; the delivery time as 64-bit ticks of 100 ns
 // since 0001-01-01, local time. The device adds the entries' channels after them, which a reader of
-// the entries alone never reaches.
+// the entries alone never reaches, and after those, per entry, the small icon, the large icon and the
+// intent data (strings) and the auto-cancel flag (a file without this part reads as before).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,11 @@ struct StoredNotification {
   std::optional<std::int32_t> badge;
   std::int64_t delivery_ticks = 0;
   std::string channel;  // device trailer; empty when the file has none
+  // The rest of the device trailer; empty (false) when the file has none.
+  std::string small_icon;
+  std::string large_icon;
+  std::string intent_data;
+  bool auto_cancel = false;
 };
 
 struct NotificationFileRead {
