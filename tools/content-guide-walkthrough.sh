@@ -100,8 +100,12 @@ say "step 6: configure and build the ci preset, validate, every test"
 (cd "$tree" && cmake --preset ci -DDRAVIK_BUILD_BENCH=OFF >"$work/build.log" 2>&1 &&
   cmake --build --preset ci >>"$work/build.log" 2>&1) || { tail -40 "$work/build.log" >&2; say "the build failed"; exit 1; }
 (cd "$tree" && build/ci/src/dravik validate)
-(cd "$tree" && ctest --preset ci -j "$(nproc)" >"$work/ctest.log" 2>&1) ||
-  { grep -E -A30 'Failure|FAILED|SEGFAULT|Exception' "$work/ctest.log" | head -120 >&2; say "tests failed"; exit 1; }
+if ! (cd "$tree" && ctest --preset ci -j "$(nproc)" >"$work/ctest.log" 2>&1); then
+  grep -E -A30 'Failure|FAILED|SEGFAULT|Exception' "$work/ctest.log" >"$work/failures.log" || true
+  sed -n 1,150p "$work/failures.log" >&2
+  say "tests failed"
+  exit 1
+fi
 grep "tests passed" "$work/ctest.log" >&2
 
 say "step 6: level 41 plays headless from the start of its story to its win"

@@ -1,6 +1,7 @@
 #include "app/LocaleLanguage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace app {
