@@ -35,33 +35,36 @@ cat > "$content/levels-src/Episode9.json" <<'JSON'
 {"episode": 9, "background": "Home", "cover": ["Kite"], "levels": [
  {"level": 41, "title": "The kite", "picture": ["Kite"],
   "cast": {
-   "Kite": {"at": [2.0, 1.0], "hidden": true, "order": 5},
-   "Hero": {"at": [-1.0, -4.5]},
-   "Dog":  {"at": [-3.0, -4.5], "face": "right"}
+   "Kite": {"at": [2.0, 1.0], "hidden": true, "order": 5, "rest": "air"},
+   "Hero": {"at": [-0.5, -4.5], "scale": 3.0},
+   "Dog":  {"at": [-3.6, -4.5], "face": "right"}
   },
   "story": [{"do": "walk", "who": "Hero", "to": [0.0, -4.5]}, {"do": "emote", "who": "Hero", "icon": "Question"}],
   "stages": [
    {"intro": [{"do": "walk", "who": "Hero", "to": [0.5, -4.5]}, {"do": "emote", "who": "Hero", "icon": "Idea"}],
     "options": [
      {"name": "Kite", "pass": true, "steps": [{"do": "pop", "who": "Kite"}, {"do": "cheer", "who": "Hero"}]},
-     {"name": "Jump", "icon": "Spring", "steps": [{"do": "jump", "who": "Hero", "height": 1.6}, {"do": "fall", "who": "Hero"}]}
+     {"name": "Spring", "steps": [{"do": "jump", "who": "Hero", "height": 1.6}, {"do": "fall", "who": "Hero"}]},
+     {"name": "Drum", "steps": [{"do": "scared", "who": "Dog"}, {"do": "slump", "who": "Hero"}]}
     ]},
-   {"intro": [{"do": "walk", "who": "Dog", "to": [-1.5, -4.5]}],
+   {"intro": [{"do": "emote", "who": "Dog", "icon": "Hungry"}],
     "options": [
      {"name": "Bone", "pass": true, "steps": [{"do": "cheer", "who": "Dog"}]},
-     {"name": "Drum", "steps": [{"do": "scared", "who": "Dog"}]}
+     {"name": "Fan", "steps": [{"do": "slump", "who": "Dog"}]},
+     {"name": "Bell", "steps": [{"do": "scared", "who": "Dog"}]}
     ]},
    {"intro": [{"do": "emote", "who": "Hero", "icon": "Heart"}],
     "options": [
      {"name": "Ball", "pass": true, "steps": [{"do": "cheer", "who": ["Hero", "Dog"]}]},
-     {"name": "Fan", "steps": [{"do": "slump", "who": "Hero"}]}
+     {"name": "Broom", "steps": [{"do": "slump", "who": "Hero"}]},
+     {"name": "Candle", "steps": [{"do": "slump", "who": "Dog"}]}
     ]}
   ]}
 ]}
 JSON
 
-say "step 3: the props it needs are all drawn already (Kite, Spring, Bone, Drum, Ball, Fan)"
-for prop in Kite Spring Bone Drum Ball Fan; do
+say "step 3: the props it needs are all drawn already"
+for prop in Kite Spring Drum Bone Fan Bell Ball Broom Candle; do
   [ -e "$content/Sprites/Props/$prop.json" ] || { say "no prop $prop"; exit 1; }
 done
 
@@ -92,8 +95,9 @@ popup["ListCoverLevel"].append({"sprite": "Sprites/LevelPictures/Level41"})
 json.dump(browser, open(path, "w", encoding="utf-8"), indent=1, ensure_ascii=False)
 PY
 
-say "step 5: the builder"
+say "step 5: the builder, and the checks of what makes a stage a puzzle"
 python3 "$tree/tools/build-levels.py"
+python3 "$tree/tools/check-levels.py" 41
 [ -e "$content/LevelNormal/Level41.json" ] || { say "the builder wrote no LevelNormal/Level41.json"; exit 1; }
 
 say "step 6: configure and build the ci preset, validate, every test"
