@@ -84,7 +84,6 @@ class GamePlayController : public eng::Component {
  protected:
   void start() override;
   void on_enable() override;
-  void on_disable() override;
   void on_destroy() override;
 
  private:
@@ -103,7 +102,6 @@ class GamePlayController : public eng::Component {
   void SilenceLevelRun(LevelController& level, bool muted);
 
   eng::Ref<eng::Node> transParentLevel;  // authored: holds only the level in play
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   GameStatus gameStatus = GameStatus::Playing;
   int stageId = 0;  // the stage that starts when the interstitial closes
   Ads::AAdManager* adManager = nullptr;

@@ -34,11 +34,8 @@ void StoryStageController::start() {
 }
 
 void StoryStageController::on_enable() {
-  Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
-}
-
-void StoryStageController::on_disable() {
-  Signals::Get<SkipIntroEpEvent>().RemoveListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
+  subscriptions().add(
+      Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this));
 }
 
 void StoryStageController::OnStartStage() {

@@ -58,26 +58,13 @@ void TestAutoRun::on_destroy() {
 
 void TestAutoRun::on_enable() {
   if (!GameManager::InTestApp()) return;
-  subscribed = true;
-  Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this);
-}
-
-void TestAutoRun::on_disable() {
-  if (!subscribed) return;
-  subscribed = false;
-  Signals::Get<FinishLoadingEvent>().RemoveListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().RemoveListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().RemoveListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().RemoveListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().RemoveListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().RemoveListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().RemoveListener<&TestAutoRun::OnNextStage>(this);
+  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this));
+  subscriptions().add(Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this));
+  subscriptions().add(Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this));
 }
 
 void TestAutoRun::start() {

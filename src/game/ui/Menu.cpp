@@ -75,19 +75,10 @@ void Menu::awake() {
 }
 
 void Menu::on_enable() {
-  bannerLoadedEvent = &Signals::Get<BannerLoadedEvent>();
-  finishLoadingEvent = &Signals::Get<FinishLoadingEvent>();
-  bannerLoadedEvent->AddListener<&Menu::OnBannerLoaded>(this);
-  finishLoadingEvent->AddListener<&Menu::OnLoadingFinished>(this);
-  Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this);
-  Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this);
-}
-
-void Menu::on_disable() {
-  if (bannerLoadedEvent) bannerLoadedEvent->RemoveListener<&Menu::OnBannerLoaded>(this);
-  if (finishLoadingEvent) finishLoadingEvent->RemoveListener<&Menu::OnLoadingFinished>(this);
-  Signals::Get<ShowProgressBarEvent>().RemoveListener<&Menu::OnShowProgressBar>(this);
-  Signals::Get<ChangeProgressBarEvent>().RemoveListener<&Menu::OnChangeProgressBar>(this);
+  subscriptions().add(Signals::Get<BannerLoadedEvent>().AddListener<&Menu::OnBannerLoaded>(this));
+  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&Menu::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this));
+  subscriptions().add(Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this));
 }
 
 void Menu::on_destroy() {

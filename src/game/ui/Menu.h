@@ -116,7 +116,6 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void update() override;
   void on_destroy() override;
@@ -141,8 +140,6 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
   std::vector<eng::Ref<ProgressBarItem>> progressBarItems;
   bool hasPlayed = false;
   bool isPlayingAnimShow = false;
-  BannerLoadedEvent* bannerLoadedEvent = nullptr;
-  FinishLoadingEvent* finishLoadingEvent = nullptr;
   eng::TweenId tweenerStartText;
   eng::TweenId tweenerLogo;
   int availableLevelId = -1;

@@ -42,7 +42,6 @@ class WinPopup : public Popup {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterUi(eng::Registry& registry);
@@ -57,7 +56,6 @@ class WinPopup : public Popup {
   int nextLevelId = 0;
   bool isClickEnabled = false;
   eng::TweenId tweener;
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   Navigation navigation{};
   eng::AssetPtr<eng::Prefab> nextLevelResource;
 };

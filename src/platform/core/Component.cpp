@@ -57,6 +57,7 @@ void Component::drive_disable() {
   enable_called_ = false;
   world().remove_updatable(*this);
   on_disable();
+  subscriptions_.release_all();
 }
 
 void Component::drive_start() {
@@ -71,6 +72,7 @@ void Component::drive_destroy() {
   if (enable_called_) drive_disable();
   drop_timers();
   if (awoken_) on_destroy();
+  subscriptions_.release_all();
   world().forget(*this);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/ComponentType.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
 
@@ -60,6 +61,10 @@ class Component {
   [[nodiscard]] Ref<T> ref() { return Ref<T>(static_cast<T*>(this)); }
 
  protected:
+  // Connections released when this component is disabled and when it is destroyed: subscribe in
+  // the enable hook and nothing has to be removed by hand.
+  [[nodiscard]] Subscriptions& subscriptions() noexcept { return subscriptions_; }
+
   // Life-cycle hooks; the engine calls them, in this order, through the non-virtual driver.
   virtual void awake() {}
   virtual void on_enable() {}
@@ -115,6 +120,7 @@ class Component {
   std::size_t update_index_ = static_cast<std::size_t>(-1);
   std::vector<Slot> routines_;
   std::vector<Invoke> invokes_;
+  Subscriptions subscriptions_;
   LifeToken life_ = std::make_shared<LifeMarker>();
 };
 

@@ -141,10 +141,10 @@ TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
 TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
   Menu& menu = Started();
   SkipListener listener;
-  Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
+  eng::Connection connection = Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
   menu.SetActiveSkipIntroEpButton(true);
   menu.OnSkipIntroButtonClick();
-  Signals::Get<SkipIntroEpEvent>().RemoveListener<&SkipListener::On>(&listener);
+  connection.release();
   EXPECT_EQ(listener.heard, 1);
   EXPECT_FALSE(Active("UIGamePlay/SkipIntro"));
 }
