@@ -27,16 +27,17 @@
 #include "game/ui/UILoading.h"
 #include "game/ui/UiMotion.h"
 #include "game/ui/WinPopup.h"
+#include "platform/core/Check.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Text.h"
 
 namespace Quorvel::Dravik {
@@ -311,8 +312,16 @@ void Menu::HideLoadingPanel() {
   if (loadingPanel) loadingPanel->OnClose();
 }
 
+// The popups are required fields, checked when the prefab loads: one missing here was destroyed
+// since, a fault of the code, not of the content.
+bool Menu::HasPopup(bool present, const char* field) {
+  if (ENG_CHECK(present, "a popup checked at load is gone")) return true;
+  world().report_error(node().path(), std::string("Menu: ") + field + " is gone; the popup cannot open");
+  return false;
+}
+
 void Menu::OpenWinPopup(int levelId, bool isSaveHim) {
-  if (!winPopup) return;
+  if (!HasPopup(static_cast<bool>(winPopup), "winPopup")) return;
   winPopup->SetLevelData(levelId, isSaveHim);
   winPopup->OnOpen();
 }
@@ -322,7 +331,7 @@ void Menu::OpenComingSoonPopup() {
 }
 
 void Menu::OpenFailPopup(bool withContinue, bool isSaveHim) {
-  if (!failPopup) return;
+  if (!HasPopup(static_cast<bool>(failPopup), "failPopup")) return;
   if (withContinue)
     failPopup->OnOpenContinue(isSaveHim);
   else

@@ -121,6 +121,8 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
   void on_destroy() override;
 
  private:
+  // True when the popup is there; otherwise a failed check and a reported error.
+  bool HasPopup(bool present, const char* field);
   friend void RegisterUi(eng::Registry& registry);
 
   void StartUpStep();
