@@ -58,7 +58,7 @@ void StoryStageController::OnSkipIntroButtonEvent() {
       this,
       [this] {
         if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
-        invoke("InvokeOnfadeOut", kSkipFadeOutSeconds);
+        invoke(&StoryStageController::InvokeOnfadeOut, kSkipFadeOutSeconds);
       },
       kSkipFadeDelaySeconds);
 }

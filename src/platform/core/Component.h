@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <type_traits>
+
+#include "platform/core/Check.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
@@ -43,6 +46,22 @@ class Component {
   void invoke_repeating(std::string_view method, double delay, double rate);
   void cancel_invoke();
   void cancel_invoke(std::string_view method);
+  // The same with one of this component's own member functions: the compiler checks the name, so
+  // code never schedules a method that does not exist. Cancelled by the same member function.
+  template <class T>
+  void invoke(void (T::*method)(), double delay) {
+    invoke_repeating(method, delay, 0);
+  }
+  template <class T>
+  void invoke_repeating(void (T::*method)(), double delay, double rate) {
+    static_assert(std::is_base_of_v<Component, T>, "a member function of a component");
+    if (!ENG_CHECK(dynamic_cast<T*>(this), "invoke: the member function is of another component type")) return;
+    schedule_invoke({}, static_cast<Member>(method), delay, rate);
+  }
+  template <class T>
+  void cancel_invoke(void (T::*method)()) {
+    cancel_member_invoke(static_cast<Member>(method));
+  }
   [[nodiscard]] bool is_invoking() const;
 
   // Calls a registered method at once; refused (with why) when this type has no such method or the
@@ -86,8 +105,10 @@ class Component {
     bool running = false;
     bool dropped = false;
   };
+  using Member = void (Component::*)();
   struct Invoke {
     std::string method;
+    Member member = nullptr;  // set instead of `method` by the typed invokes
     double due = 0;
     double rate = 0;  // 0: once
     std::int64_t frame = 0;
@@ -101,6 +122,8 @@ class Component {
   void drive_start();
   void drive_destroy();
   void drop_timers();  // routines and invokes
+  void schedule_invoke(std::string_view method, Member member, double delay, double rate);
+  void cancel_member_invoke(Member member);
   void resume_routines(const detail::RoutineClock& clock);
   void run_invokes(double now, std::int64_t frame);
   void resume_slot(std::size_t index);

@@ -274,4 +274,30 @@ TEST(Invoke, CallsRegisteredMethodAndStopsWithHost) {
   EXPECT_EQ(c.calls, 3);
 }
 
+// Code schedules its own member functions: no registry, no name to mistype.
+TEST(Invoke, MemberFunctionsRunOnTheirFramesAndCancelByTheSameFunction) {
+  struct Clock : Component {
+    std::vector<std::string> log;
+    void Tick() { log.push_back("tick " + std::to_string(world().frame_count())); }
+    void Ring() { log.push_back("ring " + std::to_string(world().frame_count())); }
+  };
+  World world;
+  Node& n = world.create_node("N");
+  auto& c = n.add_component<Clock>();
+  c.invoke_repeating(&Clock::Tick, 0.5, 0.5);
+  c.invoke(&Clock::Ring, 0.25);
+  c.invoke(&Clock::Ring, 2.0);
+  c.cancel_invoke("Tick");  // a name cancels only invokes by name
+  world.run_until(1.01);
+  EXPECT_EQ(c.log, (std::vector<std::string>{"ring 15", "tick 30", "tick 60"}));
+  c.cancel_invoke(&Clock::Tick);
+  world.run_until(1.6);
+  EXPECT_EQ(c.log.size(), 3u);
+  EXPECT_TRUE(c.is_invoking()) << "the second ring is still due";
+  n.set_active(false);
+  world.run_until(3.0);
+  EXPECT_EQ(c.log.size(), 3u) << "invokes stop with their host";
+  EXPECT_EQ(world.error_count(), 0u);
+}
+
 }  // namespace
