@@ -68,10 +68,6 @@ void GamePlayController::StartLevelWithResource(const eng::AssetPtr<eng::Prefab>
   if (InstantiateLevel(levelResource, levelId)) DoStartLevel();
 }
 
-void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
-  InstantiateLevel(levelResource, levelId);
-}
-
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
   eng::Resources* resources = GameContext::Of(world()).resources;
   if (!levelResource || !resources) return false;

@@ -47,8 +47,6 @@ class GamePlayController : public eng::Component {
   bool SelectLevel(int levelId);
   // Replaces the level in play with a new instance of `levelResource` and starts it.
   void StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
-  // As StartLevelWithResource, without starting the level.
-  void TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
 
   // Enter play: the current stage's intro, its last intro, or the level's story clip.
   void StartPlayCurrentLevel();

@@ -76,7 +76,6 @@ void GameManager::on_enable() {
   if (!isPrimary) return;
   subscriptions().add(
       Signals::Get<IntersShowCompletedEvent>().AddListener<&GameManager::SetLastTimeShowIntersAds>(this));
-  subscriptions().add(Signals::Get<MAXInitializedEvent>().AddListener<&GameManager::OnMAXInitialized>(this));
 }
 
 void GameManager::start() {

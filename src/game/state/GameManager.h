@@ -42,7 +42,6 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   [[nodiscard]] int GetAOAStart() const;
   // Asks the in-app review service for a review; outcome and failures are not reported.
   void RequestInAppReview();
-  void OnMAXInitialized() {}
 
   [[nodiscard]] GameState CurrentState() const { return currentState; }
   // Changes the state; every change is traced as {"state": name}.
