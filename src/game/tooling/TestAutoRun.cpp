@@ -15,6 +15,7 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/StageController.h"
+#include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/tooling/TestAutoRunData.h"
@@ -40,6 +41,12 @@ std::string F2(float seconds) {
   for (char* c = text; *c; ++c)
     if (*c == ',') *c = '.';
   return text;
+}
+
+// Levels a chapter, as the game configuration says (one when it says none, so nothing divides by 0).
+int LevelsPerChapter() {
+  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+  return perChapter > 0 ? perChapter : 1;
 }
 
 constexpr std::string_view kTimingHeader = "level,stage,stageIntro,clip1,clip2,clip3\n";
@@ -94,7 +101,8 @@ void TestAutoRun::OnLoadingFinished() {
 }
 
 void TestAutoRun::LoadLevel(int levelIndex, double wait) {
-  Utils::IsTestRepeatStoryIntro = hasRepeatLevelOrStage && currentLevelId % 5 == 0 && repeatStageId == 1;
+  Utils::IsTestRepeatStoryIntro =
+      hasRepeatLevelOrStage && currentLevelId % LevelsPerChapter() == 0 && repeatStageId == 1;
   TaskUtil::Schedule(
       this,
       [this, levelIndex] {
@@ -104,7 +112,7 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
           return;
         }
         strWrite += std::to_string(levelIndex + 1);
-        if ((levelIndex + 1) % 5 != 1) strWrite += "\n";
+        if ((levelIndex + 1) % LevelsPerChapter() != 1) strWrite += "\n";
         strStage.clear();
         // Clips of the level being replaced may still report their end; only those started from
         // here on are timed.

@@ -46,6 +46,11 @@ namespace {
 
 using detail::Uniform;
 
+// The last-level and next-level marks either side of the progress bar: their height, and how far
+// from the centre they sit for a bar of 1, 2 and 3 stages, and of any other count.
+constexpr float kLevelMarkY = -165.0f;
+constexpr float kLevelMarkX[] = {180.0f, 250.0f, 320.0f, 340.0f};
+
 void SetActive(const eng::Ref<eng::Node>& node, bool active) {
   if (node) node->set_active(active);
 }
@@ -263,13 +268,13 @@ void Menu::OnShowProgressBar(int count, int levelId) {
     item->id = i;
     progressBarItems.emplace_back(item);
   }
-  const float x = count == 1 ? 180.0f : count == 2 ? 250.0f : count == 3 ? 320.0f : 340.0f;
+  const float x = count >= 1 && count <= 3 ? kLevelMarkX[count - 1] : kLevelMarkX[3];
   if (goLastLevel) {
-    goLastLevel->transform().set_local_position({-x, -165, 0});
+    goLastLevel->transform().set_local_position({-x, kLevelMarkY, 0});
     goLastLevel->set_active(true);
   }
   if (goCurrentLevel) {
-    goCurrentLevel->transform().set_local_position({x, -165, 0});
+    goCurrentLevel->transform().set_local_position({x, kLevelMarkY, 0});
     goCurrentLevel->set_active(true);
   }
   if (LastLevelText) LastLevelText->set_text(std::to_string(levelId + 1));
