@@ -9,6 +9,7 @@
 
 namespace eng {
 class CanvasGroup;
+class Text;
 class Node;
 struct Prefab;
 class Registry;
@@ -39,6 +40,8 @@ class WinPopup : public Popup {
   eng::Ref<eng::Node> fireWork;
   eng::Ref<eng::CanvasGroup> canvasGroupCurrent;
   eng::Ref<eng::CanvasGroup> canvasGroupParentContinue;
+  // Names the level won ("Level {0} complete"); optional.
+  eng::Ref<eng::Text> txtLevel;
 
  protected:
   void on_enable() override;
