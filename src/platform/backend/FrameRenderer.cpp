@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/SdlExtras.h"
 #include "platform/backend/ShapeMesh.h"
 #include "platform/core/Affine.h"
 #include "platform/core/World.h"
@@ -95,6 +96,9 @@ struct FrameRenderer::Impl {
   std::filesystem::path font_file;
   std::string font_error;
   bool ttf_started = false;
+  const sdl::FontLibrary* ttf = nullptr;    // opened with the renderer
+  const sdl::ImageLibrary* image = nullptr;  // opened by the first image sprite
+  std::string image_error;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
   std::unordered_map<const Sprite*, SpriteEntry> sprites;
   std::unordered_map<std::uint64_t, TextEntry> texts;
@@ -118,8 +122,8 @@ struct FrameRenderer::Impl {
       if (e.texture) SDL_DestroyTexture(e.texture);
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [size, font] : fonts) TTF_CloseFont(font);
-    if (ttf_started) TTF_Quit();
+    for (auto& [size, font] : fonts) ttf->CloseFont(font);
+    if (ttf_started) ttf->Quit();
   }
 
   // ---- submission ----
@@ -164,7 +168,8 @@ struct FrameRenderer::Impl {
       e = SpriteEntry{};
       e.sprite = sprite;
       if (sprite->is_image()) {
-        e.texture = IMG_LoadTexture(renderer, sprite->image_file.c_str());
+        if (!image && image_error.empty()) image = sdl::image_library(image_error);
+        e.texture = image ? image->LoadTexture(renderer, sprite->image_file.c_str()) : nullptr;
         e.image_failed = e.texture == nullptr;
         if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
       } else {
@@ -179,9 +184,9 @@ struct FrameRenderer::Impl {
     if (!ttf_started) return nullptr;
     auto it = fonts.find(pixel_size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(font_file.c_str(), pixel_size);
+    TTF_Font* f = ttf->OpenFont(font_file.c_str(), pixel_size);
     if (!f) {
-      font_error = font_file.string() + ": " + TTF_GetError();
+      font_error = font_file.string() + ": " + SDL_GetError();
       ttf_started = false;  // one message, no retries every frame
       return nullptr;
     }
@@ -205,11 +210,11 @@ struct FrameRenderer::Impl {
     for (int size = pixel_size; size >= 6; size = size * 9 / 10) {
       TTF_Font* f = font(size);
       if (!f) return nullptr;
-      TTF_SetFontWrappedAlign(f, align);
+      ttf->SetFontWrappedAlign(f, align);
       if (surface) SDL_FreeSurface(surface);
-      surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, visible.c_str(), SDL_Color{255, 255, 255, 255},
+      surface = wrap > 0 ? ttf->RenderUTF8_Blended_Wrapped(f, visible.c_str(), SDL_Color{255, 255, 255, 255},
                                                           static_cast<Uint32>(wrap))
-                         : TTF_RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
+                         : ttf->RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
       // A word wider than the box is not broken by the wrapper: the block is wider then, and shrinks too.
       const bool fits = (max_height <= 0 || surface->h <= max_height) && (wrap <= 0 || surface->w <= wrap + 1);
@@ -551,16 +556,20 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
     : impl_(std::make_unique<Impl>()) {
   impl_->renderer = renderer;
   impl_->font_file = font_file;
-  if (TTF_Init() == 0) {
+  std::string library_error;
+  impl_->ttf = sdl::font_library(library_error);
+  if (!impl_->ttf) {
+    impl_->font_error = "text cannot be drawn: " + library_error;
+  } else if (impl_->ttf->Init() == 0) {
     impl_->ttf_started = true;
     // Fail at once, not mid-game, when the font is missing.
     if (!std::filesystem::exists(font_file)) {
       impl_->font_error = font_file.string() + ": no such font file (install fonts-dejavu-core)";
       impl_->ttf_started = false;
-      TTF_Quit();
+      impl_->ttf->Quit();
     }
   } else {
-    impl_->font_error = std::string("text cannot be drawn: ") + TTF_GetError();
+    impl_->font_error = std::string("text cannot be drawn: ") + SDL_GetError();
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
