@@ -1,7 +1,9 @@
 // What a drawn frame costs. The busiest screen is the option popup over a level (scene sprites,
 // two skeletons, the popup's images and texts, the banner):
 //   Render/BusyScreenBuild       the game's own share: draw list, layout, meshes, batching, no
-//                                rasteriser; baseline: writing the same vertices in a bare loop.
+//                                rasteriser, the world stepping a frame between draws (not timed,
+//                                so the draw list is built anew each time); baseline: writing the
+//                                same vertices in a bare loop.
 //   Render/SoftwareFrame         the whole frame with SDL's software renderer at 540x1140;
 //                                baseline: bare SDL software calls, a background and 100 blended quads.
 //   Render/WindowFrame           the whole frame in a window with SDL's accelerated renderer (OpenGL;
@@ -71,13 +73,20 @@ void BM_BusyScreenBuild(benchmark::State& state) {
   target->renderer().set_submit(false);
   eng::World& world = screen.session->world();
   target->renderer().draw(world, screen.ads->overlay());  // caches filled
-  std::uint64_t allocations = 0;
+  std::uint64_t allocations = 0, step_allocations = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const auto before_step = bench::allocation_count();
+    screen.session->advance_frame();
+    step_allocations += bench::allocation_count() - before_step;
+    state.ResumeTiming();
     const auto before = bench::allocation_count();
     target->renderer().draw(world, screen.ads->overlay());
     allocations += bench::allocation_count() - before;
   }
   count_frame(state, target->renderer().stats(), allocations);
+  state.counters["step_allocs/frame"] =
+      benchmark::Counter(static_cast<double>(step_allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BusyScreenBuild)->Name("Render/BusyScreenBuild")->Unit(benchmark::kMicrosecond);
 

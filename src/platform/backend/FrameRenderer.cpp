@@ -116,6 +116,7 @@ struct FrameRenderer::Impl {
   SDL_Rect area_clip{};
   std::vector<UiElement> ui;
   std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
+  ShapeOutline rect_scratch;     // fill_output_rect's outline
 
   ~Impl() {
     for (auto& [p, e] : sprites)
@@ -482,11 +483,13 @@ struct FrameRenderer::Impl {
 
   // ---- the simulated services ----
   void fill_output_rect(Rect r, Color c, float radius = 0) {
-    ShapeOutline o;
+    ShapeOutline& o = rect_scratch;  // its lists keep their memory from call to call
     o.color = c;
     if (radius <= 0) {
-      o.points = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-      o.triangles = {0, 1, 2, 0, 2, 3};
+      const Vec2 corners[] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+      static constexpr int kTriangles[] = {0, 1, 2, 0, 2, 3};
+      o.points.assign(std::begin(corners), std::end(corners));
+      o.triangles.assign(std::begin(kTriangles), std::end(kTriangles));
       o.straight_rect = true;
     } else {
       Sprite s;
