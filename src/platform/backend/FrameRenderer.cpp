@@ -91,6 +91,47 @@ bool axis_aligned(const Affine2& m) { return std::fabs(m.b) < 1e-4f && std::fabs
 
 }  // namespace
 
+struct RecordedFrame::Calls {
+  enum class Kind { Clear, Color, FillRect, Clip, NoClip, Geometry };
+  struct Call {
+    Kind kind;
+    Rgba8 color{};
+    SDL_Rect clip{};
+    SDL_FRect fill{};
+    SDL_Texture* texture = nullptr;
+    std::vector<MeshVertex> vertices;
+    std::vector<int> indices;
+  };
+  SDL_Renderer* renderer = nullptr;
+  std::vector<Call> list;
+};
+
+RecordedFrame::RecordedFrame() : calls_(std::make_unique<Calls>()) {}
+RecordedFrame::~RecordedFrame() = default;
+std::size_t RecordedFrame::call_count() const { return calls_->list.size(); }
+
+void RecordedFrame::replay() const {
+  SDL_Renderer* r = calls_->renderer;
+  if (!r) return;
+  using Kind = Calls::Kind;
+  for (const Calls::Call& c : calls_->list) {
+    switch (c.kind) {
+      case Kind::Clear: SDL_RenderClear(r); break;
+      case Kind::Color: SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a); break;
+      case Kind::FillRect: SDL_RenderFillRectF(r, &c.fill); break;
+      case Kind::Clip: SDL_RenderSetClipRect(r, &c.clip); break;
+      case Kind::NoClip: SDL_RenderSetClipRect(r, nullptr); break;
+      case Kind::Geometry: {
+        const MeshVertex* v = c.vertices.data();
+        SDL_RenderGeometryRaw(r, c.texture, &v->position.x, sizeof(MeshVertex), reinterpret_cast<const SDL_Color*>(&v->color),
+                              sizeof(MeshVertex), &v->uv.x, sizeof(MeshVertex), static_cast<int>(c.vertices.size()),
+                              c.indices.data(), static_cast<int>(c.indices.size()), sizeof(int));
+        break;
+      }
+    }
+  }
+}
+
 struct FrameRenderer::Impl {
   SDL_Renderer* renderer = nullptr;
   std::filesystem::path font_file;
@@ -117,6 +158,11 @@ struct FrameRenderer::Impl {
   std::vector<UiElement> ui;
   std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
   ShapeOutline rect_scratch;     // fill_output_rect's outline
+  RecordedFrame::Calls* recording = nullptr;  // this draw's SDL calls go here too
+  void record(RecordedFrame::Calls::Kind kind, RecordedFrame::Calls::Call call = {}) {
+    call.kind = kind;
+    recording->list.push_back(std::move(call));
+  }
 
   ~Impl() {
     for (auto& [p, e] : sprites)
@@ -134,6 +180,13 @@ struct FrameRenderer::Impl {
       return;
     }
     const MeshVertex* v = batch.vertices.data();
+    if (recording) {
+      RecordedFrame::Calls::Call call{};
+      call.texture = batch_texture;
+      call.vertices = batch.vertices;
+      call.indices = batch.indices;
+      record(RecordedFrame::Calls::Kind::Geometry, std::move(call));
+    }
     if (submit)
       SDL_RenderGeometryRaw(renderer, batch_texture, &v->position.x, sizeof(MeshVertex),
                           reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
@@ -155,6 +208,11 @@ struct FrameRenderer::Impl {
         clipped = true;
         clip = *clip_rect;
         SDL_RenderSetClipRect(renderer, &clip);
+        if (recording) {
+          RecordedFrame::Calls::Call call{};
+          call.clip = clip;
+          record(RecordedFrame::Calls::Kind::Clip, std::move(call));
+        }
       }
     }
     return batch;
@@ -297,6 +355,13 @@ struct FrameRenderer::Impl {
         SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
         const SDL_FRect r{area.x, area.y, area.width, area.height};
         if (submit) SDL_RenderFillRectF(renderer, &r);
+        if (recording) {
+          RecordedFrame::Calls::Call color{}, fill{};
+          color.color = {bg.r, bg.g, bg.b, 255};
+          fill.fill = r;
+          record(RecordedFrame::Calls::Kind::Color, std::move(color));
+          record(RecordedFrame::Calls::Kind::FillRect, std::move(fill));
+        }
         cleared = true;
       }
       const float vh = cam.orthographic_size * 2, vw = vh * cam.aspect;
@@ -597,11 +662,21 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
   d.clipped = false;
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
   if (d.submit) SDL_RenderClear(d.renderer);
+  if (d.recording) {
+    using Kind = RecordedFrame::Calls::Kind;
+    RecordedFrame::Calls::Call black{};
+    black.color = {0, 0, 0, 255};
+    d.record(Kind::NoClip);
+    d.record(Kind::Color, std::move(black));
+    d.record(Kind::Clear);
+  }
   d.draw_world(world);
   d.draw_ui(world);
   d.draw_overlay(overlay);
   d.flush();
   SDL_RenderSetClipRect(d.renderer, nullptr);
+  if (d.recording) d.record(RecordedFrame::Calls::Kind::NoClip);
+  d.recording = nullptr;
   d.clipped = false;
   d.batch_texture = nullptr;
   if (d.frame % 120 == 0) d.evict();
@@ -611,6 +686,11 @@ const Letterbox& FrameRenderer::letterbox() const { return impl_->box; }
 const FrameStats& FrameRenderer::stats() const { return impl_->stats; }
 const std::string& FrameRenderer::font_error() const { return impl_->font_error; }
 void FrameRenderer::set_submit(bool submit) { impl_->submit = submit; }
+void FrameRenderer::record_next_draw(RecordedFrame& out) {
+  out.calls_->list.clear();
+  out.calls_->renderer = impl_->renderer;
+  impl_->recording = out.calls_.get();
+}
 
 std::filesystem::path default_font_file() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
