@@ -154,21 +154,14 @@ TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
     ads.update();
   }
   const eng::Rgba8 band{0, 0, 0, 255};
-  for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1920, 1080}, std::pair{500, 1400}}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    std::string error;
-    auto target = eng::OffscreenTarget::open(width, height, eng::default_font_file(), error);
-    ASSERT_TRUE(target) << error;
-    target->draw(world, ads.overlay());
-    const eng::Snapshot shot = target->snapshot();
+  auto check = [&](const eng::Snapshot& shot) {
     const eng::Rect area = shot.letterbox.output_rect();
     int drawn = 0, outside = 0, on_band = 0;
     std::string first;  // where the first pixel drawn on a band is
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        const bool in =
-            px > area.x - 1 && px < area.x + area.width + 1 && py > area.y - 1 && py < area.y + area.height + 1;
+        const bool in = px > area.x - 1 && px < area.x + area.width + 1 && py > area.y - 1 && py < area.y + area.height + 1;
         const bool painted = distance(shot.at(x, y), band) != 0;
         if (in) {
           drawn += painted;
@@ -180,7 +173,25 @@ TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
     EXPECT_EQ(on_band, 0) << "pixels drawn on the bands, the first at " << first;
     EXPECT_GT(outside, 0) << "the output has bands";
     EXPECT_GT(drawn, static_cast<int>(area.width * area.height) / 2) << "the game is drawn inside them";
+  };
+  for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1920, 1080}, std::pair{500, 1400}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    std::string error;
+    auto target = eng::OffscreenTarget::open(width, height, eng::default_font_file(), error);
+    ASSERT_TRUE(target) << error;
+    target->draw(world, ads.overlay());
+    check(target->snapshot());
   }
+  // A landscape window draws the same way.
+  SCOPED_TRACE("window");
+  std::string error;
+  eng::WindowOptions wo;
+  wo.width = 1200;
+  wo.height = 700;
+  auto window = eng::GameWindow::open(wo, error);
+  ASSERT_TRUE(window) << error;
+  window->draw(world, ads.overlay());
+  check(window->capture());
 }
 
 TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {
