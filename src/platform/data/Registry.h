@@ -25,6 +25,9 @@ struct FieldInfo {
   Value schema;  // the JSON Schema of its authored value (`dravik schema`)
   // Reads the authored value into the component; false (with an error in ctx) when it does not fit.
   std::function<bool(Component&, const Value&, FieldContext&)> read;
+  // For an authored callback list: the list on a component (empty for other fields), so tools can
+  // see which methods a component's callbacks reach.
+  std::function<const CallbackList*(const Component&)> callbacks;
 };
 
 struct TypeInfo : ComponentType {
@@ -50,7 +53,10 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{std::move(name), field_schema<M>(),
                                      [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
-                                     }});
+                                     },
+                                     {}});
+    if constexpr (std::is_same_v<M, CallbackList>)
+      info_.fields.back().callbacks = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
     return *this;
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {
