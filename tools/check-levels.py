@@ -31,6 +31,7 @@ FACE = 0.4           # the top of a character's box that is its head
 FACE_COVER = 0.25    # of the head a prop in front of it may cover
 REST_GAP = 0.2       # how far a prop's foot may be from what holds it up
 FLOOR_SINK = 0.35    # a prop lying on the floor may reach this far below the line
+EDGE = 0.25          # of a character's width that may stand past the stage's edge
 SINK_INTO = 0.45     # ... and one resting on another may sink this far into its top (a pan on a stove)
 
 
@@ -63,9 +64,17 @@ def rest_faults(level, where, states):
             o = overlap(boxes[m], boxes[n])
             if o > OVERLAP * min(area(boxes[m]), area(boxes[n])):
                 faults.append(f"{where}: {m} and {n} cover each other")
+    for c in chars:
+        cb = boxes[c]
+        out = max(0.0, -STAGE_HALF_WIDTH - cb[0]) + max(0.0, cb[2] - STAGE_HALF_WIDTH)
+        if out > EDGE * (cb[2] - cb[0]):
+            faults.append(f"{where}: {c} stands half off the stage (x={states[c]['pos'][0]:.2f})")
     for p in props:
         desc = level.actors[p].desc
         pb = boxes[p]
+        if desc.get("rest") != "air" and pb[1] < FLOOR - FLOOR_SINK and pb[3] > FLOOR - FLOOR_SINK:
+            faults.append(f"{where}: {p} sinks through the floor (its foot at y={pb[1]:.2f})")
+            continue
         for c in chars:
             head = builder.actor_box(level.actors[c], states[c], (1.0 - FACE, 1.0))
             if level.actors[p].order >= level.actors[c].order and not desc.get("worn"):
