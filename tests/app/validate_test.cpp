@@ -131,6 +131,32 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }
 
+// A link that points to itself is a problem reported with its place; it once ended play with an
+// uncaught file system error (status 134) while validate said "no problems".
+TEST_F(ValidateTest, ALinkToItselfIsReportedNotAnAbort) {
+  const auto content = path("content");
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const auto services = content / "services" / "default.json";
+  std::filesystem::remove(services);
+  std::filesystem::create_symlink("default.json", services);
+  const std::string looping = "Too many levels of symbolic links";
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  EXPECT_NE(out_.find("services/default.json: /: "), std::string::npos) << out_;
+  EXPECT_NE(out_.find(looping), std::string::npos) << out_;
+  EXPECT_EQ(play("--until 1 --content \"" + content.string() + "\""), 1) << err_;
+  EXPECT_NE(err_.find(looping), std::string::npos) << err_;
+
+  // A data folder that links to itself, for every command that reads one.
+  const auto data = path("loop");
+  std::filesystem::create_symlink("loop", data);
+  const std::string folder = " --data-dir \"" + data.string() + "\"";
+  for (const std::string& command : {"notifications" + folder, "prefs list" + folder, "prefs set SoundEnable int 0" + folder,
+                                     "play --headless --until 1" + folder}) {
+    EXPECT_EQ(run(command), 1) << command << ": " << err_;
+    EXPECT_NE(err_.find(looping), std::string::npos) << command << ": " << err_;
+  }
+}
+
 TEST_F(ValidateTest, AContentFolderThatCannotBeReachedIsAMessageNotAnAbort) {
   std::filesystem::create_symlink(path("loop"), path("loop"));
   EXPECT_EQ(run("validate --content \"" + path("loop/content").string() + "\""), 1);

@@ -43,6 +43,8 @@ class ChooseStagePopup : public Popup {
   void OnChooseFail(int id);
   void OnChooseSuccess(int id);
   void MarkAndClose(int id, bool success);
+  // The scale at which the laid-out row of buttons fits the popup's width (1 when it fits as it is).
+  float RowFit();
 
   eng::AssetPtr<eng::Prefab> itemButton;  // authored: the option button, with an ItemChooseButton
   std::vector<eng::Ref<ItemChooseButton>> lstItemChoose;

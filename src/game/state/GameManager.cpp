@@ -97,7 +97,7 @@ void GameManager::on_destroy() {
 
 void GameManager::on_application_pause(bool paused) {
   if (paused || !isPrimary) return;
-  userData.appOpenCount += 1;
+  userData.appOpenCount = CountOneMore(userData.appOpenCount);
   SaveUserData();
 }
 
@@ -111,7 +111,7 @@ void GameManager::SetCurrentState(GameState state) {
 void GameManager::SetLastTimeShowIntersAds() { lastTimeShowInters = world().time(); }
 
 void GameManager::HandleUserFailCountChange() {
-  userData.failCount += 1;
+  userData.failCount = CountOneMore(userData.failCount);
   SaveUserData();
 }
 

@@ -26,7 +26,7 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   void SaveLevelData();
   [[nodiscard]] float GetMainCameraOrthoSize() const { return mainCameraOthorSize; }
   // The 1-based number of the current level.
-  [[nodiscard]] int GetCurrentLevelId() const override { return levelData.Current + 1; }
+  [[nodiscard]] int GetCurrentLevelId() const override { return CountOneMore(levelData.Current); }
   [[nodiscard]] static int GetStageIndex(int levelId, int stageId) { return stageId + levelId * 10; }
   [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
   [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }

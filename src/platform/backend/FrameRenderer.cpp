@@ -554,7 +554,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
   if (TTF_Init() == 0) {
     impl_->ttf_started = true;
     // Fail at once, not mid-game, when the font is missing.
-    if (!std::filesystem::exists(font_file)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(font_file, ec)) {
       impl_->font_error = font_file.string() + ": no such font file (install fonts-dejavu-core)";
       impl_->ttf_started = false;
       TTF_Quit();

@@ -151,6 +151,21 @@ TEST_F(Reminders, OneDeliveredInTheForegroundIsDismissedOneInTheBackgroundStays)
   EXPECT_TRUE(Scheduled().empty());
 }
 
+// One that fell due while no game ran arrived in the background: at the next launch it is in the
+// shade, not taken out of it as an arrival in the foreground is.
+TEST_F(Reminders, OneDueWhileNoGameRanStaysInTheShadeAtTheNextLaunch) {
+  Launch({1});
+  ASSERT_EQ(Scheduled().size(), 1u);
+  const int id = Scheduled()[0].id;
+  Launch({1}, 25.0);
+  const auto delivered = Ops("deliver");
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_NE(delivered[0].find(R"("foreground":false)"), std::string::npos) << delivered[0];
+  const auto shade = services_->notifications().displayed();
+  ASSERT_EQ(shade.size(), 1u);
+  EXPECT_EQ(shade[0].id, id);
+}
+
 TEST_F(Reminders, TheQueueModeOnlyQueuesTimedNotificationsAndDropsThemWhenDue) {
   struct Expired {
     int count = 0;

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Image.h"
+#include "platform/ui/PageDots.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFixture.h"
 
 namespace {
@@ -92,5 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 'p', 700}, {10, 'm', 500}, {40, 'm', 480}, {41, 'm', 560}, {42, 'r', 560}},
                 1}),
     [](const ::testing::TestParamInfo<Gesture>& g) { return std::string(g.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The dots follow the view: one a page, the current one marked, pages added later get theirs.
+TEST(PageDots, OneDotAPageTheCurrentOneMarked) {
+  ui_test::UiScene scene;
+  eng::Node& view = scene.image("View", {0, 0}, {900, 800});
+  auto& pages = view.add_component<eng::PageView>();
+  scene.rect("Content", {0, 0}, {900, 800}, &view);
+  auto& dots = scene.rect("Dots", {0, -450}, {600, 40}).add_component<eng::PageDots>();
+  dots.page_view_ = &pages;
+  auto marked = [&] {
+    std::vector<int> on;
+    for (std::size_t i = 0; i < dots.node().child_count(); ++i) {
+      const eng::Node& dot = *dots.node().child(i);
+      if (!dot.is_destroy_pending() && dot.get_component<eng::Image>()->color() == dots.current_color_)
+        on.push_back(static_cast<int>(i));
+    }
+    return on;
+  };
+  scene.world.step();
+  EXPECT_EQ(dots.dot_count(), 0) << "no pages, no dots";
+  for (const char* name : {"P0", "P1", "P2"}) pages.push_page(scene.canvas->create_child(name));
+  scene.world.step();
+  EXPECT_EQ(dots.dot_count(), 3);
+  EXPECT_EQ(marked(), std::vector<int>{0});
+  pages.snap_to_index(2);
+  scene.world.step();
+  EXPECT_EQ(marked(), std::vector<int>{2});
+  for (const char* name : {"P3", "P4"}) pages.push_page(scene.canvas->create_child(name));
+  scene.world.step();
+  scene.world.step();  // the old dots are gone at the end of the frame
+  EXPECT_EQ(dots.dot_count(), 5);
+  EXPECT_EQ(marked(), std::vector<int>{2});
+  // In a row, left to right, centred on the node.
+  const auto x = [&](std::size_t i) {
+    return dots.node().child(i)->get_component<eng::RectTransform>()->anchored_position().x;
+  };
+  EXPECT_LT(x(0), x(1));
+  EXPECT_NEAR(x(0), -x(4), 0.01f);
+}
 
 }  // namespace
