@@ -20,6 +20,8 @@
 #include "platform/backend/Snapshot.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Device.h"
+#include "platform/services/NotificationFile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Slider.h"
@@ -268,6 +270,32 @@ TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSame
   session->run();
   session.reset();
   EXPECT_EQ(read_text(path("replay.jsonl")), read_text(path("window.jsonl")));
+}
+
+// In the window the device keeps the machine's time, so the reminders it schedules lie ahead of
+// now, not years back at the fixed start headless runs keep; a recording carries that start, so its
+// replay schedules the same reminders.
+TEST_F(WindowTest, TheWindowsDeviceClockIsTheMachinesAndARecordingReplaysIt) {
+  write_text(path("quit.jsonl"), "{\"at\":1.5,\"quit\":true}\n");
+  const double before = eng::machine_local_clock_seconds();
+  ASSERT_EQ(run("play --size 270x570 --data-dir \"" + path("data").string() + "\" --script \"" + path("quit.jsonl").string() +
+                "\" --record \"" + path("recording.jsonl").string() + "\" --trace \"" + path("window.jsonl").string() + "\""),
+            0)
+      << err_;
+  auto reminders = [](const fs::path& trace) {
+    std::vector<std::string> whens;
+    for (const auto& r : read_json_lines(trace))
+      if (text_of(r, "k") == "notify" && text_of(r, "op") == "schedule") whens.push_back(text_of(r, "when"));
+    return whens;
+  };
+  const auto window = reminders(path("window.jsonl"));
+  ASSERT_FALSE(window.empty());
+  // The text of a time sorts as the time does.
+  EXPECT_GT(window.front(), eng::format_local_time(before)) << "a reminder lies ahead of the machine's time";
+  EXPECT_LT(window.front(), eng::format_local_time(before + 30 * 86400.0));
+
+  ASSERT_EQ(play("--script \"" + path("recording.jsonl").string() + "\""), 0) << err_;
+  EXPECT_EQ(reminders(path("trace.jsonl")), window);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Simulated in-app review and device facts, both read from the settings (the window's clock: the machine's).
+// Simulated in-app review and device facts, both read from the settings.
 #include <chrono>
 #include <ctime>
 #include <unordered_set>
@@ -46,15 +46,6 @@ class SimulatedReview final : public InAppReview {
   std::unordered_set<std::uint64_t> issued_;
 };
 
-// The machine's local wall clock, counted like UTC seconds (as the device counts its own).
-double machine_local_seconds() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  return std::chrono::duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
-}
-
 class SimulatedDevice final : public Device {
  public:
   explicit SimulatedDevice(ServiceHub& hub) : hub_(hub) {}
@@ -66,12 +57,9 @@ class SimulatedDevice final : public Device {
     return NetworkReachability::ViaLocalAreaNetwork;
   }
   [[nodiscard]] std::string unique_identifier() const override { return hub_.text("device/id", "sim-device-0001"); }
-  // Headless: a fixed start plus game time, so a run is reproducible. In the window the device is
-  // the machine the player sits at: its own local time.
   [[nodiscard]] double clock_seconds() const override {
-    const double start = hub_.world().headless() ? hub_.number("device/clock_start", 1700000000.0) + hub_.world().time()
-                                                 : machine_local_seconds();
-    return start + hub_.number("device/clock_offset_seconds", 0.0);
+    return hub_.number("device/clock_start", 1700000000.0) + hub_.world().time() +
+           hub_.number("device/clock_offset_seconds", 0.0);
   }
 
  private:
@@ -79,6 +67,22 @@ class SimulatedDevice final : public Device {
 };
 
 }  // namespace
+
+}  // namespace eng::detail
+
+namespace eng {
+
+double machine_local_clock_seconds() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  return std::chrono::duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
+}
+
+}  // namespace eng
+
+namespace eng::detail {
 
 std::unique_ptr<InAppReview> make_simulated_review(ServiceHub& hub) { return std::make_unique<SimulatedReview>(hub); }
 std::unique_ptr<Device> make_simulated_device(ServiceHub& hub) { return std::make_unique<SimulatedDevice>(hub); }
