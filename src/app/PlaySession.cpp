@@ -286,7 +286,10 @@ int PlaySession::run(const std::function<bool()>& between_frames) {
   return status;
 }
 
-int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
+int PlaySession::exit_status() const {
+  if (world_.failed()) return kExitFailed;  // the game itself failed (a level that cannot start)
+  return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk;
+}
 
 int run_play(const PlayOptions& options) {
   if (!options.headless) return run_window(options, {});

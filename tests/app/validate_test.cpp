@@ -117,6 +117,36 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
 }
 
+// What play needs of its scene and of a level root is checked, however little the file holds; these
+// once validated clean while play exited 1 (the scene) or never started the level yet exited 0.
+TEST_F(ValidateTest, ASceneOrLevelThatPlayCannotStartIsAProblemAndPlayFails) {
+  const auto content = path("content");
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const struct {
+    const char* file;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"Scenes/Main.json", "{}", "Scenes/Main.json: /: a node needs a \"name\""},
+      {"Scenes/Main.json", "[]", "Scenes/Main.json: /: a prefab is a JSON object, found array"},
+      {"LevelNormal/Level1.json", "{}", "LevelNormal/Level1.json: /: a node needs a \"name\""},
+      {"LevelNormal/Level1.json", "[]", "LevelNormal/Level1.json: /: a prefab is a JSON object, found array"},
+      {"LevelNormal/Level1.json", R"({"name":"Level1"})", "LevelNormal/Level1.json: /components: a level's root needs a LevelController"},
+  };
+  for (const auto& c : cases) {
+    const auto file = content / c.file;
+    const std::string kept = read_text(file);
+    write_text(file, c.text);
+    EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1) << c.file << " " << c.text;
+    EXPECT_NE(out_.find(c.problem), std::string::npos) << c.file << " " << c.text << ":\n" << out_;
+    std::filesystem::remove_all(path("data"));
+    EXPECT_EQ(play("--content \"" + content.string() + "\" --script \"" DRAVIK_CONTENT_DIR "/scripts/Level1.jsonl\""), 1)
+        << c.file << " " << c.text << ": " << err_;
+    write_text(file, kept);
+  }
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 0) << out_;
+}
+
 // A link that points to itself is a problem reported with its place; it once ended play with an
 // uncaught file system error (status 134) while validate said "no problems".
 TEST_F(ValidateTest, ALinkToItselfIsReportedNotAnAbort) {

@@ -351,6 +351,11 @@ void World::report_error(std::string_view where, std::string_view message) {
   if (error_listener_) error_listener_(where, message);
 }
 
+void World::report_failure(std::string_view where, std::string_view message) {
+  failed_ = true;
+  report_error(where, message);
+}
+
 void World::log(std::string_view level, std::string_view text) {
   if (!log_enabled_) return;
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(level.size()), level.data(), static_cast<int>(text.size()),

@@ -105,6 +105,11 @@ class World {
   }
   // An error with its place; traced as kind "error" and counted.
   void report_error(std::string_view where, std::string_view message);
+  // An error that fails the run: reported as above, and failed() says so from then on.
+  void report_failure(std::string_view where, std::string_view message);
+  // The run has failed for a problem reported elsewhere.
+  void mark_failed() { failed_ = true; }
+  [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] std::size_t error_count() const { return error_count_; }
   void set_error_listener(std::function<void(std::string_view, std::string_view)> fn) { error_listener_ = std::move(fn); }
   // The engine log; the game may switch it off for the whole run.
@@ -196,6 +201,7 @@ class World {
   Tracer* tracer_ = nullptr;
   std::function<void(std::string_view, std::string_view)> error_listener_;
   std::size_t error_count_ = 0;
+  bool failed_ = false;
   bool log_enabled_ = true;
   Random random_;
   detail::RoutineClock clock_;
