@@ -52,9 +52,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Every text is drawn in DejaVu Sans (found through fontconfig); the library packages the executable
-# links come from dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the library packages the executable links, from dpkg-shlibdeps
+# ... and those the window opens when it needs them (sound, images, fonts), which no link shows, and
+# the font every text is drawn in (DejaVu Sans, found through fontconfig).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libsdl2-ttf-2.0-0, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -23,13 +23,8 @@ constexpr double kCloseAfterMarkSeconds = 1.0;
 }  // namespace
 
 void ChooseStagePopup::on_enable() {
-  Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this);
-  Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this);
-}
-
-void ChooseStagePopup::on_disable() {
-  Signals::Get<ChooseFailItem>().RemoveListener<&ChooseStagePopup::OnChooseFail>(this);
-  Signals::Get<ChooseSuccessItem>().RemoveListener<&ChooseStagePopup::OnChooseSuccess>(this);
+  subscriptions().add(Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this));
+  subscriptions().add(Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this));
 }
 
 void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {

@@ -35,7 +35,6 @@ class ChooseStagePopup : public Popup {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterGameplay(eng::Registry& registry);

@@ -34,20 +34,15 @@ void GamePlayController::on_destroy() {
 }
 
 void GamePlayController::on_enable() {
-  Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this);
-  Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this);
-  Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this);
-  Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsHiddenEvent->AddListener<&GamePlayController::OnFullscreenAdsHidden>(this);
-}
-
-void GamePlayController::on_disable() {
-  Signals::Get<WinEvent>().RemoveListener<&GamePlayController::OnWin>(this);
-  Signals::Get<LoseEvent>().RemoveListener<&GamePlayController::OnLose>(this);
-  Signals::Get<StartCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentStage>(this);
-  Signals::Get<StartLastIntroCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&GamePlayController::OnFullscreenAdsHidden>(this);
+  subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
+  subscriptions().add(Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this));
+  subscriptions().add(
+      Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this));
+  subscriptions().add(
+      Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(
+          this));
+  subscriptions().add(
+      Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&GamePlayController::OnFullscreenAdsHidden>(this));
 }
 
 namespace {
@@ -73,10 +68,6 @@ void GamePlayController::StartLevelWithResource(const eng::AssetPtr<eng::Prefab>
   if (InstantiateLevel(levelResource, levelId)) DoStartLevel();
 }
 
-void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
-  InstantiateLevel(levelResource, levelId);
-}
-
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
   eng::Resources* resources = GameContext::Of(world()).resources;
   if (!levelResource || !resources) return false;
@@ -89,8 +80,9 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   if (!level) {
     world().destroy(holder);
     // The loader has said what is wrong with the resource; this says what the player gets instead.
-    world().report_error(levelResource->path, root ? "/components: a level's root needs a LevelController"
-                                                   : "/: the level cannot be built; the coming-soon popup opens instead");
+    // The level the player is to play cannot start: the run has failed, whatever it shows instead.
+    world().report_failure(levelResource->path, root ? "/components: a level's root needs a LevelController"
+                                                     : "/: the level cannot be built; the coming-soon popup opens instead");
     OpenComingSoon();
     return false;
   }
@@ -112,6 +104,8 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   level->SetLevelId(levelId);
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
+  // The level after this one is parsed meanwhile, off the main thread, for when this one is won.
+  Utils::PrefetchLevelResource(levelId + 1);
   return true;
 }
 

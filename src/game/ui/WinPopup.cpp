@@ -39,12 +39,7 @@ void WinPopup::SetLevelData(int currentLevelId, bool /*isSaveHim: no effect here
 }
 
 void WinPopup::on_enable() {
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsHiddenEvent->AddListener<&WinPopup::OnFullscreenAdsHidden>(this);
-}
-
-void WinPopup::on_disable() {
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&WinPopup::OnFullscreenAdsHidden>(this);
+  subscriptions().add(Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&WinPopup::OnFullscreenAdsHidden>(this));
 }
 
 void WinPopup::OnOpen() {

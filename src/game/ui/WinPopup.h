@@ -45,7 +45,6 @@ class WinPopup : public Popup {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterUi(eng::Registry& registry);
@@ -60,7 +59,6 @@ class WinPopup : public Popup {
   int nextLevelId = 0;
   bool isClickEnabled = false;
   eng::TweenId tweener;
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   Navigation navigation{};
   eng::AssetPtr<eng::Prefab> nextLevelResource;
 };

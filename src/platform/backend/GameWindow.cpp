@@ -1,9 +1,9 @@
 #include "platform/backend/GameWindow.h"
 
+#include "platform/backend/SdlExtras.h"
 #include "platform/backend/TextFont.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <string>
@@ -65,14 +65,17 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   }
   SDL_SetWindowMinimumSize(w->sdl_->window, 120, 200);
   if (!options.icon.empty()) {
-    if (SDL_Surface* icon = IMG_Load(options.icon.c_str())) {
+    std::string why;
+    const sdl::ImageLibrary* images = sdl::image_library(why);
+    if (SDL_Surface* icon = images ? images->Load(options.icon.c_str()) : nullptr) {
       SDL_SetWindowIcon(w->sdl_->window, icon);
       SDL_FreeSurface(icon);
       w->has_icon_ = true;
     }
   }
   // The accelerated renderer first (OpenGL, also on llvmpipe), software only where there is none.
-  w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1,
+                                         SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!w->sdl_->renderer) w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!w->sdl_->renderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
