@@ -349,6 +349,8 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   key += '\n';
   key += path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  // A resource that failed is not read again: a broken 10 MB sound used by 81 actions was read 81 times.
+  if (auto it = failed_.find(key); it != failed_.end()) return error = it->second, nullptr;
 
   auto k = kinds_.find(kind);
   if (k == kinds_.end()) return error = std::string(path) + ": /: no asset kind '" + std::string(kind) + "'", nullptr;
@@ -371,7 +373,11 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
     asset = nullptr;
     message = "failed to load";
   }
-  if (!asset) return error = with_pointer(rel, message), nullptr;
+  if (!asset) {
+    error = with_pointer(rel, message);
+    failed_.emplace(std::move(key), error);
+    return nullptr;
+  }
   asset->path = std::string(path);
   cache_.emplace(std::move(key), asset);
   return asset;
