@@ -74,15 +74,8 @@ void GameManager::awake() {
 
 void GameManager::on_enable() {
   if (!isPrimary) return;
-  intersShowCompletedEvent = &Signals::Get<IntersShowCompletedEvent>();
-  maxInitializedEvent = &Signals::Get<MAXInitializedEvent>();
-  intersShowCompletedEvent->AddListener<&GameManager::SetLastTimeShowIntersAds>(this);
-  maxInitializedEvent->AddListener<&GameManager::OnMAXInitialized>(this);
-}
-
-void GameManager::on_disable() {
-  if (intersShowCompletedEvent) intersShowCompletedEvent->RemoveListener<&GameManager::SetLastTimeShowIntersAds>(this);
-  if (maxInitializedEvent) maxInitializedEvent->RemoveListener<&GameManager::OnMAXInitialized>(this);
+  subscriptions().add(
+      Signals::Get<IntersShowCompletedEvent>().AddListener<&GameManager::SetLastTimeShowIntersAds>(this));
 }
 
 void GameManager::start() {

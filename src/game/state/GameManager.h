@@ -42,7 +42,6 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   [[nodiscard]] int GetAOAStart() const;
   // Asks the in-app review service for a review; outcome and failures are not reported.
   void RequestInAppReview();
-  void OnMAXInitialized() {}
 
   [[nodiscard]] GameState CurrentState() const { return currentState; }
   // Changes the state; every change is traced as {"state": name}.
@@ -55,15 +54,12 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   bool FirebaseAppIsReady = false;
   // Game seconds the interstitial pacing counts from; -1 until first set.
   double lastTimeShowInters = -1.0;
-  IntersShowCompletedEvent* intersShowCompletedEvent = nullptr;
-  MAXInitializedEvent* maxInitializedEvent = nullptr;
   float mainCameraOthorSize = 0;
   eng::InAppReview* reviewClient = nullptr;
 
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void on_destroy() override;
   void on_application_pause(bool paused) override;

@@ -15,6 +15,7 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/StageController.h"
+#include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/FailPopup.h"
@@ -41,6 +42,12 @@ std::string F2(float seconds) {
   return text;
 }
 
+// Levels a chapter, as the game configuration says (one when it says none, so nothing divides by 0).
+int LevelsPerChapter() {
+  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+  return perChapter > 0 ? perChapter : 1;
+}
+
 constexpr std::string_view kTimingHeader = "level,stage,stageIntro,clip1,clip2,clip3\n";
 constexpr std::string_view kSoundHeader = "level,soundused\n";
 
@@ -57,26 +64,13 @@ void TestAutoRun::on_destroy() {
 
 void TestAutoRun::on_enable() {
   if (!GameManager::InTestApp()) return;
-  subscribed = true;
-  Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this);
-}
-
-void TestAutoRun::on_disable() {
-  if (!subscribed) return;
-  subscribed = false;
-  Signals::Get<FinishLoadingEvent>().RemoveListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().RemoveListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().RemoveListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().RemoveListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().RemoveListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().RemoveListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().RemoveListener<&TestAutoRun::OnNextStage>(this);
+  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this));
+  subscriptions().add(Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this));
+  subscriptions().add(Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this));
 }
 
 void TestAutoRun::start() {
@@ -99,7 +93,8 @@ void TestAutoRun::OnLoadingFinished() {
 }
 
 void TestAutoRun::LoadLevel(int levelIndex, double wait) {
-  Utils::IsTestRepeatStoryIntro = hasRepeatLevelOrStage && currentLevelId % 5 == 0 && repeatStageId == 1;
+  Utils::IsTestRepeatStoryIntro =
+      hasRepeatLevelOrStage && currentLevelId % LevelsPerChapter() == 0 && repeatStageId == 1;
   TaskUtil::Schedule(
       this,
       [this, levelIndex] {
@@ -111,7 +106,7 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
         CloseStageLine();
         strWrite += std::to_string(levelIndex + 1);
         // A story level's line ends with its story's time; a replay from a later stage plays no story.
-        const bool storyPlays = hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % 5 == 1;
+        const bool storyPlays = hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % LevelsPerChapter() == 1;
         if (!storyPlays) strWrite += "\n";
         // Clips of the level being replaced may still report their end; only those started from
         // here on are timed.

@@ -105,7 +105,6 @@ class TestAutoRun : public eng::Component {
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void on_destroy() override;
 
@@ -130,7 +129,6 @@ class TestAutoRun : public eng::Component {
   int repeatsDone = 0;
   bool storyTimed = false;   // a story clip started in the level in play and has not ended
   bool optionTimed = false;  // an option clip started in the level in play and has not ended
-  bool subscribed = false;
 };
 
 }  // namespace Quorvel::Dravik

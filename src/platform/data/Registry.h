@@ -4,6 +4,7 @@
 //   registry.add<ClipController>("ClipController")
 //       .field("isSaveHim", &ClipController::isSaveHim)
 //       .field("actions", &ClipController::actions)          // a CallbackList
+//       .field("stageIntroClip", &StageController::stageIntroClip, eng::required)
 //       .method("OnNextStage", &ClipController::OnNextStage);  // void(int) takes "arg"
 #pragma once
 #include <functional>
@@ -28,6 +29,8 @@ struct FieldInfo {
   // For an authored callback list: the list on a component (empty for other fields), so tools can
   // see which methods a component's callbacks reach.
   std::function<const CallbackList*(const Component&)> callbacks;
+  // The prefab must give it (not left out, not null): the loader and validate report it otherwise.
+  bool required = false;
 };
 
 struct TypeInfo : ComponentType {
@@ -39,6 +42,10 @@ struct TypeInfo : ComponentType {
     return nullptr;
   }
 };
+
+// Marks a field as one the prefab must give: .field("failPopup", &Menu::failPopup, eng::required).
+struct RequiredField {};
+inline constexpr RequiredField required{};
 
 // "Type.Method: the argument <json> does not fit: <what the codec expected>".
 std::string refused_argument(std::string_view type, std::string_view method, const Value& arg, const FieldContext& ctx);
@@ -57,6 +64,13 @@ class TypeBuilder {
                                      {}});
     if constexpr (std::is_same_v<M, CallbackList>)
       info_.fields.back().callbacks = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
+    return *this;
+  }
+  // A field every prefab must give, e.g. a reference the component cannot do its work without.
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member, RequiredField) {
+    field(std::move(name), member);
+    info_.fields.back().required = true;
     return *this;
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {

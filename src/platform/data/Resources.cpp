@@ -201,6 +201,14 @@ class TreeBuilder {
           field_at.fail(type->as_string() + " has no field '" + key + "'" + name_hint(key, fields));
         }
       }
+      for (const FieldInfo& field : info->fields) {
+        if (!field.required) continue;
+        const Value* given = item.find(field.name);
+        if (!given || given->is_null())
+          at.child(field.name)
+              .fail(type->as_string() + " needs '" + field.name + "': it is required and was " +
+                    (given ? "null" : "left out"));
+      }
     }
   }
 

@@ -340,6 +340,8 @@ struct PreferenceStore::Impl {
   // Empty while the folder can be written; otherwise why nothing is saved (memory only).
   std::string not_persistent;
   bool read_only = false;  // Mode::ReadOnly: open() changes nothing on disk
+  std::chrono::milliseconds save_interval{0};
+  std::uint64_t flush_requests = 0;  // a flush made after a save's changes were taken cuts the wait short
 
   std::thread writer;
 
@@ -510,6 +512,7 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
       ++it;
     }
     std::uint64_t batch = submitted;
+    const std::uint64_t flushes_served = flush_requests;
     const bool persistent = not_persistent.empty();
     lock.unlock();
 
@@ -526,6 +529,8 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
       last_error = error;
     }
     done.notify_all();
+    if (ok && save_interval.count() > 0)
+      wake.wait_for(lock, save_interval, [&] { return stop || flush_requests != flushes_served; });
   }
 }
 
@@ -639,9 +644,16 @@ std::vector<std::pair<std::string, PrefValue>> PreferenceStore::entries() const 
   return {impl_->values.begin(), impl_->values.end()};
 }
 
+void PreferenceStore::set_save_interval(std::chrono::milliseconds interval) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->save_interval = interval;
+}
+
 bool PreferenceStore::flush() {
   auto& m = *impl_;
   std::unique_lock lock(m.mutex);
+  ++m.flush_requests;
+  m.wake.notify_one();
   const auto wait_for_writer = [&] {
     const std::uint64_t target = m.submitted;
     m.done.wait(lock, [&] { return m.written >= target; });

@@ -172,7 +172,7 @@ TEST_F(Reminders, TheQueueModeOnlyQueuesTimedNotificationsAndDropsThemWhenDue) {
     void On(Quorvel::Notifications::PendingNotification&) { ++count; }
   } expired;
   Launch({1, 2}, 0, Mode::QueueClearAndReschedule);
-  manager_->LocalNotificationExpired.Add<&Expired::On>(&expired);
+  const eng::Connection connection = manager_->LocalNotificationExpired.Add<&Expired::On>(&expired);
   EXPECT_TRUE(Scheduled().empty()) << "nothing reaches the device in a queue mode";
   EXPECT_TRUE(Ops("schedule").empty());
   ASSERT_EQ(manager_->PendingNotifications().size(), 2u);
@@ -191,7 +191,6 @@ TEST_F(Reminders, TheQueueModeOnlyQueuesTimedNotificationsAndDropsThemWhenDue) {
   world().set_application_focused(false);
   world().set_application_focused(true);
   EXPECT_TRUE(manager_->PendingNotifications().empty()) << "gaining focus empties the queue";
-  manager_->LocalNotificationExpired.Remove<&Expired::On>(&expired);
 }
 
 TEST_F(Reminders, ASecondInitializeChangesNothing) {
