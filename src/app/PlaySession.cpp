@@ -180,7 +180,8 @@ std::string PlaySession::load_services() {
   // Only a file that is not there is skipped: one that cannot be reached (a loop of links) is an error.
   const auto shipped = options_.content_dir / "services" / "default.json";
   std::error_code ec;
-  if (std::filesystem::symlink_status(shipped, ec).type() != std::filesystem::file_type::not_found) settings.push_back(shipped);
+  if (std::filesystem::symlink_status(shipped, ec).type() != std::filesystem::file_type::not_found)
+    settings.push_back(shipped);
   if (options_.services) settings.push_back(*options_.services);
   for (const auto& file : settings)
     if (auto error = services_.load_settings(file); !error.empty()) return error;

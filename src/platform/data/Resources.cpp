@@ -533,8 +533,7 @@ std::vector<std::string> Resources::validate_all(const std::vector<std::string>&
         continue;
       }
       // A configuration asset: parsing is the check; unless the game uses the file as a prefab.
-      if (!looks_like_prefab(*value) &&
-          std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
+      if (!looks_like_prefab(*value) && std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
         continue;
       if (std::string problem = path_problem(path); !problem.empty()) {
         report(LoadError{rel, "", problem});

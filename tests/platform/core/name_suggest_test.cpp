@@ -13,13 +13,13 @@ TEST(NameSuggestTest, ATypoFindsItsNameAndAStrangerFindsNone) {
     const char* expected;
   };
   const Case cases[] = {
-      {"plya", "play"},            // two letters swapped
-      {"chose", "choose"},         // one letter missing
-      {"valdiate", "validate"},    //
+      {"plya", "play"},                      // two letters swapped
+      {"chose", "choose"},                   // one letter missing
+      {"valdiate", "validate"},              //
       {"clipcontroller", "ClipController"},  // case does not count
       {"LevelControler", "LevelController"},
       {"LevelControllers", "LevelController"},  // one letter more
-      {"xyz", ""},                 // nothing close
+      {"xyz", ""},                              // nothing close
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(closest_name(c.typo, names), c.expected) << c.typo;

@@ -87,12 +87,13 @@ TEST_F(ResourcesTest, InstancesAreSeparateAndThePrefabIsLoadedOnce) {
 // 10 MB sound referenced 81 times was read 81 times).
 TEST_F(ResourcesTest, AResourceThatFailsIsReadOnceAndEveryReferenceGetsItsError) {
   int reads = 0;
-  resources.register_kind("odd", {".json"}, [&reads](eng::Resources&, const std::filesystem::path&, std::string_view,
-                                                     std::string& error) -> std::shared_ptr<eng::Asset> {
-    ++reads;
-    error = "/: not an odd asset";
-    return nullptr;
-  });
+  resources.register_kind("odd", {".json"},
+                          [&reads](eng::Resources&, const std::filesystem::path&, std::string_view,
+                                   std::string& error) -> std::shared_ptr<eng::Asset> {
+                            ++reads;
+                            error = "/: not an odd asset";
+                            return nullptr;
+                          });
   std::string first, second;
   EXPECT_FALSE(resources.load("odd", "good/Three", first));
   EXPECT_FALSE(resources.load("odd", "good/Three", second));
