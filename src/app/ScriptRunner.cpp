@@ -332,15 +332,27 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
   return {};
 }
 
+std::string invoke_target_problem(const eng::Value& step, const eng::Registry& registry) {
+  const eng::Value* invoke = step.find("invoke");
+  if (!invoke || !invoke->is_string()) return {};
+  const std::string& text = invoke->as_string();
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) return {};
+  std::string_view type_name = std::string_view(text).substr(0, dot);
+  std::string method(std::string_view(text).substr(dot + 1));
+  const eng::TypeInfo* type = registry.find(type_name);
+  if (!type) return "no component type " + std::string(type_name);
+  if (type->methods.find(method) == type->methods.end())
+    return std::string(type_name) + " has no method " + method;
+  return {};
+}
+
 std::string ScriptRunner::invoke(const eng::Value& step) {
+  if (std::string problem = invoke_target_problem(step, registry_); !problem.empty()) return problem;
   const std::string& text = step.find("invoke")->as_string();
   const auto dot = text.find('.');
   std::string_view type_name = std::string_view(text).substr(0, dot);
   std::string method(std::string_view(text).substr(dot + 1));
-  const eng::TypeInfo* type = registry_.find(type_name);
-  if (!type) return "no component type " + std::string(type_name);
-  if (type->methods.find(method) == type->methods.end())
-    return std::string(type_name) + " has no method " + method;
   eng::Component* component = find_active_component(world_, type_name);
   if (!component) return "no active " + std::string(type_name) + " in the scene";
   if (auto problem = button_problem(world_, registry_, *component, method); !problem.empty())

@@ -117,7 +117,9 @@ void check_services(const fs::path& content, std::vector<std::string>& problems)
   }
 }
 
-void check_scripts(const fs::path& content, std::vector<std::string>& problems) {
+// Scripts are checked whole as play checks them, and what their invoke steps name against the
+// registry: an unknown method would only fail when its step came due.
+void check_scripts(const fs::path& content, const eng::Registry& registry, std::vector<std::string>& problems) {
   std::error_code ec;
   std::vector<fs::path> scripts;
   for (fs::directory_iterator it(content / "scripts", ec), end; !ec && it != end; it.increment(ec))
@@ -125,8 +127,12 @@ void check_scripts(const fs::path& content, std::vector<std::string>& problems) 
   std::sort(scripts.begin(), scripts.end());
   for (const auto& script : scripts) {
     const std::string full = script.string();
-    for (auto& line : load_script(script).problems)
+    LoadedScript loaded = load_script(script);
+    for (auto& line : loaded.problems)
       problems.push_back("scripts/" + script.filename().string() + line.substr(full.size()));
+    for (const ScriptStep& step : loaded.steps)
+      if (std::string problem = invoke_target_problem(step.step, registry); step.error.empty() && !problem.empty())
+        problems.push_back("scripts/" + script.filename().string() + ":" + std::to_string(step.line) + ": " + problem);
   }
 }
 
@@ -148,7 +154,7 @@ std::vector<std::string> validate_content(const fs::path& content_dir, const std
   // What no single file shows: the level list against the level files.
   for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
   check_services(content_dir, problems);
-  check_scripts(content_dir, problems);
+  check_scripts(content_dir, registry, problems);
   // One line a problem, whatever the message holds.
   for (auto& line : problems)
     for (char& c : line)

@@ -102,6 +102,20 @@ TEST_F(ValidateTest, ARequiredFieldLeftOutOfAShippedPrefabIsReported) {
     EXPECT_NE(out_.find(line + "\n"), std::string::npos) << line << "\nin:\n" << out_;
 }
 
+// A method a shipped script invokes by name is looked up in the registry by validate, so a typo is
+// found before the step comes due in a run.
+TEST_F(ValidateTest, AScriptInvokingAnUnknownMethodIsReported) {
+  const auto content = path("content");
+  fs::copy(DRAVIK_CONTENT_DIR, content, fs::copy_options::recursive);
+  write_text(content / "scripts/Wired.jsonl",
+             "{\"at\":1,\"invoke\":\"Menu.HandleTapToStartLevel\"}\n"
+             "{\"at\":2,\"invoke\":\"Menu.HandleTapToStartLevl\"}\n"
+             "{\"at\":3,\"invoke\":\"Menuu.HandleTapToStartLevel\"}\n");
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  EXPECT_EQ(out_, "scripts/Wired.jsonl:2: Menu has no method HandleTapToStartLevl\n"
+                  "scripts/Wired.jsonl:3: no component type Menuu\n");
+}
+
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
   EXPECT_EQ(run("validate --content \"" DRAVIK_FIXTURE_DIR "/app/badcontent\""), 1);
   for (const char* line : {

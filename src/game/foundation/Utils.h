@@ -97,6 +97,9 @@ class Utils {
   // nothing for a missing entry or when the World has no configuration.
   [[nodiscard]] static std::optional<std::string> LevelResourcePath(int levelId);
   // The level resource of level `levelId`, or nullptr when there is none or it is not a level.
+  // Starts parsing that level's resource on another thread, so that loading it later (the next
+  // level, when this one is won) costs its frame nothing; a level past the last one is no problem.
+  static void PrefetchLevelResource(int levelId);
   [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(int levelId);
 
   // Reorders a list at random so that every element leaves its place (each i swaps with some j < i),

@@ -105,6 +105,8 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   level->SetLevelId(levelId);
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
+  // The level after this one is parsed meanwhile, off the main thread, for when this one is won.
+  Utils::PrefetchLevelResource(levelId + 1);
   return true;
 }
 

@@ -26,11 +26,11 @@ struct FieldInfo {
   Value schema;  // the JSON Schema of its authored value (`dravik schema`)
   // Reads the authored value into the component; false (with an error in ctx) when it does not fit.
   std::function<bool(Component&, const Value&, FieldContext&)> read;
+  // The prefab must give it (not left out, not null): the loader and validate report it otherwise.
+  bool required = false;
   // For an authored callback list: the list on a component (empty for other fields), so tools can
   // see which methods a component's callbacks reach.
   std::function<const CallbackList*(const Component&)> callbacks;
-  // The prefab must give it (not left out, not null): the loader and validate report it otherwise.
-  bool required = false;
 };
 
 struct TypeInfo : ComponentType {
@@ -57,8 +57,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back(FieldInfo{std::move(name),
-                                     field_schema<M>(),
+    info_.fields.push_back(FieldInfo{std::move(name), field_schema<M>(),
                                      [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
                                      },
