@@ -7,6 +7,10 @@ tools/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+# The unit tests again against libc++ (the standard library of Android and of the web build).
+cmake --preset libcxx
+cmake --build --preset libcxx
+ctest --preset libcxx
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
 tools/package-test.sh build/ci

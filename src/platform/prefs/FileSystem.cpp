@@ -92,8 +92,10 @@ class OsFileSystem final : public FileSystem {
   }
 
   std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS) return last_error();
+#endif
     // A file system without the no-replace flag: a single process owns the folder, so check first.
     std::error_code ec;
     if (std::filesystem::symlink_status(to, ec).type() != std::filesystem::file_type::not_found)
