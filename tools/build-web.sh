@@ -107,3 +107,20 @@ build_deps() {
 
 [ -f "$stamp" ] || build_deps
 [ "$deps_only" -eq 0 ] || exit 0
+
+# The header-only libraries, copied so that the host's /usr/include never mixes with emscripten's.
+headers=$deps/headers
+mkdir -p "$headers"
+for h in nlohmann CLI tweeny; do
+  [ -d "/usr/include/$h" ] || { echo "build-web: /usr/include/$h is missing: run tools/install-deps.sh" >&2; exit 1; }
+  rm -rf "${headers:?}/$h"
+  cp -r "/usr/include/$h" "$headers/$h"
+done
+[ -f /usr/include/tweeny.h ] && cp /usr/include/tweeny*.h "$headers/" 2>/dev/null || true
+
+game=$root/build/web-game
+emcmake cmake -G Ninja -S "$root" -B "$game" -DCMAKE_BUILD_TYPE="$build_type" \
+  -DDRAVIK_BUILD_TESTS=OFF -DDRAVIK_BUILD_BENCH=OFF -DDRAVIK_WEB_DEPS="$prefix" -DDRAVIK_WEB_HEADERS="$headers" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" >/dev/null
+cmake --build "$game" -j"$jobs" --target dravik
+tools/web/assemble.py --game "$game/src" --page "$root/packaging/web" --out "$root/build/web"
