@@ -11,6 +11,8 @@ ctest --preset ci
 cmake --preset libcxx
 cmake --build --preset libcxx
 ctest --preset libcxx
+# The browser build, played in headless Chromium against the native build's pictures.
+tools/web-test.sh build/ci
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
 tools/package-test.sh build/ci

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InputRecorder.h"
 #include "app/PlaySession.h"
 #include "app/WindowDriver.h"
 #include "platform/audio/Mixer.h"
@@ -25,8 +26,12 @@ struct WebGame {
   std::unique_ptr<app::PlaySession> session;
   std::unique_ptr<app::WindowDriver> driver;
   eng::SdlMixer* sound = nullptr;
+  std::unique_ptr<app::InputRecorder> recorder;
   double last_ms = 0;
   bool hidden = false;
+  // The page was opened with ?record: the trace and the player's input go to /tmp (trace.jsonl,
+  // input.jsonl), where the web test reads them; `dravik play --script` replays the input.
+  bool record = false;
 };
 
 WebGame* game = nullptr;
@@ -35,6 +40,10 @@ bool open_session(WebGame& g) {
   app::PlayOptions options;
   options.data_dir = "/data";
   options.content_dir = "/content";
+  if (g.record) {
+    options.trace = "/tmp/trace.jsonl";
+    g.recorder = std::make_unique<app::InputRecorder>("/tmp/input.jsonl", options.script_steps);
+  }
   app::SessionProblem problem;
   g.sound = nullptr;
   g.session = app::PlaySession::open(options, problem, [&g](eng::World& w) {
@@ -52,7 +61,7 @@ bool open_session(WebGame& g) {
     std::fprintf(stderr, "%s%s%s\n", problem.where.c_str(), problem.where.empty() ? "" : ": ", problem.message.c_str());
     return false;
   }
-  g.driver = std::make_unique<app::WindowDriver>(*g.session, nullptr, g.sound);
+  g.driver = std::make_unique<app::WindowDriver>(*g.session, g.recorder.get(), g.sound);
   return true;
 }
 
@@ -63,11 +72,14 @@ void frame() {
   g.last_ms = now;
   if (g.hidden) return;
   g.driver->tick(*g.window, elapsed);
+  if (g.record)
+    if (app::TraceWriter* trace = g.session->tracer()) trace->flush();  // read between frames
   if (g.driver->finished()) {
     // Escape, the back gesture or the page closing ended the run: everything is saved. A page has
     // nowhere to quit to, so the game starts again from its first screen.
     g.driver.reset();
     g.session.reset();
+    g.recorder.reset();
     if (!open_session(g)) emscripten_cancel_main_loop();
   }
 }
@@ -137,6 +149,7 @@ const char* dravik_options() {
 
 int main() {
   game = new WebGame();
+  game->record = EM_ASM_INT({ return new URLSearchParams(location.search).has('record') ? 1 : 0; }) != 0;
   eng::WindowOptions options;
   options.width = EM_ASM_INT({ return window.innerWidth; });
   options.height = EM_ASM_INT({ return window.innerHeight; });
