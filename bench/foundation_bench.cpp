@@ -38,7 +38,8 @@ void AllocationCounter(benchmark::State& state, std::uint64_t before, std::int64
 void BusDispatch(benchmark::State& state, int handlers) {
   BenchEvent event;
   std::vector<Receiver> receivers(static_cast<std::size_t>(handlers));
-  for (auto& r : receivers) event.AddListener<&Receiver::On>(&r);
+  eng::Subscriptions held;
+  for (auto& r : receivers) held.add(event.AddListener<&Receiver::On>(&r));
   event.Dispatch(1);  // warm
   const auto before = bench::allocation_count();
   for (auto _ : state) {

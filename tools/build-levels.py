@@ -113,8 +113,9 @@ def sprite_exists(path):
 class Actor:
     """A character (skeleton) or a prop (sprite) on the level's scenery."""
 
-    def __init__(self, name, desc, lib, where):
+    def __init__(self, name, desc, lib, where, scale_by=1.0):
         self.name = name
+        self.desc = desc
         self.path = "Scenery/" + name
         self.character = desc.get("character")
         if self.character is None and name in lib.characters and "sprite" not in desc:
@@ -125,7 +126,7 @@ class Actor:
             c = lib.characters[self.character]
             self.skeleton = c["skeleton"]
             self.head = float(c.get("head", 2.0))
-            self.base_scale = float(desc.get("scale", c.get("scale", 1.0)))
+            self.base_scale = float(desc.get("scale", c.get("scale", 1.0))) * scale_by
             self.skin = desc.get("skin", c.get("skin", "default"))
             if self.skin not in lib.skins[self.character]:
                 fail(where, f"{name}: the {self.character} skeleton has no skin '{self.skin}'")
@@ -134,10 +135,12 @@ class Actor:
             self.sprite = "Sprites/" + desc.get("sprite", "Props/" + name)
             if not sprite_exists(self.sprite):
                 fail(where, f"{name}: no sprite {self.sprite}")
-            self.base_scale = float(desc.get("scale", 1.0))
+            self.base_scale = float(desc.get("scale", 1.0)) * scale_by
             self.skin = None
             self.head = 1.0
             self.color = desc.get("color")
+        if desc.get("rest", "floor") not in ("floor", "wall", "air"):
+            fail(where, f"{name}: 'rest' is floor, wall or air, not '{desc['rest']}'")
         self.order = int(desc.get("order", 2 if self.character else 1))
         self.start = {
             "pos": [float(desc.get("at", [0, 0])[0]), float(desc.get("at", [0, 0])[1])],
@@ -176,6 +179,71 @@ class Actor:
                 c["color"] = (self.color or "#FFFFFF")[:7] + "%02X" % round(255 * s["alpha"])
             n["components"] = [c]
         return n
+
+
+# --- boxes: the rectangle an actor covers on the stage -------------------------------------------
+
+SPRITE_BOXES = {}
+SKELETON_BOXES = {}
+
+
+def sprite_box(path):
+    """(left, bottom, width, height) of a sprite around its pivot, in world units at scale 1."""
+    if path not in SPRITE_BOXES:
+        full = os.path.join(CONTENT, path + ".json")
+        if not os.path.exists(full):
+            SPRITE_BOXES[path] = (-0.5, 0.0, 1.0, 1.0)  # a PNG: judged as a unit square on its foot
+        else:
+            sp = read_json(full)
+            ppu = float(sp.get("pixelsPerUnit", 100))
+            w, h = sp["size"][0] / ppu, sp["size"][1] / ppu
+            px, py = sp.get("pivot", [0.5, 0.5])
+            SPRITE_BOXES[path] = (-px * w, -py * h, w, h)
+    return SPRITE_BOXES[path]
+
+
+def skeleton_box(skeleton, skin):
+    """The box of a skeleton's setup pose (bone turns left out: the parts' own boxes are what count)."""
+    key = (skeleton, skin)
+    if key not in SKELETON_BOXES:
+        data = read_json(os.path.join(CONTENT, skeleton + ".json"))
+        ppu = float(data.get("pixelsPerUnit", 100))
+        at = {}
+        for b in data["bones"]:
+            parent = at.get(b.get("parent"), (0.0, 0.0))
+            at[b["name"]] = (parent[0] + float(b.get("x", 0)), parent[1] + float(b.get("y", 0)))
+        skins = data["skins"]
+        x0 = y0 = math.inf
+        x1 = y1 = -math.inf
+        for slot in data["slots"]:
+            name = slot.get("attachment")
+            if not name:
+                continue
+            att = skins.get(skin, {}).get(slot["name"], {}).get(name) or skins["default"].get(slot["name"], {}).get(name)
+            if att is None:
+                continue
+            att = {"sprite": att} if isinstance(att, str) else att
+            l, b, w, h = sprite_box(att["sprite"])
+            bx, by = at[slot["bone"]]
+            ox, oy = bx / ppu + float(att.get("x", 0)) / ppu, by / ppu + float(att.get("y", 0)) / ppu
+            x0, y0, x1, y1 = min(x0, ox + l), min(y0, oy + b), max(x1, ox + l + w), max(y1, oy + b + h)
+        SKELETON_BOXES[key] = (x0, y0, x1 - x0, y1 - y0)
+    return SKELETON_BOXES[key]
+
+
+def actor_box(a, st, part=(0.0, 1.0)):
+    """(x0, y0, x1, y1) on the stage of an actor in state st: its box scaled, mirrored and turned about its origin.
+    `part` keeps a band of the box's own height (from, to as fractions from its foot): (0.6, 1) is a head."""
+    l, b, w, h = skeleton_box(a.skeleton, st.get("skin") or "default") if a.is_character else sprite_box(a.sprite)
+    b, h = b + part[0] * h, (part[1] - part[0]) * h
+    sx = st["face"] * st["scale"][0] * a.base_scale
+    sy = st["scale"][1] * a.base_scale
+    corners = [(l * sx, b * sy), ((l + w) * sx, b * sy), (l * sx, (b + h) * sy), ((l + w) * sx, (b + h) * sy)]
+    r = math.radians(st["rot"])
+    c, s = math.cos(r), math.sin(r)
+    xs = [st["pos"][0] + x * c - y * s for x, y in corners]
+    ys = [st["pos"][1] + x * s + y * c for x, y in corners]
+    return (min(xs), min(ys), max(xs), max(ys))
 
 
 def copy_state(states):
@@ -228,12 +296,15 @@ class LevelBuilder:
         self.actors = {}
         self.effects_used = {}
         cast = dict(outline.get("cast", {}))
+        # `actorScale` (per episode, or per level) makes every actor and effect that much larger.
+        self.scale_by = float(outline.get("actorScale", episode.get("actorScale", 1.0)))
         for name, desc in cast.items():
-            self.actors[name] = Actor(name, desc, lib, f"{self.where}: cast")
+            self.actors[name] = Actor(name, desc, lib, f"{self.where}: cast", self.scale_by)
         self.states = {n: dict(a.start) for n, a in self.actors.items()}
         self.prior_effects = {}
         self.in_snap = False
         self.timing = {"stages": []}
+        self.rests = []  # (where, states): every moment the picture holds still (an intro's or a clip's end)
 
     def mark_moved(self, fields):
         """Remembers which actors a clip acts on: only those need putting back at a stage's start."""
@@ -412,6 +483,58 @@ class LevelBuilder:
             dur = max(dur, time)
         return dur
 
+    def step_roll(self, clip, step, start, where):
+        """Rolls along the ground to `to` (or `by`) as a wheel of its own height: turns about its middle
+        (in short moves that keep the middle on the line) and ends upright after whole turns."""
+        dur = 0.0
+        for a in self.whos(step, where):
+            st = clip.states[a.name]
+            to = [float(step["to"][0]), float(step["to"][1])] if "to" in step else [st["pos"][0] + float(step["by"][0]), st["pos"][1] + float(step["by"][1])]
+            dx, dy = to[0] - st["pos"][0], to[1] - st["pos"][1]
+            time = float(step.get("time", max(0.3, abs(dx) / WALK_SPEED)))
+            box = actor_box(a, dict(st, rot=0.0))
+            radius = max(0.1, (box[3] - box[1]) / 2)
+            # The middle of the box, seen from the node's origin when upright.
+            mid = ((box[0] + box[2]) / 2 - st["pos"][0], (box[1] + box[3]) / 2 - st["pos"][1])
+            turns = max(1, round(abs(dx) / (2 * math.pi * radius))) * (-1 if dx > 0 else 1)
+            pieces = max(4, abs(turns) * 8)
+            start_rot = st["rot"]
+            centre = (st["pos"][0] + mid[0], st["pos"][1] + mid[1])
+            for i in range(1, pieces + 1):
+                f = i / pieces
+                angle = start_rot + 360.0 * turns * f
+                r = math.radians(angle)
+                ox = mid[0] * math.cos(r) - mid[1] * math.sin(r)
+                oy = mid[0] * math.sin(r) + mid[1] * math.cos(r)
+                pos = [centre[0] + dx * f - ox, centre[1] + dy * f - oy]
+                t0 = start + time * (i - 1) / pieces
+                clip.add(f"roll-{a.name}", t0, {"actionType": "Move", "goTarget": [node(a.path)], "valueVectorTo": vec3(pos),
+                                                "timeAction": round(time / pieces, 4), "easeType": "Linear"})
+                clip.add(f"turn-{a.name}", t0, {"actionType": "Rotation", "goTarget": [node(a.path)],
+                                                "valueVectorTo": [0, 0, round(angle, 2)], "timeAction": round(time / pieces, 4),
+                                                "easeType": "Linear"})
+            st["rot"] = start_rot + 360.0 * turns
+            st["pos"] = to
+            dur = max(dur, time)
+        return dur
+
+    def step_bob(self, clip, step, start, where):
+        """Rises by `by` and sinks back, `times` times, each in `time` seconds (a wave, a float): ends where it began."""
+        times = int(step.get("times", 3))
+        time = float(step.get("time", 0.8))
+        by = step.get("by", [0, 0.3])
+        for a in self.whos(step, where):
+            st = clip.states[a.name]
+            home = list(st["pos"])
+            up = [home[0] + float(by[0]), home[1] + float(by[1])]
+            for i in range(times):
+                clip.add(f"up-{a.name}", start + i * time, {"actionType": "Move", "goTarget": [node(a.path)], "valueVectorTo": vec3(up),
+                                                            "timeAction": round(time / 2, 4), "easeType": "InOutSine"})
+                clip.add(f"down-{a.name}", start + i * time + time / 2, {"actionType": "Move", "goTarget": [node(a.path)],
+                                                                         "valueVectorTo": vec3(home), "timeAction": round(time / 2, 4),
+                                                                         "easeType": "InOutSine"})
+        return times * time
+
     def step_place(self, clip, step, start, where):
         for a in self.whos(step, where):
             st = clip.states[a.name]
@@ -467,7 +590,8 @@ class LevelBuilder:
         st = clip.states[a.name]
         self.step_fx(clip, {"fx": "Stars", "at": [st["pos"][0], st["pos"][1] + a.head * a.base_scale * 0.9]}, start, where)
         self.step_shake(clip, {"who": a.name, "time": 0.3, "strength": 0.1}, start, where)
-        return 0.3 + self.step_fall(clip, {"who": a.name}, start + 0.3, where)
+        fall = {"who": a.name, **({"angle": step["angle"]} if "angle" in step else {})}
+        return 0.3 + self.step_fall(clip, fall, start + 0.3, where)
 
     def step_flee(self, clip, step, start, where):
         """A fright, then a run for it."""
@@ -626,7 +750,7 @@ class LevelBuilder:
             at = clip.states[self.actor(step["on"], where).name]["pos"]
         if at is None:
             fail(where, "an effect needs 'at' or 'on'")
-        scale = float(step.get("scale", desc.get("scale", 1.0)))
+        scale = float(step.get("scale", desc.get("scale", 1.0))) * self.scale_by
         path = "Scenery/" + key
         self.effects_used[key] = {"name": key, "kind": kind, "path": path, "sprite": "Sprites/" + desc["sprite"],
                                   "at": [float(at[0]), float(at[1]) + float(desc.get("lift", 0))], "scale": scale,
@@ -652,7 +776,7 @@ class LevelBuilder:
         """A thought bubble over a character's head (Heart, Idea, Question, Alarm, Anger, Sleep, Music)."""
         a = self.whos(step, where)[0]
         st = clip.states[a.name]
-        at = [st["pos"][0] + 0.45 * st["face"], st["pos"][1] + a.head * a.base_scale]
+        at = [st["pos"][0] + 0.45 * st["face"] * self.scale_by, st["pos"][1] + a.head * a.base_scale]
         return self.step_fx(clip, {"fx": "Emote" + step["icon"], "at": at, "time": float(step.get("time", 1.0))}, start, where)
 
     # -- the level
@@ -683,6 +807,7 @@ class LevelBuilder:
             prelude = Clip(self, "Story/Prelude", copy_state(level_start))
             self.snap(prelude, level_start)
             story_end = story.t
+            self.rests.append((f"{self.where}: story", copy_state(after_story)))
             self.timing["story"] = prelude.t + story.t
             story.add("end", story_end, {"actionType": "Move", "timeAction": 0.0, "CallBackEvent": [
                 call("Story/StoryClip", "ClipController", "OnEndClip"), call("Story/Reset", "ClipController", "OnPlayClip")]})
@@ -696,8 +821,8 @@ class LevelBuilder:
         for k, stage in enumerate(stages):
             w = f"{self.where}: stage {k + 1}"
             opts = stage.get("options", [])
-            if not 2 <= len(opts) <= 3:
-                fail(w, f"a stage offers 2 or 3 options, this one {len(opts)}")
+            if not 2 <= len(opts) <= 4:
+                fail(w, f"a stage offers 2 to 4 options, this one {len(opts)}")
             passes = [x for x in opts if x.get("pass")]
             if len(passes) != 1:
                 fail(w, f"a stage has exactly one passing option, this one {len(passes)}")
@@ -720,6 +845,7 @@ class LevelBuilder:
             self.run_steps(intro, stage.get("intro", []), w + ": intro")
             intro.t += 0.2
             after_intro = copy_state(intro.states)
+            self.rests.append((w + ": intro", copy_state(after_intro)))
             last = Clip(self, path + "/LastIntro", copy_state(after_intro))
             self.snap(last, after_intro)
             self.run_steps(last, stage.get("again", [{"do": "wait", "time": 0.4}]), w + ": last intro")
@@ -731,6 +857,7 @@ class LevelBuilder:
                 if c.t < 0.5:
                     fail(f"{w}: option {name}", "an option's clip plays at least half a second")
                 c.t += 0.3
+                self.rests.append((f"{w}: option {name}", copy_state(c.states)))
                 extra = {}
                 if x.get("pass"):
                     if k + 1 < len(stages):
@@ -957,6 +1084,7 @@ def build_all():
             b.learn_from(first)
             b.icons_needed = icons
             files[f"LevelNormal/Level{number}.json"] = dump_level(b.build())
+            LEVEL_BUILDS[number] = b
             timings.append(b.timing)
             LEVEL_TIMINGS[number] = b.timing
             pic_props = ["Sprites/" + (p if "/" in p else "Props/" + p) for p in outline.get("picture", [])]
@@ -1031,6 +1159,7 @@ def fmt(t):
 
 
 LEVEL_TIMINGS = {}  # level number -> clip lengths of its opening and stages (filled by build_all)
+LEVEL_BUILDS = {}   # level number -> its LevelBuilder (the outline, the actors and their rests; filled by build_all)
 
 GENERATED_DIRS = ["LevelNormal", "Sprites/Icons", "Sprites/LevelPictures", "Sprites/Covers", "Backgrounds"]
 

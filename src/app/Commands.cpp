@@ -25,6 +25,7 @@
 #include "app/WindowPlay.h"
 #include "platform/compat/CharConv.h"
 #include "platform/core/NameSuggest.h"
+#include "platform/ui/PhraseTable.h"
 
 namespace app {
 
@@ -94,10 +95,23 @@ int read_script(const std::string& script, PlayOptions& options) {
   if (script.empty()) return kExitOk;
   auto loaded = load_script(script);
   for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  if (!loaded.problems.empty()) return loaded.unreadable ? kExitFailed : kExitUsage;
+  // A script that cannot be read is as much a bad command line as one that does not parse.
+  if (!loaded.problems.empty()) return kExitUsage;
   options.script = script;
   options.script_steps = std::move(loaded.steps);
   return kExitOk;
+}
+
+// A language asked for with --lang must ship with the content: refused like any other bad value
+// (the run does not start), where a language taken from elsewhere quietly falls back to English.
+int check_language(const CLI::App& cmd, const PlayOptions& options) {
+  const CLI::Option* lang = cmd.get_option_no_throw("--lang");
+  if (!lang || lang->count() == 0) return kExitOk;
+  const std::vector<std::string> shipped = eng::shipped_languages(options.content_dir);
+  if (std::find(shipped.begin(), shipped.end(), options.language) != shipped.end()) return kExitOk;
+  std::fprintf(stderr, "dravik %s: --lang: no phrase table \"%s\" in the content (ships: %s)\n", cmd.get_name().c_str(),
+               options.language.c_str(), eng::join_names(shipped, ", ").c_str());
+  return kExitUsage;
 }
 
 Command add_play(CLI::App& cli, SharedOptions& shared) {
@@ -144,11 +158,12 @@ Command add_play(CLI::App& cli, SharedOptions& shared) {
       ->check(kGameSeconds);
   cmd->add_flag("--strict", play.strict, "Exit with status 3 when any script step could not be applied");
   cmd->add_option("--scene", play.scene, "The scene to start in")->capture_default_str();
-  return {cmd, [state, &shared]() -> int {
+  return {cmd, [state, &shared, cmd]() -> int {
             PlayOptions& options = state->options;
             options.data_dir = shared.data_dir;
             options.content_dir = shared.content_dir;
             options.verbosity = shared.verbosity;
+            if (const int status = check_language(*cmd, options); status != kExitOk) return status;
             if (const int status = read_script(state->script, options); status != kExitOk) return status;
             if (!state->trace.empty()) options.trace = state->trace;
             if (!state->services.empty()) options.services = state->services;
@@ -193,6 +208,7 @@ Command add_screenshot(CLI::App& cli, SharedOptions& shared) {
             const CLI::Option* own_data = cmd->get_option_no_throw("--data-dir");
             if ((root_data && root_data->count() > 0) || (own_data && own_data->count() > 0))
               state->shot.data_dir = shared.data_dir;
+            if (const int status = check_language(*cmd, options); status != kExitOk) return status;
             if (const int status = read_script(state->script, options); status != kExitOk) return status;
             if (!state->services.empty()) options.services = state->services;
             parse_size(state->size, state->shot.width, state->shot.height);

@@ -172,8 +172,10 @@ PlaySession::~PlaySession() {
 std::string PlaySession::load_services() {
   // The content's settings first, then the run's own on top of them.
   std::vector<std::filesystem::path> settings;
-  if (const auto shipped = options_.content_dir / "services" / "default.json"; std::filesystem::exists(shipped))
-    settings.push_back(shipped);
+  // Only a file that is not there is skipped: one that cannot be reached (a loop of links) is an error.
+  const auto shipped = options_.content_dir / "services" / "default.json";
+  std::error_code ec;
+  if (std::filesystem::symlink_status(shipped, ec).type() != std::filesystem::file_type::not_found) settings.push_back(shipped);
   if (options_.services) settings.push_back(*options_.services);
   for (const auto& file : settings)
     if (auto error = services_.load_settings(file); !error.empty()) return error;

@@ -124,8 +124,9 @@ int list(const eng::PreferenceStore& store, const PrefsRequest& request) {
   return kExitOk;
 }
 
-// Why the game would not read `key` as `type`; empty when it would (or --force).
-std::string schema_refusal(const PrefsRequest& request, eng::PrefType type) {
+// Why the game would not read `value` under `key` as meant; empty when it would (or --force).
+std::string schema_refusal(const PrefsRequest& request, const eng::PrefValue& value) {
+  const eng::PrefType type = eng::pref_type_of(value);
   if (request.force) return {};
   const eng::PrefSchema schema = game_schema();
   const eng::PrefKey* known = schema.find(request.key);
@@ -141,12 +142,14 @@ std::string schema_refusal(const PrefsRequest& request, eng::PrefType type) {
            eng::pref_type_name(eng::pref_type_of(known->default_value)) + " key (default " +
            format(known->default_value) + "): the game would not read a " + request.type +
            " (--force stores it anyway)";
+  if (const auto* v = std::get_if<std::int32_t>(&value); known->is_switch && v && *v != 0 && *v != 1)
+    return "\"" + request.key + "\" is a switch: 0 (off) or 1 (on), not " + std::to_string(*v) +
+           " (--force stores it anyway)";
   return {};
 }
 
 int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
   eng::PrefValue value;
-  eng::PrefType type = eng::PrefType::String;
   if (request.type == "int") {
     std::int32_t v = 0;
     if (!parse_number(request.value, v)) {
@@ -154,7 +157,6 @@ int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
       return kExitUsage;
     }
     value = v;
-    type = eng::PrefType::Int;
   } else if (request.type == "float") {
     float v = 0;
     if (!parse_number(request.value, v) || !std::isfinite(v)) {
@@ -162,11 +164,10 @@ int set(const std::filesystem::path& data_dir, const PrefsRequest& request) {
       return kExitUsage;
     }
     value = v;
-    type = eng::PrefType::Float;
   } else {
     value = request.value;
   }
-  if (auto refusal = schema_refusal(request, type); !refusal.empty()) {
+  if (auto refusal = schema_refusal(request, value); !refusal.empty()) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
     return kExitUsage;
   }

@@ -19,7 +19,10 @@ namespace {
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dravik-screenshot-XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";  // TMPDIR names no folder
+    std::string pattern = (base / "dravik-screenshot-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TemporaryFolder() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 #include "platform/core/Keyboard.h"
 #include "platform/core/NameSuggest.h"
@@ -114,6 +116,17 @@ std::optional<std::string> read_bounded(std::FILE* in, std::size_t limit) {
   return text;
 }
 
+// Why a file could not be opened, in the words of the other messages ("no such file").
+std::string open_failure(int error) {
+  switch (error) {
+    case ENOENT: return "no such file";
+    case EACCES: return "permission denied";
+    case ELOOP: return "a link that leads in a circle";
+    case ENOTDIR: return "a part of its path is not a folder";
+    default: return std::error_code(error, std::generic_category()).message();
+  }
+}
+
 }  // namespace
 
 eng::Component* find_active_component(const eng::World& world, std::string_view type_name) {
@@ -182,7 +195,7 @@ LoadedScript load_script(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return fail("is a folder, not a script");
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return fail("cannot read the script");
+    if (!in) return fail("cannot read the script: " + open_failure(errno));
     text = read_bounded(in, kMaxScriptBytes);
     std::fclose(in);
   }

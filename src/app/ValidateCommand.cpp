@@ -61,7 +61,9 @@ void check_config(const fs::path& content, std::vector<std::string>& problems) {
 
 void check_services(const fs::path& content, std::vector<std::string>& problems) {
   const fs::path file = content / "services" / "default.json";
-  if (!is_file(file)) return;  // the simulated services have built-in defaults
+  std::error_code ec;
+  // The simulated services have built-in defaults; a file there that cannot be read is a problem.
+  if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
   eng::World scratch;
   eng::ServiceHub services(scratch);
   if (auto error = services.load_settings(file); !error.empty()) {

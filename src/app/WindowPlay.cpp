@@ -1,5 +1,6 @@
 #include "app/WindowPlay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/backend/SdlMixer.h"
 #include "platform/core/World.h"
+#include "platform/services/Device.h"
 
 namespace app {
 
@@ -24,16 +26,30 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   if (!window->renderer().font_error().empty())
     std::fprintf(stderr, "dravik: %s; texts are not drawn\n", window->renderer().font_error().c_str());
 
+  // The device in the window keeps the machine's time (headless runs keep their fixed start). It is
+  // set by a script step after the run's own, so a recording replays headless with the same clock.
+  PlayOptions with_clock = play;
+  ScriptStep clock_step;
+  for (const auto& step : play.script_steps) clock_step.line = std::max(clock_step.line, step.line);
+  clock_step.line += 1;
+  clock_step.step = eng::Value::object(
+      {{"at", 0.0},
+       {"services", eng::Value::object({{"device", eng::Value::object({{"clock_start", eng::machine_local_clock_seconds()}})}})}});
+  // Where a replay's read of the recording puts it: after the steps at 0, before the later ones.
+  auto& steps = with_clock.script_steps;
+  steps.insert(std::upper_bound(steps.begin(), steps.end(), 0.0, [](double at, const ScriptStep& s) { return at < s.at; }),
+               std::move(clock_step));
+
   std::unique_ptr<InputRecorder> recorder;
   if (options.record) {
-    recorder = std::make_unique<InputRecorder>(*options.record, play.script_steps);
+    recorder = std::make_unique<InputRecorder>(*options.record, with_clock.script_steps);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: cannot write the recording\n", options.record->c_str());
       return kExitFailed;
     }
   }
 
-  PlayOptions session_options = play;
+  PlayOptions session_options = with_clock;
   session_options.headless = false;
   SessionProblem problem;
   eng::SdlMixer* sound = nullptr;

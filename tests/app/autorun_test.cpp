@@ -1,6 +1,6 @@
 // `dravik autorun` end to end: the shipped test scene over fixture levels (a story level, a plain
 // one, one whose options all fail) whose clips last known times; the texts, the chart, the summary
-// and the exit status. And the repeat mode in-process across a reload of the test scene.
+// and the exit status. And the repeat mode, with its next-stage button.
 #include <sys/wait.h>
 
 #include <limits>
@@ -10,14 +10,13 @@
 #include "game/foundation/GameContext.h"
 #include "game/gameplay/StageController.h"
 #include "game/tooling/TestAutoRun.h"
-#include "game/tooling/TestAutoRunData.h"
+#include "platform/ui/Pointer.h"
 
 namespace app_test {
 namespace {
 
 using Quorvel::Dravik::GameContext;
 using Quorvel::Dravik::TestAutoRun;
-using Quorvel::Dravik::TestAutoRunData;
 
 // The shipped content at `content` with the fixture levels in place of the shipped ones.
 void CopyContentWithFixtureLevels(const fs::path& content) {
@@ -78,8 +77,26 @@ TEST_F(AutorunTest, AStageWhoseOptionsAllFailEndsTheRunWithThatReason) {
       << "both options were tried, nothing past them";
 }
 
+// Repeat mode from the command line: one replay of the stage asked for. A replayed story plays to
+// its end (its prelude ends on a tween), and every replay writes its level line and its stage's line.
+TEST_F(AutorunTest, ARepeatWritesTheLevelAndTheStageOfItsReplay) {
+  const struct {
+    const char* args;
+    const char* timing;
+  } cases[] = {
+      {"--repeat-level 1 --repeat-stage 1", "1,,2.02\n,0,1.02,0.52,1.27,0.77\n"},
+      {"--repeat-level 1 --repeat-stage 2", "1\n,1,1.02,1.77,1.52\n"},
+      {"--repeat-level 2 --repeat-stage 1", "2\n,0,1.02,0.52,1.02\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Autorun(c.args), 0) << c.args << ": " << err_ << out_;
+    EXPECT_EQ(read_text(path("out") / "timing.csv"), std::string("level,stage,stageIntro,clip1,clip2,clip3\n") + c.timing)
+        << c.args;
+  }
+}
+
 // The recorder's repeat mode in-process: one level replayed from one stage, and the next-stage
-// button carrying the target across the reload of the test scene.
+// button moving the replay on.
 class RepeatTest : public AppRunTest {
  protected:
   void SetUp() override {
@@ -117,37 +134,40 @@ class RepeatTest : public AppRunTest {
   std::unique_ptr<app::PlaySession> session_;
 };
 
-TEST_F(RepeatTest, TheNextStageButtonCarriesTheTargetAcrossTheReload) {
-  TestAutoRun* first = Recorder();
-  ASSERT_NE(first, nullptr);
-  first->hasRepeatLevelOrStage = true;
-  first->repeatLevelId = 1;
-  first->repeatStageId = 1;
-  first->outputFolder = path("out").string();
+TEST_F(RepeatTest, TheNextStageButtonReplaysTheNextStageThenTheNextLevel) {
+  TestAutoRun* recorder = Recorder();
+  ASSERT_NE(recorder, nullptr);
+  recorder->hasRepeatLevelOrStage = true;
+  recorder->repeatLevelId = 1;
+  recorder->repeatStageId = 1;
+  recorder->outputFolder = path("out").string();
   // Level 1 from its first stage: the stage is played and, passed, loaded again.
-  ASSERT_TRUE(RunUntil([&] { return first->RepeatsDone() >= 1; }, 120)) << first->strWrite << first->strStage;
-  EXPECT_EQ(first->currentLevelId, 0);
-  EXPECT_EQ(first->currentStageId, 0);
+  ASSERT_TRUE(RunUntil([&] { return recorder->RepeatsDone() >= 1; }, 120)) << recorder->strWrite << recorder->strStage;
+  EXPECT_EQ(recorder->currentStageId, 0);
 
-  {
+  // The button is tapped as a tester does: its stage, the level's last, is played to the win.
+  auto tapNextStage = [&] {
     GameContext::Scope scope(session_->world());
-    first->OnNextStageButtonClick();
-    EXPECT_TRUE(TestAutoRunData::OnNextStage);
-    EXPECT_EQ(TestAutoRunData::repeatLevelId.get(), 1);
-    EXPECT_EQ(TestAutoRunData::repeatStageId.get(), 2);
-  }
-  session_->advance_frame();
-  TestAutoRun* second = Recorder();
-  ASSERT_NE(second, nullptr);
-  ASSERT_NE(second, first) << "the test scene was loaded again";
-  session_->advance_frame();  // its first frame
-  EXPECT_TRUE(second->hasRepeatLevelOrStage) << "a reloaded run repeats";
-  EXPECT_EQ(second->repeatLevelId, 1);
-  EXPECT_EQ(second->repeatStageId, 2);
-  {
-    GameContext::Scope scope(session_->world());
-    TestAutoRunData::OnNextStage = false;
-  }
+    const eng::PointerOutcome outcome = eng::tap(session_->world(), "Main/TestCover/NextStage");
+    return outcome.ok() && outcome.clicked;
+  };
+  EXPECT_TRUE(tapNextStage());
+  ASSERT_TRUE(RunUntil([&] { return recorder->LevelsDone() >= 1; }, 120)) << recorder->strWrite << recorder->strStage;
+  EXPECT_EQ(recorder->repeatStageId, 2);
+  EXPECT_EQ(recorder->currentStageId, 1);
+  EXPECT_EQ(recorder->End(), TestAutoRun::RunEnd::Running);
+
+  // After the last stage the next level, from its first stage.
+  EXPECT_TRUE(tapNextStage());
+  ASSERT_TRUE(RunUntil([&] { return recorder->LevelsDone() >= 2; }, 120)) << recorder->strWrite << recorder->strStage;
+  EXPECT_EQ(recorder->currentLevelId, 1);
+  EXPECT_EQ(recorder->currentStageId, 0);
+  RunUntil([] { return false; }, 5);  // what was pending for the earlier targets would act now
+  EXPECT_EQ(Recorder(), recorder) << "one recorder, one game";
+  EXPECT_EQ(session_->world().find_first<TestAutoRun>(true), recorder);
+  // Every replay named its level and stage.
+  EXPECT_NE(recorder->strWrite.find("\n1\n,1,"), std::string::npos) << recorder->strWrite;
+  EXPECT_NE(recorder->strWrite.find("\n2\n,0,"), std::string::npos) << recorder->strWrite;
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ TEST_F(CommandLineTest, VersionAndHelpExitZeroAndHelpShowsTheExitStatuses) {
 TEST_F(CommandLineTest, SharedOptionsAreAcceptedBeforeAndAfterTheCommand) {
   const std::string d = "\"" + path("data").string() + "\"";
   std::filesystem::create_directories(path("data"));
-  ASSERT_EQ(run("prefs set --data-dir " + d + " RateKey int 7"), 0) << err_;
-  for (const std::string& line : {"--data-dir " + d + " prefs get RateKey", "prefs --data-dir " + d + " get RateKey",
-                                  "prefs get RateKey --data-dir " + d, "prefs get --data-dir=" + d + " RateKey"}) {
+  ASSERT_EQ(run("prefs set --data-dir " + d + " OptionPosY float 7"), 0) << err_;
+  for (const std::string& line : {"--data-dir " + d + " prefs get OptionPosY", "prefs --data-dir " + d + " get OptionPosY",
+                                  "prefs get OptionPosY --data-dir " + d, "prefs get --data-dir=" + d + " OptionPosY"}) {
     ASSERT_EQ(run(line), 0) << line << ": " << err_;
     EXPECT_EQ(out_, "7\n") << line;
   }
@@ -47,6 +47,13 @@ TEST_F(CommandLineTest, UsageErrorsExitTwoWithAMessageThatSaysWhat) {
       {"prefs lsit", "dravik prefs: unknown command \"lsit\"; did you mean \"list\"?"},
       {"prefs", "dravik prefs: name a command: list, get, set, delete"},
       {"play --no-such-option", "--no-such-option"},
+      // A script that cannot be read is a bad command line like a script that does not parse.
+      {"play --headless --script no-such-script.jsonl", "no-such-script.jsonl: cannot read the script: no such file"},
+      {"play --headless --script /", "/: is a folder, not a script"},
+      {"screenshot --out x.png --script no-such-script.jsonl", "cannot read the script: no such file"},
+      // A language that does not ship is refused like any other bad value.
+      {"play --headless --lang de", "--lang: no phrase table \"de\" in the content (ships: en, fr)"},
+      {"screenshot --out x.png --lang de", "--lang: no phrase table \"de\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args + " --data-dir \"" + path("data").string() + "\""), 2) << c.args;

@@ -182,8 +182,11 @@ TEST_F(PlayTest, TheLanguageOptionPicksAPhraseTable) {
   };
   ASSERT_EQ(play("--until 1 --lang fr"), 0) << err_;
   EXPECT_EQ(phrase_errors(), 0);
-  ASSERT_EQ(play("--until 1 --lang xx"), 0) << err_;
-  EXPECT_EQ(phrase_errors(), 1) << "no Phrases/xx.json: English instead, and an error record";
+  // A damaged table of a language that ships: English instead, and an error record.
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, path("content"), std::filesystem::copy_options::recursive);
+  write_text(path("content/Phrases/fr.json"), "{ not json");
+  ASSERT_EQ(play("--until 1 --lang fr --content \"" + path("content").string() + "\""), 0) << err_;
+  EXPECT_EQ(phrase_errors(), 1);
   for (const char* bad : {"../fr", "fr/../en", ""}) EXPECT_EQ(play(std::string("--until 1 --lang \"") + bad + "\""), 2) << bad;
 }
 

@@ -31,10 +31,10 @@ TEST_F(PrefsCommandTest, ASaveThatFailsExitsOneAndSaysWhy) {
   std::filesystem::create_directories(path("data/prefs.json.tmp"));
   write_text(path("data/prefs.json.tmp/blocker"), "");
   const std::string d = "prefs --data-dir \"" + path("data").string() + "\" ";
-  EXPECT_EQ(run(d + "set RateKey int 3"), 1);
+  EXPECT_EQ(run(d + "set RateKey int 1"), 1);
   EXPECT_NE(err_.find("could not be saved"), std::string::npos) << err_;
   std::filesystem::remove_all(path("data/prefs.json.tmp"));
-  ASSERT_EQ(run(d + "set RateKey int 3"), 0) << err_;
+  ASSERT_EQ(run(d + "set RateKey int 1"), 0) << err_;
   std::filesystem::create_directories(path("data/prefs.json.tmp/x"));
   EXPECT_EQ(run(d + "delete RateKey"), 1);
 }
@@ -88,6 +88,10 @@ TEST_F(PrefsCommandTest, SetKnowsTheGamesKeysAndTypes) {
       {"set SoundEnabel int 0", "\"SoundEnabel\" is no key the game reads; did you mean \"SoundEnable\"?"},
       {"set Data int 3", "\"Data\" is a string key"},
       {"set StoryIntro_7 string yes", "\"StoryIntro_7\" is an int key"},
+      // A switch the game reads as on only when it is 1: any other number would silently mean off.
+      {"set SoundEnable int 7", "\"SoundEnable\" is a switch: 0 (off) or 1 (on), not 7"},
+      {"set MusicEnable int -1", "\"MusicEnable\" is a switch: 0 (off) or 1 (on), not -1"},
+      {"set StoryIntro_7 int 2", "\"StoryIntro_7\" is a switch"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(d + c.args), 2) << c.args;
@@ -97,6 +101,8 @@ TEST_F(PrefsCommandTest, SetKnowsTheGamesKeysAndTypes) {
   EXPECT_EQ(run(d + "list"), 0);
   EXPECT_EQ(out_, "") << "nothing was stored";
   ASSERT_EQ(run(d + "set StoryIntro_7 int 1"), 0) << err_;  // a key of a known family
+  ASSERT_EQ(run(d + "set SoundEnable int 0"), 0) << err_;
+  ASSERT_EQ(run(d + "set --force SoundEnable int 7"), 0) << err_;
   ASSERT_EQ(run(d + "set --force SoundEnabel int 0"), 0) << err_;
   ASSERT_EQ(run(d + "get SoundEnabel"), 0) << err_;
   EXPECT_EQ(out_, "0\n");

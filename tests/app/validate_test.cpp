@@ -1,7 +1,12 @@
 // `dravik validate`: every resource of a content tree checked, one "file: /pointer: message" line each.
 #include <sys/wait.h>
 
+#include <map>
+#include <set>
+
 #include "AppRun.h"
+#include "game/Register.h"
+#include "platform/data/Registry.h"
 
 namespace app_test {
 namespace {
@@ -41,6 +46,61 @@ TEST_F(ValidateTest, WhatPlayNeedsToStartIsChecked) {
   EXPECT_NE(out_.find("0GameConfig/GameConfig.json: /: expected an object, found array"), std::string::npos) << out_;
 }
 
+// Every field the game marks required, left out of the first shipped component that gives it, is
+// a validate error at that component's place. The fields and places come from the registry and
+// the content, so a new required field or prefab is covered without a change here.
+TEST_F(ValidateTest, ARequiredFieldLeftOutOfAShippedPrefabIsReported) {
+  eng::Registry registry;
+  Quorvel::Dravik::RegisterGameComponents(registry);
+  const auto content = path("content");
+  fs::copy(DRAVIK_CONTENT_DIR, content, fs::copy_options::recursive);
+
+  std::map<fs::path, eng::Value> edited;  // file -> its prefab, the fields taken out
+  std::set<std::string> done;             // "Type.field" already taken out once
+  std::vector<std::string> expected;
+  auto member = [](eng::Value& v, const char* name) -> eng::Value* {
+    for (auto& [key, value] : v.as_object())
+      if (key == name) return &value;
+    return nullptr;
+  };
+  // Walks one node: takes each required field not yet done out of its components.
+  std::function<void(eng::Value&, const std::string&, const std::string&)> walk =
+      [&](eng::Value& node, const std::string& file, const std::string& pointer) {
+        if (!node.is_object()) return;
+        if (eng::Value* comps = member(node, "components"); comps && comps->is_array())
+          for (std::size_t i = 0; i < comps->as_array().size(); ++i) {
+            eng::Value& comp = comps->as_array()[i];
+            const eng::Value* type = comp.is_object() ? comp.find("type") : nullptr;
+            const eng::TypeInfo* info = type && type->is_string() ? registry.find(type->as_string()) : nullptr;
+            if (!info) continue;
+            for (const eng::FieldInfo& field : info->fields) {
+              if (!field.required || !comp.find(field.name) || !done.insert(info->name + "." + field.name).second)
+                continue;
+              auto& members = comp.as_object();
+              std::erase_if(members, [&](const auto& m) { return m.first == field.name; });
+              expected.push_back(file + ": " + pointer + "/components/" + std::to_string(i) + "/" + field.name + ": " +
+                                 info->name + " needs '" + field.name + "': it is required and was left out");
+            }
+          }
+        if (eng::Value* children = member(node, "children"); children && children->is_array())
+          for (std::size_t i = 0; i < children->as_array().size(); ++i)
+            walk(children->as_array()[i], file, pointer + "/children/" + std::to_string(i));
+      };
+  for (const auto& entry : fs::recursive_directory_iterator(content)) {
+    if (entry.path().extension() != ".json") continue;
+    std::optional<eng::Value> prefab = eng::parse_json(read_text(entry.path()));
+    if (!prefab || !prefab->is_object() || !prefab->find("name")) continue;
+    const std::size_t before = expected.size();
+    walk(*prefab, fs::relative(entry.path(), content).generic_string(), "");
+    if (expected.size() != before) edited.emplace(entry.path(), std::move(*prefab));
+  }
+  ASSERT_FALSE(expected.empty()) << "the game marks no field required";
+  for (const auto& [file, prefab] : edited) write_text(file, eng::to_json_pretty(prefab));
+
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  for (const std::string& line : expected) EXPECT_NE(out_.find(line + "\n"), std::string::npos) << line << "\nin:\n" << out_;
+}
+
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
   EXPECT_EQ(run("validate --content \"" DRAVIK_FIXTURE_DIR "/app/badcontent\""), 1);
   for (const char* line : {
@@ -55,6 +115,32 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
            "0GameConfig/GameConfig.json: /levelCount: 1 is below the level files, which go on to LevelNormal/Level2",
        })
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
+}
+
+// A link that points to itself is a problem reported with its place; it once ended play with an
+// uncaught file system error (status 134) while validate said "no problems".
+TEST_F(ValidateTest, ALinkToItselfIsReportedNotAnAbort) {
+  const auto content = path("content");
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const auto services = content / "services" / "default.json";
+  std::filesystem::remove(services);
+  std::filesystem::create_symlink("default.json", services);
+  const std::string looping = "Too many levels of symbolic links";
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  EXPECT_NE(out_.find("services/default.json: /: "), std::string::npos) << out_;
+  EXPECT_NE(out_.find(looping), std::string::npos) << out_;
+  EXPECT_EQ(play("--until 1 --content \"" + content.string() + "\""), 1) << err_;
+  EXPECT_NE(err_.find(looping), std::string::npos) << err_;
+
+  // A data folder that links to itself, for every command that reads one.
+  const auto data = path("loop");
+  std::filesystem::create_symlink("loop", data);
+  const std::string folder = " --data-dir \"" + data.string() + "\"";
+  for (const std::string& command : {"notifications" + folder, "prefs list" + folder, "prefs set SoundEnable int 0" + folder,
+                                     "play --headless --until 1" + folder}) {
+    EXPECT_EQ(run(command), 1) << command << ": " << err_;
+    EXPECT_NE(err_.find(looping), std::string::npos) << command << ": " << err_;
+  }
 }
 
 TEST_F(ValidateTest, AContentFolderThatCannotBeReachedIsAMessageNotAnAbort) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "app/AppRun.h"
 #include "app/InputRecorder.h"
@@ -18,6 +20,8 @@
 #include "platform/backend/Snapshot.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Device.h"
+#include "platform/services/NotificationFile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Slider.h"
@@ -138,6 +142,60 @@ TEST_F(WindowTest, OffscreenFrameShowsTheLoadingBarTheAdTheBannerAndTheOptionsWh
   EXPECT_GT(fs::file_size(path("frame.png")), 1000u);
 }
 
+// In an output of another shape than the phone's (a landscape window, full screen on a monitor, a
+// tall window) the game is drawn inside its letterbox and the bands around it stay the band colour:
+// scenery wider than the screen (the kitchen's tiles) is cut at the screen's edge.
+TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
+  app::SessionProblem problem;
+  auto session = app::PlaySession::open(options(true), problem);
+  ASSERT_TRUE(session) << problem.message;
+  eng::World& world = session->world();
+  app::AdOverlayTracker ads(*session);
+  while (world.time() < 20) {  // the first level's story, in the kitchen
+    session->advance_frame();
+    ads.update();
+  }
+  const eng::Rgba8 band{0, 0, 0, 255};
+  auto check = [&](const eng::Snapshot& shot) {
+    const eng::Rect area = shot.letterbox.output_rect();
+    int drawn = 0, outside = 0, on_band = 0;
+    std::string first;  // where the first pixel drawn on a band is
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+        const bool in = px > area.x - 1 && px < area.x + area.width + 1 && py > area.y - 1 && py < area.y + area.height + 1;
+        const bool painted = distance(shot.at(x, y), band) != 0;
+        if (in) {
+          drawn += painted;
+          continue;
+        }
+        ++outside;
+        if (painted && on_band++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(on_band, 0) << "pixels drawn on the bands, the first at " << first;
+    EXPECT_GT(outside, 0) << "the output has bands";
+    EXPECT_GT(drawn, static_cast<int>(area.width * area.height) / 2) << "the game is drawn inside them";
+  };
+  for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1920, 1080}, std::pair{500, 1400}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    std::string error;
+    auto target = eng::OffscreenTarget::open(width, height, eng::default_font_file(), error);
+    ASSERT_TRUE(target) << error;
+    target->draw(world, ads.overlay());
+    check(target->snapshot());
+  }
+  // A landscape window draws the same way.
+  SCOPED_TRACE("window");
+  std::string error;
+  eng::WindowOptions wo;
+  wo.width = 1200;
+  wo.height = 700;
+  auto window = eng::GameWindow::open(wo, error);
+  ASSERT_TRUE(window) << error;
+  window->draw(world, ads.overlay());
+  check(window->capture());
+}
+
 TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {
   std::string error;
   eng::WindowOptions wo;
@@ -212,6 +270,32 @@ TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSame
   session->run();
   session.reset();
   EXPECT_EQ(read_text(path("replay.jsonl")), read_text(path("window.jsonl")));
+}
+
+// In the window the device keeps the machine's time, so the reminders it schedules lie ahead of
+// now, not years back at the fixed start headless runs keep; a recording carries that start, so its
+// replay schedules the same reminders.
+TEST_F(WindowTest, TheWindowsDeviceClockIsTheMachinesAndARecordingReplaysIt) {
+  write_text(path("quit.jsonl"), "{\"at\":1.5,\"quit\":true}\n");
+  const double before = eng::machine_local_clock_seconds();
+  ASSERT_EQ(run("play --size 270x570 --data-dir \"" + path("data").string() + "\" --script \"" + path("quit.jsonl").string() +
+                "\" --record \"" + path("recording.jsonl").string() + "\" --trace \"" + path("window.jsonl").string() + "\""),
+            0)
+      << err_;
+  auto reminders = [](const fs::path& trace) {
+    std::vector<std::string> whens;
+    for (const auto& r : read_json_lines(trace))
+      if (text_of(r, "k") == "notify" && text_of(r, "op") == "schedule") whens.push_back(text_of(r, "when"));
+    return whens;
+  };
+  const auto window = reminders(path("window.jsonl"));
+  ASSERT_FALSE(window.empty());
+  // The text of a time sorts as the time does.
+  EXPECT_GT(window.front(), eng::format_local_time(before)) << "a reminder lies ahead of the machine's time";
+  EXPECT_LT(window.front(), eng::format_local_time(before + 30 * 86400.0));
+
+  ASSERT_EQ(play("--script \"" + path("recording.jsonl").string() + "\""), 0) << err_;
+  EXPECT_EQ(reminders(path("trace.jsonl")), window);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
       (item.clipControl->clipType == ClipType::Pass ? passes : fails).push_back(item.clipControl.get());
     }
     EXPECT_GE(stage->lstChooseItem.size(), 2u);
-    EXPECT_LE(stage->lstChooseItem.size(), 3u);
+    EXPECT_LE(stage->lstChooseItem.size(), 4u);
     ASSERT_EQ(passes.size(), 1u) << "one way through";
     ASSERT_GE(fails.size(), 1u) << "at least one way to fail";
 

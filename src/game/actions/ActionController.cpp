@@ -49,15 +49,15 @@ void ActionController::on_destroy() { StopAction(); }
 void ActionController::OnAction() {
   if (hasStopped) return;
   switch (actionType) {
-    case ActionType::Anim: invoke("OnActionAnim", Seconds(timeDelay)); break;
-    case ActionType::Active: invoke("OnActionActive", Seconds(timeDelay)); break;
-    case ActionType::FadeScene: invoke("OnActionFadeScene", Seconds(timeDelay)); break;
-    case ActionType::ZoomCamera: invoke("OnActionZoomCamera", Seconds(timeDelay)); break;
-    case ActionType::Shake: invoke("OnActionShake", Seconds(timeDelay)); break;
-    case ActionType::ChangeOrderLayer: invoke("OnActionChangeOrderLayer", Seconds(timeDelay)); break;
-    case ActionType::FadeSpine: invoke("OnActionFadeSpine", Seconds(timeDelay)); break;
-    case ActionType::KillAll: invoke("OnActionKillAll", Seconds(timeDelay)); break;
-    case ActionType::Init: invoke("OnActionInit", Seconds(timeDelay)); break;
+    case ActionType::Anim: invoke(&ActionController::OnActionAnim, Seconds(timeDelay)); break;
+    case ActionType::Active: invoke(&ActionController::OnActionActive, Seconds(timeDelay)); break;
+    case ActionType::FadeScene: invoke(&ActionController::OnActionFadeScene, Seconds(timeDelay)); break;
+    case ActionType::ZoomCamera: invoke(&ActionController::OnActionZoomCamera, Seconds(timeDelay)); break;
+    case ActionType::Shake: invoke(&ActionController::OnActionShake, Seconds(timeDelay)); break;
+    case ActionType::ChangeOrderLayer: invoke(&ActionController::OnActionChangeOrderLayer, Seconds(timeDelay)); break;
+    case ActionType::FadeSpine: invoke(&ActionController::OnActionFadeSpine, Seconds(timeDelay)); break;
+    case ActionType::KillAll: invoke(&ActionController::OnActionKillAll, Seconds(timeDelay)); break;
+    case ActionType::Init: invoke(&ActionController::OnActionInit, Seconds(timeDelay)); break;
     case ActionType::Move:
     case ActionType::Scale:
     case ActionType::Rotation:
@@ -180,7 +180,7 @@ void ActionController::StepChangeSkin() {
 
 void ActionController::StartTimeScaleAnim() {
   if (!HasAnimationState()) {
-    invoke("InvokeCallBack", Seconds(timeAction));
+    invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
     return;
   }
   StartTimedCallbackSequence(&ActionController::StepTimeScale);
@@ -199,12 +199,12 @@ void ActionController::StepSoundRepeat() {
   if (countLoop == -1) {
     PlaySoundLoop();
     const double every = audioClip->length();
-    if (every > 0) invoke_repeating("PlaySoundLoop", every, every);
+    if (every > 0) invoke_repeating(&ActionController::PlaySoundLoop, every, every);
   } else if (countLoop > 0) {
     soundRepeatsLeft = countLoop;
     PlaySoundCount();
     const double every = Seconds(timeAction) / countLoop;
-    if (soundRepeatsLeft > 0 && every > 0) invoke_repeating("PlaySoundCount", every, every);
+    if (soundRepeatsLeft > 0 && every > 0) invoke_repeating(&ActionController::PlaySoundCount, every, every);
   }
 }
 
@@ -225,7 +225,7 @@ void ActionController::PlaySoundCount() {
   ActionLinks::PlayRandomSfx(audioClip, valueFloatTo);
   // N plays, not N + 1: the repetition's last due call falls on the frame the action completes,
   // where it would start the clip only to have it stopped at once.
-  if (--soundRepeatsLeft <= 0) cancel_invoke("PlaySoundCount");
+  if (--soundRepeatsLeft <= 0) cancel_invoke(&ActionController::PlaySoundCount);
 }
 
 void ActionController::StepPlaySoundBg() { ActionLinks::PlayMusicBg(audioClip, valueFloatTo); }
@@ -281,7 +281,7 @@ bool ActionController::OneShotSeconds(float& seconds) {
 
 void ActionController::OnActionAnim() {
   if (!HasAnimationState()) {
-    invoke("InvokeCallBack", Seconds(timeAction));
+    invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
     return;
   }
   switch (animType) {
@@ -289,12 +289,12 @@ void ActionController::OnActionAnim() {
       StartSkeletonAnimation(false);
       float seconds = 0;
       OneShotSeconds(seconds);
-      invoke("InvokeCallBack", Seconds(seconds));
+      invoke(&ActionController::InvokeCallBack, Seconds(seconds));
       break;
     }
     case AnimType::Loop:
       StartSkeletonAnimation(true);
-      invoke("InvokeCallBack", Seconds(timeAction));
+      invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
       break;
     default: break;
   }
@@ -302,7 +302,7 @@ void ActionController::OnActionAnim() {
 
 void ActionController::StartMoveCombo() {
   if (!HasAnimationState()) {
-    invoke("InvokeCallBack", Seconds(timeDelay));
+    invoke(&ActionController::InvokeCallBack, Seconds(timeDelay));
     return;
   }
   eng::Tween seq = NewSequence();
@@ -341,13 +341,13 @@ void ActionController::OnActionFadeSpine() {
 void ActionController::OnActionActive() {
   for (const auto& target : goTarget)
     if (eng::Node* node = target.get()) node->set_active(valueBoolTo);
-  invoke("InvokeCallBack", Seconds(timeAction));
+  invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }
 
 void ActionController::OnActionFadeScene() {
   ActionLinks::FadeInPanel(1.0f);
-  invoke("InvokeOnfadeOut", kFadeSceneOutDelay);
-  invoke("InvokeCallBack", Seconds(timeAction));
+  invoke(&ActionController::InvokeOnfadeOut, kFadeSceneOutDelay);
+  invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }
 
 void ActionController::InvokeOnfadeOut() { ActionLinks::FadeOutPanel(); }
@@ -356,7 +356,7 @@ void ActionController::OnActionZoomCamera() {
   float mainSize = 0;
   if (eng::Camera* camera = currentCamera.get(); camera && ActionLinks::MainCameraOrthoSize(mainSize))
     Tweens().ortho_size(*camera, mainSize + valueFloatTo, timeAction);
-  invoke("InvokeCallBack", Seconds(timeAction));
+  invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }
 
 void ActionController::OnActionShake() {
@@ -366,7 +366,7 @@ void ActionController::OnActionShake() {
     shake.loops(countLoop, loopType.value).ease(easeType.value);
     tweener = shake.id();
   }
-  invoke("OnCompletedShake", Seconds(timeAction));
+  invoke(&ActionController::OnCompletedShake, Seconds(timeAction));
 }
 
 void ActionController::OnCompletedShake() {
@@ -388,7 +388,7 @@ void ActionController::OnActionChangeOrderLayer() {
 
 void ActionController::OnActionKillAll() {
   Tweens().kill_all(false);
-  invoke("InvokeCallBack", Seconds(timeAction));
+  invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }
 
 void ActionController::OnActionInit() {

@@ -5,18 +5,12 @@
 namespace Quorvel::Dravik {
 
 void ActionLoopController::on_enable() {
-  startAnimationEvent = &Signals::Get<StartAnimationEvent>();
-  stopAnimationEvent = &Signals::Get<StopAnimationEvent>();
-  startAnimationEvent->AddListener<&ActionLoopController::OnStartAnimation>(this);
-  stopAnimationEvent->AddListener<&ActionLoopController::OnStopAnimation>(this);
+  subscriptions().add(Signals::Get<StartAnimationEvent>().AddListener<&ActionLoopController::OnStartAnimation>(this));
+  subscriptions().add(Signals::Get<StopAnimationEvent>().AddListener<&ActionLoopController::OnStopAnimation>(this));
   StartStep();
 }
 
-void ActionLoopController::on_disable() {
-  hasStarted = false;
-  if (startAnimationEvent) startAnimationEvent->RemoveListener<&ActionLoopController::OnStartAnimation>(this);
-  if (stopAnimationEvent) stopAnimationEvent->RemoveListener<&ActionLoopController::OnStopAnimation>(this);
-}
+void ActionLoopController::on_disable() { hasStarted = false; }
 
 void ActionLoopController::OnStartAnimation() { StartStep(); }
 

@@ -25,8 +25,6 @@ class ActionLoopController : public eng::Component {
   // Runs CallBackEvent unless it has run since the last stop.
   void StartStep();
 
-  StartAnimationEvent* startAnimationEvent = nullptr;
-  StopAnimationEvent* stopAnimationEvent = nullptr;
   bool hasStarted = false;
 };
 

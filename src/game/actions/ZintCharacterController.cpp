@@ -6,15 +6,9 @@
 namespace Quorvel::Dravik {
 
 void ZintCharacterController::on_enable() {
-  startAnimationEvent = &Signals::Get<StartAnimationEvent>();
-  stopAnimationEvent = &Signals::Get<StopAnimationEvent>();
-  startAnimationEvent->AddListener<&ZintCharacterController::OnStartAnimation>(this);
-  stopAnimationEvent->AddListener<&ZintCharacterController::OnStopAnimation>(this);
-}
-
-void ZintCharacterController::on_disable() {
-  if (startAnimationEvent) startAnimationEvent->RemoveListener<&ZintCharacterController::OnStartAnimation>(this);
-  if (stopAnimationEvent) stopAnimationEvent->RemoveListener<&ZintCharacterController::OnStopAnimation>(this);
+  subscriptions().add(
+      Signals::Get<StartAnimationEvent>().AddListener<&ZintCharacterController::OnStartAnimation>(this));
+  subscriptions().add(Signals::Get<StopAnimationEvent>().AddListener<&ZintCharacterController::OnStopAnimation>(this));
 }
 
 // Normal speed, whatever an action had set before the stop.

@@ -19,16 +19,12 @@ class ZintCharacterController : public eng::Component {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   // Bus handlers.
   void OnStartAnimation();
   void OnStopAnimation();
   void SetTimeScale(float scale);
-
-  StartAnimationEvent* startAnimationEvent = nullptr;
-  StopAnimationEvent* stopAnimationEvent = nullptr;
 };
 
 }  // namespace Quorvel::Dravik

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/ads/AdPlacement.h"
+#include "game/foundation/HandlerList.h"
 #include "game/foundation/RewardedAdSource.h"
-#include "game/foundation/ZintHandler.h"
 #include "platform/core/Math.h"
 
 namespace Quorvel::Ads {
@@ -14,41 +14,9 @@ namespace Quorvel::Ads {
 class AAdManager;
 
 // One event of the ad manager: handlers (receiver, member function) called with the sender and the
-// record. Adding appends; removing drops the last equal entry; raising calls the handlers present
-// when it began, in order.
+// record; see HandlerList for adding and raising.
 template <class Args>
-class AdEvent {
- public:
-  using Handler = Dravik::ZintHandler<AAdManager*, const Args&>;
-
-  void Add(Handler handler) {
-    if (handler) handlers_.push_back(handler);
-  }
-  template <auto Method>
-  void Add(typename Dravik::detail::MethodTraits<decltype(Method)>::Class* receiver) {
-    Add(Handler::template Bind<Method>(receiver));
-  }
-  void Remove(Handler handler) {
-    for (std::size_t i = handlers_.size(); i-- > 0;)
-      if (handlers_[i] == handler) {
-        handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
-  }
-  template <auto Method>
-  void Remove(typename Dravik::detail::MethodTraits<decltype(Method)>::Class* receiver) {
-    Remove(Handler::template Bind<Method>(receiver));
-  }
-  void Raise(AAdManager* sender, const Args& e) const {
-    if (handlers_.empty()) return;
-    const std::vector<Handler> snapshot = handlers_;  // handlers may subscribe or leave meanwhile
-    for (const Handler& h : snapshot) h(sender, e);
-  }
-  [[nodiscard]] int Count() const { return static_cast<int>(handlers_.size()); }
-
- private:
-  std::vector<Handler> handlers_;
-};
+using AdEvent = Dravik::HandlerList<AAdManager*, const Args&>;
 
 class AAdManager : public Dravik::RewardedAdSource {
  public:

@@ -15,9 +15,4 @@ AAdManager* AdManagerFactory::GetAdManager() {
   return manager.get();
 }
 
-void AdManagerFactory::ResetForTests() {
-  Dravik::RewardedAdSource::current = nullptr;
-  adManager.get().reset();
-}
-
 }  // namespace Quorvel::Ads

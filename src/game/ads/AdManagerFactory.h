@@ -13,8 +13,6 @@ class AdManagerFactory {
   AdManagerFactory() = delete;
   // The World's single ad manager, created (not initialised) on the first call there.
   static AAdManager* GetAdManager();
-  // Drops the instance so a test can start from a fresh one; never called by the game.
-  static void ResetForTests();
 
  private:
   static Dravik::WorldLocal<std::unique_ptr<AAdManager>> adManager;

@@ -22,11 +22,6 @@ AppOpenAdManager& AppOpenAdManager::Instance() {
   return *slot;
 }
 
-void AppOpenAdManager::ResetForTests() {
-  Slot().reset();
-  ResumeFromAds = false;
-}
-
 double AppOpenAdManager::Now() {
   eng::ServiceHub* hub = Analytics::detail::Services();
   return hub ? hub->device().clock_seconds() : 0.0;

@@ -13,8 +13,6 @@ class AppOpenAdManager {
  public:
   // The single instance, created on first access with tierIndex 1.
   static AppOpenAdManager& Instance();
-  // Drops the instance so a test can start from a fresh one; never called by the game.
-  static void ResetForTests();
 
   // An ad is held and was loaded less than 4 hours ago.
   [[nodiscard]] bool IsAdAvailable() const;

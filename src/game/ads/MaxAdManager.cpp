@@ -1,6 +1,8 @@
 #include "game/ads/MaxAdManager.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "game/ads/AppOpenAdManager.h"
 #include "game/analytics/AnalyticsRevenueAds.h"
@@ -137,10 +139,13 @@ bool MaxAdManager::ShowAdsToContinue() {
 
 void MaxAdManager::Invoke(std::function<void()> action, int delay) {
   if (!hub) return;
-  hub->schedule(delay / 1000.0, [action = std::move(action)] {
+  // A retry runs from the services' queue, outside any component: what it throws stops here, said
+  // as an error of the ad manager, and the game goes on.
+  hub->schedule(delay / 1000.0, [action = std::move(action), &world = hub->world()] {
     try {
       if (action) action();
-    } catch (...) {  // held by the task and never reported
+    } catch (const std::exception& e) {
+      world.report_error("MaxAdManager", std::string("a delayed ad call failed: ") + e.what());
     }
   });
 }

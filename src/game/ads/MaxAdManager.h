@@ -42,8 +42,8 @@ class MaxAdManager : public AAdManager {
 
   // Loads one interstitial and one rewarded video.
   void PreloadAds();
-  // Runs `action` on the main thread after `delay` milliseconds of game time; a failure inside it
-  // is kept quiet.
+  // Runs `action` on the main thread after `delay` milliseconds of game time; what it throws is
+  // reported as an error of the ad manager.
   void Invoke(std::function<void()> action, int delay);
 
   // The delay of the next reload after a failed load, in seconds (2^min(6, attempt)).

@@ -31,15 +31,10 @@ void SoundController::awake() {
 
 void SoundController::on_enable() {
   if (!isPrimary) return;
-  adsShownEvent = &Signals::Get<FullscreenAdsShownEvent>();
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsShownEvent->AddListener<&SoundController::OnFullscreenAdsShown>(this);
-  adsHiddenEvent->AddListener<&SoundController::OnFullscreenAdsHidden>(this);
-}
-
-void SoundController::on_disable() {
-  if (adsShownEvent) adsShownEvent->RemoveListener<&SoundController::OnFullscreenAdsShown>(this);
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&SoundController::OnFullscreenAdsHidden>(this);
+  subscriptions().add(
+      Signals::Get<FullscreenAdsShownEvent>().AddListener<&SoundController::OnFullscreenAdsShown>(this));
+  subscriptions().add(
+      Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&SoundController::OnFullscreenAdsHidden>(this));
 }
 
 void SoundController::on_destroy() {

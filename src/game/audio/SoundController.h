@@ -63,14 +63,11 @@ class SoundController : public eng::Component {
   Clip Ding;
 
   std::vector<eng::Ref<eng::AudioSource>> audioSources;  // the effect pool; only grows
-  FullscreenAdsShownEvent* adsShownEvent = nullptr;
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   bool isShowingFullscreenAds = false;
 
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void on_destroy() override;
 
  private:

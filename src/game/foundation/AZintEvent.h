@@ -2,54 +2,50 @@
 // AZintEvent<T1, T2>. Each instance owns an ordered handler list; see Signals for the one instance
 // per event type.
 //
+// Subscribing hands back an eng::Connection that owns the entry; the subscriber keeps it (a component
+// in its subscriptions()) and nothing is removed by hand. Only the event itself publishes.
+//
 // Dispatch rule: the handlers called are those in the list when the dispatch began. A handler that
 // adds or removes handlers (itself included) changes only later dispatches; a dispatch started from
 // inside a handler sees the list as it is at that moment. The list is copied on write only while a
 // dispatch holds it, so a dispatch itself never allocates.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/foundation/BusTrace.h"
 #include "game/foundation/IZintEvent.h"
 #include "game/foundation/ZintHandler.h"
+#include "platform/core/Connection.h"
 
 namespace Quorvel::Dravik {
 
 template <class... Args>
-class AZintEvent : public IZintEvent {
+class AZintEvent : public IZintEvent, private eng::Disconnector {
   static_assert(sizeof...(Args) <= 2, "bus events carry no, one or two payload values");
 
  public:
   using Handler = ZintHandler<Args...>;
 
-  ~AZintEvent() override { Release(callback); }
-
-  // Appends the handler (a second entry when it is already present); an empty handler is ignored.
-  void AddListener(Handler handler) {
-    if (!handler) return;
-    Writable().items.push_back(handler);
-  }
-  template <auto Method>
-  void AddListener(typename detail::MethodTraits<decltype(Method)>::Class* receiver) {
-    AddListener(Handler::template Bind<Method>(receiver));
+  ~AZintEvent() override {
+    anchor_->publisher = nullptr;  // connections that outlive the event release nothing
+    Release(callback);
   }
 
-  // Removes the last entry equal to the handler; nothing when there is none.
-  void RemoveListener(Handler handler) {
-    if (!callback || !handler) return;
-    const auto& items = callback->items;
-    for (std::size_t i = items.size(); i-- > 0;) {
-      if (items[i] == handler) {
-        auto& list = Writable().items;
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
-    }
+  // Appends the handler (a second entry when it is already present) and hands back the connection
+  // that owns the entry: releasing or destroying it removes exactly that entry. An empty handler
+  // is not added and gives an empty connection.
+  [[nodiscard]] eng::Connection AddListener(Handler handler) {
+    if (!handler) return {};
+    const std::uint64_t id = ++lastId_;
+    Writable().items.push_back(Entry{handler, id});
+    return eng::Connection(anchor_, id);
   }
   template <auto Method>
-  void RemoveListener(typename detail::MethodTraits<decltype(Method)>::Class* receiver) {
-    RemoveListener(Handler::template Bind<Method>(receiver));
+  [[nodiscard]] eng::Connection AddListener(typename detail::MethodTraits<decltype(Method)>::Class* receiver) {
+    return AddListener(Handler::template Bind<Method>(receiver));
   }
 
   // Removes every entry.
@@ -73,13 +69,13 @@ class AZintEvent : public IZintEvent {
     if (list->items.size() == 1) {
       // The usual case: a copy of the one handler is the whole snapshot, and nothing here touches
       // the list after the call, so it needs no pin.
-      const Handler only = list->items.front();
+      const Handler only = list->items.front().handler;
       only(args...);
       return;
     }
     ++list->refs;
     const Pin pin{list};
-    for (const Handler& h : list->items) h(args...);
+    for (const Entry& e : list->items) e.handler(args...);
   }
 
   [[nodiscard]] int ListenerCount() const { return callback ? static_cast<int>(callback->items.size()) : 0; }
@@ -88,8 +84,12 @@ class AZintEvent : public IZintEvent {
   AZintEvent() = default;
 
  private:
+  struct Entry {
+    Handler handler;
+    std::uint64_t id;  // what its connection names it by
+  };
   struct List {
-    std::vector<Handler> items;
+    std::vector<Entry> items;
     int refs = 1;  // the event's own reference plus one per running dispatch
   };
   struct Pin {
@@ -112,7 +112,21 @@ class AZintEvent : public IZintEvent {
     return *callback;
   }
 
+  void disconnect(std::uint64_t id) noexcept override {
+    if (!callback) return;
+    const auto& items = callback->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].id == id) {
+        auto& list = Writable().items;  // copying a list of trivially copyable entries
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+
   List* callback = nullptr;
+  std::uint64_t lastId_ = 0;
+  std::shared_ptr<eng::ConnectionAnchor> anchor_ = std::make_shared<eng::ConnectionAnchor>(eng::ConnectionAnchor{this});
   // The context this event belongs to (the one current when Signals made it); read on every
   // dispatch instead of the thread's current context, which costs a thread-local lookup.
   GameContext* context_ = &GameContext::Current();

@@ -1,6 +1,6 @@
 // The registry of bus events: exactly one instance of each event type per World (its GameContext).
 //
-//   Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this);
+//   subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
 //   Signals::Get<WinEvent>().Dispatch(isSaveHim);
 #pragma once
 #include <concepts>

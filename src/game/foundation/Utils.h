@@ -131,8 +131,6 @@ class Utils {
     return static_cast<bool>(isRewardedVideoAvailable());
   }
 
-  [[nodiscard]] static bool IsIOS145AndAbove() { return false; }
-
   // The random of the bound World, or a fixed-seed one when no World is bound (unit tests).
   [[nodiscard]] static eng::Random& GameRandom();
 };

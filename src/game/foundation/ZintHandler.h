@@ -1,6 +1,8 @@
 // A bus handler: a receiver and one of its member functions (or a free function), bound through a
 // stub instantiated per function. Two handlers built from the same receiver and function compare
-// equal, so a component removes its subscription by building the handler again.
+// equal. The receiver's type is erased inside the handler only: the stub restores it, and nothing
+// outside can read it back. An entry never outlives its receiver because the receiver holds the
+// entry's connection (see AZintEvent).
 //
 //   auto h = ZintHandler<bool>::Bind<&GamePlayController::OnWin>(this);
 //   auto f = ZintHandler<int>::Bind<&FreeFunction>();
@@ -50,7 +52,6 @@ class ZintHandler {
   }
 
   [[nodiscard]] explicit operator bool() const noexcept { return stub_ != nullptr; }
-  [[nodiscard]] const void* receiver() const noexcept { return receiver_; }
 
   void operator()(Args... args) const { stub_(receiver_, args...); }
 

@@ -11,6 +11,9 @@
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTree.h"
 
 namespace Quorvel::Dravik {
 
@@ -20,19 +23,13 @@ constexpr double kCloseAfterMarkSeconds = 1.0;
 }  // namespace
 
 void ChooseStagePopup::on_enable() {
-  Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this);
-  Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this);
-}
-
-void ChooseStagePopup::on_disable() {
-  Signals::Get<ChooseFailItem>().RemoveListener<&ChooseStagePopup::OnChooseFail>(this);
-  Signals::Get<ChooseSuccessItem>().RemoveListener<&ChooseStagePopup::OnChooseSuccess>(this);
+  subscriptions().add(Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this));
+  subscriptions().add(Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this));
 }
 
 void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   OnOpen();
   node().transform().set_local_scale({0, 0, 0});
-  eng::tweens(world()).local_scale(node(), eng::Vec3::one(), kPopInSeconds).ease(eng::Ease::OutBack);
   isShow = true;
   isClick = false;
   firstChoiceTaken = false;
@@ -43,7 +40,10 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
   lstItemChoose.clear();
   eng::Resources* resources = GameContext::Of(world()).resources;
-  if (!itemButton || !resources) return;
+  const auto popIn = [this](float scale) {
+    eng::tweens(world()).local_scale(node(), eng::Vec3{scale, scale, 1}, kPopInSeconds).ease(eng::Ease::OutBack);
+  };
+  if (!itemButton || !resources) return popIn(1);
   for (const ChooseItem& item : lstItem) {
     eng::Node* made = resources->instantiate(*itemButton, world(), &node());
     ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
@@ -58,6 +58,8 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
     button->ID = clip ? clip->id : -1;
     lstItemChoose.emplace_back(button);
   }
+  // A row wider than the popup's own rectangle (four options) shrinks as a whole to fit it.
+  popIn(RowFit());
   // What the player sees, in screen order, so a trace says which option a tap picked.
   eng::Value::Array shown;
   for (const auto& ref : lstItemChoose)
@@ -67,6 +69,17 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
           {{"id", eng::Value(button->ID)}, {"picture", picture ? eng::Value(picture->path) : eng::Value{}}}));
     }
   world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
+}
+
+float ChooseStagePopup::RowFit() {
+  const auto* group = node().get_component<eng::HorizontalLayoutGroup>();
+  if (!group || !node().get_component<eng::RectTransform>() || lstItemChoose.empty()) return 1;
+  float row = group->spacing_ * static_cast<float>(lstItemChoose.size() - 1);
+  for (const auto& ref : lstItemChoose)
+    if (const ItemChooseButton* button = ref.get())
+      if (const auto* rect = button->node().get_component<eng::RectTransform>()) row += rect->size_delta().x;
+  const float room = eng::resolve_frame(node()).size.x;
+  return row > room && room > 0 ? room / row : 1;
 }
 
 void ChooseStagePopup::OnClose() {

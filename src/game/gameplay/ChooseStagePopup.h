@@ -35,7 +35,6 @@ class ChooseStagePopup : public Popup {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterGameplay(eng::Registry& registry);
@@ -44,6 +43,8 @@ class ChooseStagePopup : public Popup {
   void OnChooseFail(int id);
   void OnChooseSuccess(int id);
   void MarkAndClose(int id, bool success);
+  // The scale at which the laid-out row of buttons fits the popup's width (1 when it fits as it is).
+  float RowFit();
 
   eng::AssetPtr<eng::Prefab> itemButton;  // authored: the option button, with an ItemChooseButton
   std::vector<eng::Ref<ItemChooseButton>> lstItemChoose;

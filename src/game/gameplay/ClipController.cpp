@@ -40,13 +40,8 @@ StageController* ClipController::Stage() {
 }
 
 void ClipController::on_enable() {
-  listensNextStage = static_cast<bool>(nextStage);
-  if (listensNextStage) Signals::Get<StartNextStageEvent>().AddListener<&ClipController::OnStartNextStage>(this);
-}
-
-void ClipController::on_disable() {
-  if (listensNextStage) Signals::Get<StartNextStageEvent>().RemoveListener<&ClipController::OnStartNextStage>(this);
-  listensNextStage = false;
+  if (nextStage)
+    subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&ClipController::OnStartNextStage>(this));
 }
 
 void ClipController::OnPlayClip() {

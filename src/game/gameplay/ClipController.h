@@ -45,7 +45,6 @@ class ClipController : public eng::Component {
  protected:
   void start() override;
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterGameplay(eng::Registry& registry);
@@ -64,7 +63,6 @@ class ClipController : public eng::Component {
   bool isFadeNextStage = false;         // authored: move on behind the fade panel
   bool isSaveHim = true;                // authored: sent with WinEvent and LoseEvent
   eng::Ref<StageController> curentStage;  // the stage on the parent node (none under the story)
-  bool listensNextStage = false;          // subscribed to StartNextStageEvent at enable
   bool stageLookedUp = false;
 };
 

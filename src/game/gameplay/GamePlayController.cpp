@@ -34,20 +34,15 @@ void GamePlayController::on_destroy() {
 }
 
 void GamePlayController::on_enable() {
-  Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this);
-  Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this);
-  Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this);
-  Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsHiddenEvent->AddListener<&GamePlayController::OnFullscreenAdsHidden>(this);
-}
-
-void GamePlayController::on_disable() {
-  Signals::Get<WinEvent>().RemoveListener<&GamePlayController::OnWin>(this);
-  Signals::Get<LoseEvent>().RemoveListener<&GamePlayController::OnLose>(this);
-  Signals::Get<StartCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentStage>(this);
-  Signals::Get<StartLastIntroCurrentStageEvent>().RemoveListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this);
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&GamePlayController::OnFullscreenAdsHidden>(this);
+  subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
+  subscriptions().add(Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this));
+  subscriptions().add(
+      Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this));
+  subscriptions().add(
+      Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(
+          this));
+  subscriptions().add(
+      Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&GamePlayController::OnFullscreenAdsHidden>(this));
 }
 
 namespace {
@@ -71,10 +66,6 @@ bool GamePlayController::SelectLevel(int levelId) {
 
 void GamePlayController::StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
   if (InstantiateLevel(levelResource, levelId)) DoStartLevel();
-}
-
-void GamePlayController::TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {
-  InstantiateLevel(levelResource, levelId);
 }
 
 bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId) {

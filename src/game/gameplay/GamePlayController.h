@@ -47,8 +47,6 @@ class GamePlayController : public eng::Component {
   bool SelectLevel(int levelId);
   // Replaces the level in play with a new instance of `levelResource` and starts it.
   void StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
-  // As StartLevelWithResource, without starting the level.
-  void TEST_StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
 
   // Enter play: the current stage's intro, its last intro, or the level's story clip.
   void StartPlayCurrentLevel();
@@ -84,7 +82,6 @@ class GamePlayController : public eng::Component {
  protected:
   void start() override;
   void on_enable() override;
-  void on_disable() override;
   void on_destroy() override;
 
  private:
@@ -103,7 +100,6 @@ class GamePlayController : public eng::Component {
   void SilenceLevelRun(LevelController& level, bool muted);
 
   eng::Ref<eng::Node> transParentLevel;  // authored: holds only the level in play
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   GameStatus gameStatus = GameStatus::Playing;
   int stageId = 0;  // the stage that starts when the interstitial closes
   Ads::AAdManager* adManager = nullptr;

@@ -62,7 +62,7 @@ void RegisterGameplay(eng::Registry& registry) {
       .field("id", &StageController::id)
       .field("timeDelay", &StageController::timeDelay)
       .field("lstChooseItem", &StageController::lstChooseItem)
-      .field("stageIntroClip", &StageController::stageIntroClip)
+      .field("stageIntroClip", &StageController::stageIntroClip, eng::required)
       .field("lastIntroClip", &StageController::lastIntroClip)
       .field("eventStartClip", &StageController::eventStartClip)
       .method("OnStartStage", &StageController::OnStartStage)

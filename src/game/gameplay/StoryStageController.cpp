@@ -34,11 +34,8 @@ void StoryStageController::start() {
 }
 
 void StoryStageController::on_enable() {
-  Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
-}
-
-void StoryStageController::on_disable() {
-  Signals::Get<SkipIntroEpEvent>().RemoveListener<&StoryStageController::OnSkipIntroButtonEvent>(this);
+  subscriptions().add(
+      Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this));
 }
 
 void StoryStageController::OnStartStage() {
@@ -61,7 +58,7 @@ void StoryStageController::OnSkipIntroButtonEvent() {
       this,
       [this] {
         if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
-        invoke("InvokeOnfadeOut", kSkipFadeOutSeconds);
+        invoke(&StoryStageController::InvokeOnfadeOut, kSkipFadeOutSeconds);
       },
       kSkipFadeDelaySeconds);
 }

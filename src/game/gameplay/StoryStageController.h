@@ -35,7 +35,6 @@ class StoryStageController : public eng::Component {
   void awake() override;
   void start() override;
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterGameplay(eng::Registry& registry);

@@ -31,11 +31,9 @@ void DefaultSerializer::Serialize(const std::vector<std::unique_ptr<PendingNotif
 std::optional<std::vector<std::unique_ptr<IGameNotification>>> DefaultSerializer::Deserialize(
     IGameNotificationsPlatform& platform) {
   lastError_.clear();
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  eng::NotificationFileRead read = eng::decode_notifications(bytes.str());
+  eng::NotificationFileLoad load = eng::load_notification_file(file_);
+  if (load.missing) return std::nullopt;
+  eng::NotificationFileRead& read = load.read;
   if (!read.error.empty()) {
     lastError_ = file_.string() + ": " + read.error;
     return std::nullopt;

@@ -75,7 +75,7 @@ void LocalNotificationsManager::Initialize(const std::vector<LocalNotificationCh
   }
   platform = std::move(android);
   pendingNotifications.clear();
-  platform->NotificationReceived.Add<&LocalNotificationsManager::OnNotificationReceived>(this);
+  notificationReceived = platform->NotificationReceived.Add<&LocalNotificationsManager::OnNotificationReceived>(this);
   if (!serializer) {
     const eng::PreferenceStore* prefs = Dravik::GameContext::Of(world()).prefs;
     const std::filesystem::path folder = !hub->data_folder().empty() ? hub->data_folder()
@@ -173,7 +173,7 @@ void LocalNotificationsManager::OnNotificationReceived(IGameNotification& notifi
 
 void LocalNotificationsManager::on_destroy() {
   if (!platform) return;
-  platform->NotificationReceived.Remove<&LocalNotificationsManager::OnNotificationReceived>(this);
+  notificationReceived.release();
   if (auto* android = dynamic_cast<Android::AndroidNotificationsPlatform*>(platform.get())) android->Dispose();
   inForeground = false;
 }

@@ -74,6 +74,7 @@ class LocalNotificationsManager : public eng::Component {
   void OnNotificationReceived(IGameNotification& notification);
 
   std::unique_ptr<IGameNotificationsPlatform> platform;
+  eng::Connection notificationReceived;  // from platform, held from initializing to destroying
   std::vector<std::unique_ptr<PendingNotification>> pendingNotifications;
   std::unique_ptr<IPendingNotificationsSerializer> serializer;
   bool initialized = false;

@@ -19,12 +19,8 @@ void NotificationGateway::awake() { notificationsManager = node().get_component<
 
 void NotificationGateway::on_enable() {
   if (notificationsManager)
-    notificationsManager->LocalNotificationDelivered.Add<&NotificationGateway::OnLocalNotificationDelivered>(this);
-}
-
-void NotificationGateway::on_disable() {
-  if (notificationsManager)
-    notificationsManager->LocalNotificationDelivered.Remove<&NotificationGateway::OnLocalNotificationDelivered>(this);
+    subscriptions().add(
+        notificationsManager->LocalNotificationDelivered.Add<&NotificationGateway::OnLocalNotificationDelivered>(this));
 }
 
 void NotificationGateway::start() {

@@ -40,7 +40,6 @@ class NotificationGateway : public eng::Component {
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
 };
 

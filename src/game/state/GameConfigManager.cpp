@@ -33,6 +33,13 @@ std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) con
   return std::string(Dravik::ObjTag::LevelPath) + std::to_string(static_cast<std::int64_t>(levelId) + gameconfig.levelStart);
 }
 
-GameConfig GameConfigManager::Current() { return instance ? instance->gameconfig : Config::GameConfig::Load(); }
+GameConfig GameConfigManager::Current() {
+  if (instance) return instance->gameconfig;
+  // Before the manager wakes (or after it goes): the asset as read once for this World, so a
+  // question never costs a file read and the answers do not change behind the game's back.
+  std::optional<Config::GameConfig>& read = readEarly.get();
+  if (!read && Dravik::GameContext::Current().resources) read = Config::GameConfig::Load();
+  return read ? *read : Config::GameConfig{};
+}
 
 }  // namespace Quorvel::Config

@@ -1,6 +1,7 @@
 // Loads and holds the configuration assets for the whole run.
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "game/foundation/GameContext.h"
 #include "game/foundation/LevelPaths.h"
@@ -23,11 +24,12 @@ class GameConfigManager : public eng::Component, public Dravik::LevelPaths {
   // when there is one; nothing for a missing entry.
   [[nodiscard]] std::optional<std::string> LevelResourcePath(int levelId) const override;
 
-  // The configuration of the running game: the instance's, or the asset loaded on the spot when no
-  // configuration manager exists yet.
+  // The configuration of the running game: the instance's, or when no configuration manager exists
+  // the asset as first read in this World (never read again).
   [[nodiscard]] static Config::GameConfig Current();
 
   static inline Dravik::WorldLocal<GameConfigManager*> instance{nullptr};
+  static inline Dravik::WorldLocal<std::optional<Config::GameConfig>> readEarly{std::nullopt};
   Config::GameConfig gameconfig;
   std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
 

@@ -74,15 +74,8 @@ void GameManager::awake() {
 
 void GameManager::on_enable() {
   if (!isPrimary) return;
-  intersShowCompletedEvent = &Signals::Get<IntersShowCompletedEvent>();
-  maxInitializedEvent = &Signals::Get<MAXInitializedEvent>();
-  intersShowCompletedEvent->AddListener<&GameManager::SetLastTimeShowIntersAds>(this);
-  maxInitializedEvent->AddListener<&GameManager::OnMAXInitialized>(this);
-}
-
-void GameManager::on_disable() {
-  if (intersShowCompletedEvent) intersShowCompletedEvent->RemoveListener<&GameManager::SetLastTimeShowIntersAds>(this);
-  if (maxInitializedEvent) maxInitializedEvent->RemoveListener<&GameManager::OnMAXInitialized>(this);
+  subscriptions().add(
+      Signals::Get<IntersShowCompletedEvent>().AddListener<&GameManager::SetLastTimeShowIntersAds>(this));
 }
 
 void GameManager::start() {
@@ -104,7 +97,7 @@ void GameManager::on_destroy() {
 
 void GameManager::on_application_pause(bool paused) {
   if (paused || !isPrimary) return;
-  userData.appOpenCount += 1;
+  userData.appOpenCount = CountOneMore(userData.appOpenCount);
   SaveUserData();
 }
 
@@ -118,7 +111,7 @@ void GameManager::SetCurrentState(GameState state) {
 void GameManager::SetLastTimeShowIntersAds() { lastTimeShowInters = world().time(); }
 
 void GameManager::HandleUserFailCountChange() {
-  userData.failCount += 1;
+  userData.failCount = CountOneMore(userData.failCount);
   SaveUserData();
 }
 

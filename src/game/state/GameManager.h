@@ -26,7 +26,7 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   void SaveLevelData();
   [[nodiscard]] float GetMainCameraOrthoSize() const { return mainCameraOthorSize; }
   // The 1-based number of the current level.
-  [[nodiscard]] int GetCurrentLevelId() const override { return levelData.Current + 1; }
+  [[nodiscard]] int GetCurrentLevelId() const override { return CountOneMore(levelData.Current); }
   [[nodiscard]] static int GetStageIndex(int levelId, int stageId) { return stageId + levelId * 10; }
   [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
   [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }
@@ -42,7 +42,6 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   [[nodiscard]] int GetAOAStart() const;
   // Asks the in-app review service for a review; outcome and failures are not reported.
   void RequestInAppReview();
-  void OnMAXInitialized() {}
 
   [[nodiscard]] GameState CurrentState() const { return currentState; }
   // Changes the state; every change is traced as {"state": name}.
@@ -55,15 +54,12 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   bool FirebaseAppIsReady = false;
   // Game seconds the interstitial pacing counts from; -1 until first set.
   double lastTimeShowInters = -1.0;
-  IntersShowCompletedEvent* intersShowCompletedEvent = nullptr;
-  MAXInitializedEvent* maxInitializedEvent = nullptr;
   float mainCameraOthorSize = 0;
   eng::InAppReview* reviewClient = nullptr;
 
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void on_destroy() override;
   void on_application_pause(bool paused) override;

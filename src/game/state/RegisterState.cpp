@@ -16,8 +16,7 @@ void RegisterState(eng::Registry& registry) {
       .method("HandleUserFailCountChange", &GameManager::HandleUserFailCountChange)
       .method("SaveUserData", &GameManager::SaveUserData)
       .method("SaveLevelData", &GameManager::SaveLevelData)
-      .method("RequestInAppReview", &GameManager::RequestInAppReview)
-      .method("OnMAXInitialized", &GameManager::OnMAXInitialized);
+      .method("RequestInAppReview", &GameManager::RequestInAppReview);
   registry.add<LevelManager>("LevelManager")
       .field("unlockAllLevelForTest", &LevelManager::unlockAllLevelForTest)
       .method("UpdateCurrentLevel", &LevelManager::UpdateCurrentLevel)

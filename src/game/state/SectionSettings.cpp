@@ -106,12 +106,13 @@ void SectionSettings::SetOptionPosY(float y) {
 void SectionSettings::RegisterKeys(eng::PrefSchema& schema) {
   schema.add(std::string(USER_DATA_KEY), ToJson(Dravik::UserData{}), "the player's record (JSON text)");
   schema.add(std::string(LEVEL_DATA_KEY), ToJson(Dravik::LevelData{}), "progress through the levels (JSON text)");
-  schema.add(std::string(SOUND_ENABLE_KEY), 1, "sound effects on (1) or off (0)");
-  schema.add(std::string(MUSIC_ENABLE_KEY), 1, "music on (1) or off (0)");
+  schema.add_switch(std::string(SOUND_ENABLE_KEY), true, "sound effects on (1) or off (0)");
+  schema.add_switch(std::string(MUSIC_ENABLE_KEY), true, "music on (1) or off (0)");
   schema.add(std::string(CURRENT_LANGUAGE_KEY), std::string(DEFAULT_LANGUAGE), "the language of the texts");
-  schema.add(std::string(RATE_KEY), 0, "the rating prompt has been shown (1)");
+  schema.add_switch(std::string(RATE_KEY), false, "the rating prompt has been shown (1)");
   schema.add(std::string(OPTION_POS_Y_KEY), DEFAULT_OPTION_POS_Y, "height of the option panel, reference pixels");
-  schema.add_family(std::string(STORY_INTRO_KEY), 0, "StoryIntro_<level>: that level's story was watched (1)");
+  schema.add_switch(std::string(STORY_INTRO_KEY), false, "StoryIntro_<level>: that level's story was watched (1)",
+                    /*family=*/true);
   for (std::string_view record : {USER_DATA_KEY, LEVEL_DATA_KEY})
     schema.add_family(std::string(record) + std::string(UNREADABLE_SUFFIX), std::string(),
                       "a damaged copy of " + std::string(record) + ", kept as it was found");

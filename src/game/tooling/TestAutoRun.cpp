@@ -15,9 +15,9 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/StageController.h"
+#include "game/state/GameConfigManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/LevelManager.h"
-#include "game/tooling/TestAutoRunData.h"
 #include "game/ui/FailPopup.h"
 #include "game/ui/Menu.h"
 #include "game/ui/WinPopup.h"
@@ -42,6 +42,12 @@ std::string F2(float seconds) {
   return text;
 }
 
+// Levels a chapter, as the game configuration says (one when it says none, so nothing divides by 0).
+int LevelsPerChapter() {
+  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+  return perChapter > 0 ? perChapter : 1;
+}
+
 constexpr std::string_view kTimingHeader = "level,stage,stageIntro,clip1,clip2,clip3\n";
 constexpr std::string_view kSoundHeader = "level,soundused\n";
 
@@ -58,26 +64,13 @@ void TestAutoRun::on_destroy() {
 
 void TestAutoRun::on_enable() {
   if (!GameManager::InTestApp()) return;
-  subscribed = true;
-  Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this);
-}
-
-void TestAutoRun::on_disable() {
-  if (!subscribed) return;
-  subscribed = false;
-  Signals::Get<FinishLoadingEvent>().RemoveListener<&TestAutoRun::OnLoadingFinished>(this);
-  Signals::Get<TestClipStartEvent>().RemoveListener<&TestAutoRun::OnClipStart>(this);
-  Signals::Get<TestClipEndEvent>().RemoveListener<&TestAutoRun::OnClipEnd>(this);
-  Signals::Get<TestStageStartEvent>().RemoveListener<&TestAutoRun::OnStageStart>(this);
-  Signals::Get<TestLevelWinEvent>().RemoveListener<&TestAutoRun::OnLevelWin>(this);
-  Signals::Get<TestLevelLoseEvent>().RemoveListener<&TestAutoRun::OnLevelLose>(this);
-  Signals::Get<StartNextStageEvent>().RemoveListener<&TestAutoRun::OnNextStage>(this);
+  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this));
+  subscriptions().add(Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this));
+  subscriptions().add(Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this));
 }
 
 void TestAutoRun::start() {
@@ -88,13 +81,6 @@ void TestAutoRun::start() {
   if (goFullscreenTransparent) goFullscreenTransparent->set_active(true);
   strWrite = std::string(kTimingHeader);
   strSound = std::string(kSoundHeader);
-  if (TestAutoRunData::OnNextStage) {
-    // Only the repeat mode's button reloads the scene: the reloaded run repeats too.
-    hasRepeatLevelOrStage = true;
-    Utils::IsTestRepeat = true;
-    repeatLevelId = TestAutoRunData::repeatLevelId;
-    repeatStageId = TestAutoRunData::repeatStageId;
-  }
   if (butNextStage) butNextStage->node().set_active(hasRepeatLevelOrStage);
 }
 
@@ -107,7 +93,8 @@ void TestAutoRun::OnLoadingFinished() {
 }
 
 void TestAutoRun::LoadLevel(int levelIndex, double wait) {
-  Utils::IsTestRepeatStoryIntro = hasRepeatLevelOrStage && currentLevelId % 5 == 0 && repeatStageId == 1;
+  Utils::IsTestRepeatStoryIntro =
+      hasRepeatLevelOrStage && currentLevelId % LevelsPerChapter() == 0 && repeatStageId == 1;
   TaskUtil::Schedule(
       this,
       [this, levelIndex] {
@@ -116,9 +103,11 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
           Finish(RunEnd::LevelMissing, "level " + std::to_string(levelIndex + 1) + ": no level resource");
           return;
         }
+        CloseStageLine();
         strWrite += std::to_string(levelIndex + 1);
-        if ((levelIndex + 1) % 5 != 1) strWrite += "\n";
-        strStage.clear();
+        // A story level's line ends with its story's time; a replay from a later stage plays no story.
+        const bool storyPlays = hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % LevelsPerChapter() == 1;
+        if (!storyPlays) strWrite += "\n";
         // Clips of the level being replaced may still report their end; only those started from
         // here on are timed.
         storyTimed = false;
@@ -147,7 +136,9 @@ void TestAutoRun::PlayNormal() {
 }
 
 void TestAutoRun::PlayRepeat() {
-  eng::tweens(world()).kill_all(false);
+  // A replay from a later stage stops what the level's start set moving; a replayed story is left
+  // to play to its end, since the end of its last tween is what ends it.
+  if (!Utils::IsTestRepeatStoryIntro) eng::tweens(world()).kill_all(false);
   hasNewStage = true;
   onPlay = true;
   hasStageContinued = false;
@@ -156,12 +147,12 @@ void TestAutoRun::PlayRepeat() {
   const int count = static_cast<int>(levelController->lstStageController.size());
   const int s = std::clamp(repeatStageId, 1, count);
   currentStageId = s - 1;
-  stageController = levelController->lstStageController[static_cast<std::size_t>(currentStageId)].get();
+  stageController = levelController->lstStageController[static_cast<std::size_t>(currentStageId)];
   TaskUtil::Schedule(
       this,
       [this] {
         if (Utils::IsTestRepeatStoryIntro) return;
-        if (stageController) stageController->OnStartStage();
+        if (StageController* stage = stageController.get()) stage->OnStartStage();
         if (Menu::instance) Menu::instance->OnShowGame();
         if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
       },
@@ -180,6 +171,7 @@ void TestAutoRun::OnStageStart(StageController* stage) {
     listStageClipIndex = OptionOrder(*stage);
     stageController = stage;
     timeStageIntro = Now();
+    strStage = "," + std::to_string(stage->id);
     hasStageContinued = currentStageId > 0;
   }
 }
@@ -188,7 +180,7 @@ void TestAutoRun::StageStartStep(StageController* stage) {
   if (!onPlay) return;
   stageController = stage;
   if (!hasNewStage) return;
-  if (strStage.size() > 3) strWrite += strStage + "\n";
+  CloseStageLine();
   timeStageIntro = Now();
   strStage = "," + std::to_string(stage->id);
   listStageClipIndex = OptionOrder(*stage);
@@ -255,6 +247,7 @@ void TestAutoRun::OnClipEnd(int /*id*/, ClipType clipType) {
       if (hasRepeatLevelOrStage && clipType == ClipType::Pass && levelController &&
           currentStageId < static_cast<int>(levelController->lstStageController.size()) - 1) {
         ++repeatsDone;
+        CloseStageLine();
         WriteTexts();
         LoadLevel(currentLevelId, 1.0);
       }
@@ -283,7 +276,7 @@ void TestAutoRun::OptionStep() {
       [this] {
         if (listStageClipIndex.empty()) {
           // Every option of the stage was tried and none passed: the run cannot go on.
-          const int stage = stageController ? StageNumber(*stageController) : 0;
+          const int stage = StageInPlay();
           Finish(RunEnd::NoOptionLeft, "level " + std::to_string(currentLevelId + 1) + ", stage " +
                                            std::to_string(stage) + ": every option fails");
           return;
@@ -294,11 +287,12 @@ void TestAutoRun::OptionStep() {
 }
 
 void TestAutoRun::ChooseNext() {
-  if (listStageClipIndex.empty() || !stageController) return;
+  StageController* stage = stageController.get();
+  if (listStageClipIndex.empty() || !stage) return;
   const auto index = static_cast<std::size_t>(listStageClipIndex.front());
   listStageClipIndex.erase(listStageClipIndex.begin());
-  if (index >= stageController->lstChooseItem.size()) return;
-  ClipController* clip = stageController->lstChooseItem[index].clipControl.get();
+  if (index >= stage->lstChooseItem.size()) return;
+  ClipController* clip = stage->lstChooseItem[index].clipControl.get();
   if (!clip) return;
   if (ChooseStagePopup* popup = chooseStagePopup.get()) popup->HandleOnItemClicked(clip->id);
   clip->OnPlayClip();
@@ -308,6 +302,11 @@ void TestAutoRun::OnNextStage(int /*id*/) {
   stageStarted = false;
   hasNewStage = true;
   hasStageContinued = true;
+}
+
+void TestAutoRun::CloseStageLine() {
+  if (strStage.size() > 3) strWrite += strStage + "\n";
+  strStage.clear();
 }
 
 void TestAutoRun::ResumeStage() {
@@ -321,8 +320,7 @@ void TestAutoRun::OnLevelWin() {
   // A last stage with options left resumes at its last intro: its line stays open for them, so
   // every stage keeps one line.
   if (listStageClipIndex.empty() || !goesOn) {
-    strWrite += strStage + "\n";
-    strStage.clear();
+    CloseStageLine();
     ++levelsDone;
   }
   WriteTexts();
@@ -370,30 +368,33 @@ void TestAutoRun::CollectSounds() {
 }
 
 void TestAutoRun::OnNextStageButtonClick() {
-  TestAutoRunData::OnNextStage = true;
-  const int stages = levelController ? static_cast<int>(levelController->lstStageController.size()) : 0;
+  if (!hasRepeatLevelOrStage) return;
+  LevelController* level = levelController.get();
+  const int stages = level ? static_cast<int>(level->lstStageController.size()) : 0;
   if (repeatStageId < stages) {
-    TestAutoRunData::repeatLevelId = repeatLevelId;
-    TestAutoRunData::repeatStageId = repeatStageId + 1;
+    repeatStageId += 1;
   } else {
-    TestAutoRunData::repeatLevelId = repeatLevelId + 1;
-    TestAutoRunData::repeatStageId = 1;
+    repeatLevelId += 1;
+    repeatStageId = 1;
   }
-  eng::Resources* resources = GameContext::Of(world()).resources;
-  if (!resources) return;
-  eng::World& w = world();
-  w.clear_scene();
-  if (!resources->instantiate("Scenes/TestAutoRun", w)) w.report_error("Scenes/TestAutoRun", "the test scene could not be loaded");
+  // What the replay had pending belongs to the target it leaves.
+  stop_all_routines();
+  cancel_invoke();
+  CloseStageLine();
+  listStageClipIndex.clear();
+  stageStarted = false;
+  onClipStarted = false;
+  if (WinPopup* popup = winPopup.get(); popup && popup->IsOpening()) popup->OnClose();
+  if (FailPopup* popup = failPopup.get(); popup && popup->IsOpening()) popup->OnClose();
+  currentLevelId = std::max(0, repeatLevelId - 1);
+  LoadLevel(currentLevelId, 1.0);
 }
 
 void TestAutoRun::Finish(RunEnd end, std::string reason) {
   if (runEnd != RunEnd::Running) return;
   runEnd = end;
   endReason = std::move(reason);
-  if (strStage.size() > 3) {
-    strWrite += strStage + "\n";
-    strStage.clear();
-  }
+  CloseStageLine();
   if (auto error = WriteTexts(); !error.empty()) world().report_error(OutputFolder(), error);
   world().trace("autorun", eng::Value::object({{"end", end == RunEnd::Finished ? "finished" : "stopped"},
                                                {"reason", endReason},

@@ -3,8 +3,8 @@
 // after each loss, goes on after each win, and records how long the story intro, each stage intro
 // and each option clip take (the timing text) and which sounds the level's sound actions use (the
 // sound text). Both texts are written as files into the output folder. A repeat mode replays one
-// level from one stage, with a button that moves on to the next stage through a reload of the test
-// scene.
+// level from one stage, with a button that moves the replay on to the next stage (the scene is not
+// reloaded: it is kept across scene loads whole, so a reload would run a second game beside it).
 #pragma once
 #include <set>
 #include <string>
@@ -52,8 +52,9 @@ class TestAutoRun : public eng::Component {
   eng::Ref<eng::Node> goFullscreenTransparent;
   eng::Ref<eng::Button> butNextStage;
 
-  LevelController* levelController = nullptr;
-  StageController* stageController = nullptr;
+  // Held by handle: a level replaced while a step is pending leaves them empty, not dangling.
+  eng::Ref<LevelController> levelController;
+  eng::Ref<StageController> stageController;
   std::vector<int> listStageClipIndex;  // options of the stage still to try, in order
   std::set<std::string> lvSounds;
   std::string strWrite;  // the timing text
@@ -93,7 +94,7 @@ class TestAutoRun : public eng::Component {
   [[nodiscard]] int LevelsDone() const { return levelsDone; }
   // Repeat mode: how often the repeated stage was passed and its level loaded again.
   [[nodiscard]] int RepeatsDone() const { return repeatsDone; }
-  [[nodiscard]] int StageInPlay() const { return stageController ? StageNumber(*stageController) : 0; }
+  [[nodiscard]] int StageInPlay() const { return stageController ? StageNumber(*stageController.get()) : 0; }
   // Where the texts are written; and the two files.
   [[nodiscard]] std::string OutputFolder();
   static constexpr std::string_view kTimingFile = "timing.csv";
@@ -104,7 +105,6 @@ class TestAutoRun : public eng::Component {
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void on_destroy() override;
 
@@ -118,6 +118,8 @@ class TestAutoRun : public eng::Component {
   void ChooseNext();
   void CollectSounds();
   void ResumeStage();
+  // Ends the open line of the stage in play, so a replay or an end keeps what it measured.
+  void CloseStageLine();
   void Finish(RunEnd end, std::string reason);
   [[nodiscard]] static int StageNumber(const StageController& stage);
 
@@ -127,7 +129,6 @@ class TestAutoRun : public eng::Component {
   int repeatsDone = 0;
   bool storyTimed = false;   // a story clip started in the level in play and has not ended
   bool optionTimed = false;  // an option clip started in the level in play and has not ended
-  bool subscribed = false;
 };
 
 }  // namespace Quorvel::Dravik

@@ -14,22 +14,10 @@ float TestTimer::Now() { return static_cast<float>(world().time()); }
 
 void TestTimer::on_enable() {
   if (!GameManager::InTestApp()) return;
-  testClipStartEvent = &Signals::Get<TestClipStartEvent>();
-  testClipEndEvent = &Signals::Get<TestClipEndEvent>();
-  testStageStartEvent = &Signals::Get<TestStageStartEvent>();
-  startNextStageEvent = &Signals::Get<StartNextStageEvent>();
-  testClipStartEvent->AddListener<&TestTimer::OnClipStart>(this);
-  testClipEndEvent->AddListener<&TestTimer::OnClipEnd>(this);
-  testStageStartEvent->AddListener<&TestTimer::OnStageStart>(this);
-  startNextStageEvent->AddListener<&TestTimer::OnNextStage>(this);
-}
-
-void TestTimer::on_disable() {
-  if (!GameManager::InTestApp()) return;
-  if (testClipStartEvent) testClipStartEvent->RemoveListener<&TestTimer::OnClipStart>(this);
-  if (testClipEndEvent) testClipEndEvent->RemoveListener<&TestTimer::OnClipEnd>(this);
-  if (testStageStartEvent) testStageStartEvent->RemoveListener<&TestTimer::OnStageStart>(this);
-  if (startNextStageEvent) startNextStageEvent->RemoveListener<&TestTimer::OnNextStage>(this);
+  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestTimer::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestTimer::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestTimer::OnStageStart>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestTimer::OnNextStage>(this));
 }
 
 void TestTimer::start() {

@@ -21,11 +21,6 @@ class TestTimer : public eng::Component {
   void OnClipStart(int id, ClipType clipType);
   void OnClipEnd(int id, ClipType clipType);
   void OnNextStage(int id);
-
-  TestClipStartEvent* testClipStartEvent = nullptr;
-  TestClipEndEvent* testClipEndEvent = nullptr;
-  TestStageStartEvent* testStageStartEvent = nullptr;
-  StartNextStageEvent* startNextStageEvent = nullptr;
   LevelController* levelController = nullptr;
   StageController* stageController = nullptr;
   // The failing options in order, then the last non-failing one (-1 when every option fails).
@@ -39,7 +34,6 @@ class TestTimer : public eng::Component {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
   void start() override;
 
  private:

@@ -43,26 +43,13 @@ void PlayFailSound() {
 void FailPopup::on_enable() {
   ArmGameOverStep();
   if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) {
-    subscribedAds = ads;
-    ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this);
-    ads->RewardedAdReady.Add<&FailPopup::OnRewardedAdReady>(this);
-    ads->RewardedAdShowFailed.Add<&FailPopup::OnRewardedAdShowFailed>(this);
-    ads->RewardedAdDismissed.Add<&FailPopup::OnRewardedAdDismissed>(this);
+    subscriptions().add(ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this));
+    subscriptions().add(ads->RewardedAdReady.Add<&FailPopup::OnRewardedAdReady>(this));
+    subscriptions().add(ads->RewardedAdShowFailed.Add<&FailPopup::OnRewardedAdShowFailed>(this));
+    subscriptions().add(ads->RewardedAdDismissed.Add<&FailPopup::OnRewardedAdDismissed>(this));
   }
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsHiddenEvent->AddListener<&FailPopup::OnFullscreenAdsHidden>(this);
+  subscriptions().add(Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&FailPopup::OnFullscreenAdsHidden>(this));
   viewAdsButton = continueButton ? continueButton->node().get_component<ViewAdsButton>() : nullptr;
-}
-
-void FailPopup::on_disable() {
-  if (Ads::AAdManager* ads = subscribedAds) {
-    ads->RewardedAdsContinue.Remove<&FailPopup::OnRewardedAdsContinue>(this);
-    ads->RewardedAdReady.Remove<&FailPopup::OnRewardedAdReady>(this);
-    ads->RewardedAdShowFailed.Remove<&FailPopup::OnRewardedAdShowFailed>(this);
-    ads->RewardedAdDismissed.Remove<&FailPopup::OnRewardedAdDismissed>(this);
-    subscribedAds = nullptr;
-  }
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&FailPopup::OnFullscreenAdsHidden>(this);
 }
 
 void FailPopup::ArmGameOverStep() {

@@ -56,7 +56,6 @@ class FailPopup : public Popup {
 
  protected:
   void on_enable() override;
-  void on_disable() override;
   void fixed_update() override;
 
  private:
@@ -85,10 +84,8 @@ class FailPopup : public Popup {
   eng::TweenId buttonTween;
   bool shouldShowContinue = false;
   bool isTimeCoundown = false;
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   Navigation navigation{};
   eng::Ref<ViewAdsButton> viewAdsButton;
-  Ads::AAdManager* subscribedAds = nullptr;  // the ad manager whose events this popup listens to
   int gameOverStep = 0;  // which arming of the 2 s step is the live one
 };
 

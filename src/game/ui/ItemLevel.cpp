@@ -17,6 +17,8 @@
 namespace Quorvel::Dravik {
 
 namespace {
+constexpr float kShakeDegrees = 3.5f;
+
 void SetActive(const eng::Ref<eng::Node>& node, bool active) {
   if (node) node->set_active(active);
 }
@@ -59,12 +61,27 @@ void ItemLevel::UpdateDisplay(const Level& data) {
 void ItemLevel::OnItemPressed() {
   const int current = GameManager::instance ? GameManager::instance->levelData.Current : -1;
   if (levelData.id != current) {
-    if (!levelData.unlocked) return;
+    if (!levelData.unlocked) return ShakeLocked();
     if (GamePlayController::instance && GamePlayController::instance->SelectLevel(levelData.id) &&
         LevelManager::instance)
       LevelManager::instance->UpdateCurrentLevel(levelData.id);
   }
   if (popup) popup->OnSelectLevelInLevelPopup();
+}
+
+void ItemLevel::ShakeLocked() {
+  // The locked look wobbles: the tap was heard, the level stays shut.
+  if (!GOLock) return;
+  eng::Node& look = *GOLock;
+  eng::Tweens& t = eng::tweens(world());
+  t.kill_target(look);
+  look.transform().set_local_rotation({0, 0, -kShakeDegrees});
+  t.rotate(look, {0, 0, kShakeDegrees}, 0.06f)
+      .loops(5, eng::LoopType::Yoyo)
+      .ease(eng::Ease::InOutSine)
+      .on_complete([self = ref<ItemLevel>()] {
+        if (self && self->GOLock) self->GOLock->transform().set_local_rotation({0, 0, 0});
+      });
 }
 
 }  // namespace Quorvel::Dravik

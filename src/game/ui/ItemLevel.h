@@ -20,7 +20,8 @@ class Popup;
 class ItemLevel : public eng::Component {
  public:
   void UpdateDisplay(const Level& data);
-  // The entry was pressed: starts its level when it is unlocked, then lets the browser close.
+  // The entry was pressed: starts its level when it is unlocked, then lets the browser close; a
+  // locked one only shakes.
   void OnItemPressed();
 
   eng::Ref<eng::Node> GOLock;
@@ -36,6 +37,9 @@ class ItemLevel : public eng::Component {
 
  protected:
   void start() override;
+
+ private:
+  void ShakeLocked();
 };
 
 }  // namespace Quorvel::Dravik

@@ -47,13 +47,12 @@ bool LevelPopup::CheckIndexEpisodeUnlock(int idepisode) const {
   return last / LevelPerChapter() >= idepisode;
 }
 
+// An open while open replaces the connection, so the popup keeps one handler.
 void LevelPopup::Subscribe() {
-  auto& event = Signals::Get<OnChangeValueNameChapterr>();
-  event.RemoveListener<&LevelPopup::changeEpisode>(this);  // an open while open keeps one handler
-  event.AddListener<&LevelPopup::changeEpisode>(this);
+  chapterChange = Signals::Get<OnChangeValueNameChapterr>().AddListener<&LevelPopup::changeEpisode>(this);
 }
 
-void LevelPopup::Unsubscribe() { Signals::Get<OnChangeValueNameChapterr>().RemoveListener<&LevelPopup::changeEpisode>(this); }
+void LevelPopup::Unsubscribe() { chapterChange.release(); }
 
 void LevelPopup::on_disable() { Unsubscribe(); }
 

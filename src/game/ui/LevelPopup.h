@@ -12,6 +12,7 @@
 
 #include "game/foundation/Popup.h"
 #include "game/state/Level.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 #include "platform/render/Sprite.h"
@@ -91,6 +92,7 @@ class LevelPopup : public Popup {
   int startIndexEpisode = 0;
   eng::TweenId sequence;
   eng::TweenId sequenceTextDes;
+  eng::Connection chapterChange;  // held while the popup is open
 };
 
 }  // namespace Quorvel::Dravik

@@ -27,16 +27,17 @@
 #include "game/ui/UILoading.h"
 #include "game/ui/UiMotion.h"
 #include "game/ui/WinPopup.h"
+#include "platform/core/Check.h"
 #include "platform/core/Keyboard.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PhraseTable.h"
 #include "platform/ui/Text.h"
 
 namespace Quorvel::Dravik {
@@ -44,6 +45,11 @@ namespace Quorvel::Dravik {
 namespace {
 
 using detail::Uniform;
+
+// The last-level and next-level marks either side of the progress bar: their height, and how far
+// from the centre they sit for a bar of 1, 2 and 3 stages, and of any other count.
+constexpr float kLevelMarkY = -165.0f;
+constexpr float kLevelMarkX[] = {180.0f, 250.0f, 320.0f, 340.0f};
 
 void SetActive(const eng::Ref<eng::Node>& node, bool active) {
   if (node) node->set_active(active);
@@ -75,19 +81,10 @@ void Menu::awake() {
 }
 
 void Menu::on_enable() {
-  bannerLoadedEvent = &Signals::Get<BannerLoadedEvent>();
-  finishLoadingEvent = &Signals::Get<FinishLoadingEvent>();
-  bannerLoadedEvent->AddListener<&Menu::OnBannerLoaded>(this);
-  finishLoadingEvent->AddListener<&Menu::OnLoadingFinished>(this);
-  Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this);
-  Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this);
-}
-
-void Menu::on_disable() {
-  if (bannerLoadedEvent) bannerLoadedEvent->RemoveListener<&Menu::OnBannerLoaded>(this);
-  if (finishLoadingEvent) finishLoadingEvent->RemoveListener<&Menu::OnLoadingFinished>(this);
-  Signals::Get<ShowProgressBarEvent>().RemoveListener<&Menu::OnShowProgressBar>(this);
-  Signals::Get<ChangeProgressBarEvent>().RemoveListener<&Menu::OnChangeProgressBar>(this);
+  subscriptions().add(Signals::Get<BannerLoadedEvent>().AddListener<&Menu::OnBannerLoaded>(this));
+  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&Menu::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this));
+  subscriptions().add(Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this));
 }
 
 void Menu::on_destroy() {
@@ -271,13 +268,13 @@ void Menu::OnShowProgressBar(int count, int levelId) {
     item->id = i;
     progressBarItems.emplace_back(item);
   }
-  const float x = count == 1 ? 180.0f : count == 2 ? 250.0f : count == 3 ? 320.0f : 340.0f;
+  const float x = count >= 1 && count <= 3 ? kLevelMarkX[count - 1] : kLevelMarkX[3];
   if (goLastLevel) {
-    goLastLevel->transform().set_local_position({-x, -165, 0});
+    goLastLevel->transform().set_local_position({-x, kLevelMarkY, 0});
     goLastLevel->set_active(true);
   }
   if (goCurrentLevel) {
-    goCurrentLevel->transform().set_local_position({x, -165, 0});
+    goCurrentLevel->transform().set_local_position({x, kLevelMarkY, 0});
     goCurrentLevel->set_active(true);
   }
   if (LastLevelText) LastLevelText->set_text(std::to_string(levelId + 1));
@@ -320,8 +317,16 @@ void Menu::HideLoadingPanel() {
   if (loadingPanel) loadingPanel->OnClose();
 }
 
+// The popups are required fields, checked when the prefab loads: one missing here was destroyed
+// since, a fault of the code, not of the content.
+bool Menu::HasPopup(bool present, const char* field) {
+  if (ENG_CHECK(present, "a popup checked at load is gone")) return true;
+  world().report_error(node().path(), std::string("Menu: ") + field + " is gone; the popup cannot open");
+  return false;
+}
+
 void Menu::OpenWinPopup(int levelId, bool isSaveHim) {
-  if (!winPopup) return;
+  if (!HasPopup(static_cast<bool>(winPopup), "winPopup")) return;
   winPopup->SetLevelData(levelId, isSaveHim);
   winPopup->OnOpen();
 }
@@ -331,7 +336,7 @@ void Menu::OpenComingSoonPopup() {
 }
 
 void Menu::OpenFailPopup(bool withContinue, bool isSaveHim) {
-  if (!failPopup) return;
+  if (!HasPopup(static_cast<bool>(failPopup), "failPopup")) return;
   if (withContinue)
     failPopup->OnOpenContinue(isSaveHim);
   else

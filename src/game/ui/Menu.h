@@ -116,12 +116,13 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
  protected:
   void awake() override;
   void on_enable() override;
-  void on_disable() override;
   void start() override;
   void update() override;
   void on_destroy() override;
 
  private:
+  // True when the popup is there; otherwise a failed check and a reported error.
+  bool HasPopup(bool present, const char* field);
   friend void RegisterUi(eng::Registry& registry);
 
   void StartUpStep();
@@ -141,8 +142,6 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
   std::vector<eng::Ref<ProgressBarItem>> progressBarItems;
   bool hasPlayed = false;
   bool isPlayingAnimShow = false;
-  BannerLoadedEvent* bannerLoadedEvent = nullptr;
-  FinishLoadingEvent* finishLoadingEvent = nullptr;
   eng::TweenId tweenerStartText;
   eng::TweenId tweenerLogo;
   int availableLevelId = -1;

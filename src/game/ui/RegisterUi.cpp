@@ -6,6 +6,7 @@
 #include "game/ui/FailPopup.h"
 #include "game/ui/ItemLevel.h"
 #include "game/ui/LevelPopup.h"
+#include "game/ui/FireworkBurst.h"
 #include "game/ui/LoadingIcon.h"
 #include "game/ui/Menu.h"
 #include "game/ui/NoAdsPopup.h"
@@ -42,8 +43,8 @@ void RegisterUi(eng::Registry& registry) {
       .field("LogoGO", &Menu::LogoGO)
       .field("levelText", &Menu::levelText)
       .field("UIGamePlay", &Menu::UIGamePlay)
-      .field("failPopup", &Menu::failPopup)
-      .field("winPopup", &Menu::winPopup)
+      .field("failPopup", &Menu::failPopup, eng::required)
+      .field("winPopup", &Menu::winPopup, eng::required)
       .field("selectStagePopup", &Menu::selectStagePopup)
       .field("comingSoonPopup", &Menu::comingSoonPopup)
       .field("ratingPopup", &Menu::ratingPopup)
@@ -87,6 +88,7 @@ void RegisterUi(eng::Registry& registry) {
       .field("fireWork", &WinPopup::fireWork)
       .field("canvasGroupCurrent", &WinPopup::canvasGroupCurrent)
       .field("canvasGroupParentContinue", &WinPopup::canvasGroupParentContinue)
+      .field("txtLevel", &WinPopup::txtLevel)
       .method("OnOpen", &WinPopup::OnOpen)
       .method("OnClose", &WinPopup::OnClose)
       .method("OnNextLevelButtonClick", &WinPopup::OnNextLevelButtonClick)
@@ -185,6 +187,15 @@ void RegisterUi(eng::Registry& registry) {
   registry.add<UIInfoNotice>("UIInfoNotice").method("Init", &UIInfoNotice::Init).method("ShowNotice", static_cast<void (UIInfoNotice::*)(const std::string&)>(&UIInfoNotice::ShowNotice));
 
   registry.add<UILoading>("UILoading").field("loadingBar", &UILoading::loadingBar).field("gameTitle", &UILoading::gameTitle);
+
+  registry.add<FireworkBurst>("FireworkBurst")
+      .field("flySeconds", &FireworkBurst::flySeconds)
+      .field("fadeSeconds", &FireworkBurst::fadeSeconds)
+      .field("period", &FireworkBurst::period)
+      .field("stagger", &FireworkBurst::stagger)
+      .field("fall", &FireworkBurst::fall)
+      .field("spin", &FireworkBurst::spin)
+      .field("once", &FireworkBurst::once);
 
   registry.add<LoadingIcon>("LoadingIcon")
       .field("androidLoadingIcon", &LoadingIcon::androidLoadingIcon)

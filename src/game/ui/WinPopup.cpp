@@ -16,10 +16,15 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/PhraseTable.h"
+#include "platform/ui/Text.h"
 
 namespace Quorvel::Dravik {
 
 namespace {
+// The fallback of the phrase "Win_Level".
+constexpr std::string_view kLevelWonFormat = "Level {0} complete";
+
 void SetActive(const eng::Ref<eng::Node>& node, bool active) {
   if (node) node->set_active(active);
 }
@@ -27,15 +32,14 @@ void SetActive(const eng::Ref<eng::Node>& node, bool active) {
 
 void WinPopup::SetLevelData(int currentLevelId, bool /*isSaveHim: no effect here*/) {
   nextLevelId = currentLevelId + 1;
+  if (eng::Text* label = txtLevel.get()) {
+    const std::string number[] = {std::to_string(nextLevelId)};
+    label->set_text(eng::phrases(world()).translate("Win_Level", kLevelWonFormat, number));
+  }
 }
 
 void WinPopup::on_enable() {
-  adsHiddenEvent = &Signals::Get<FullscreenAdsHiddenEvent>();
-  adsHiddenEvent->AddListener<&WinPopup::OnFullscreenAdsHidden>(this);
-}
-
-void WinPopup::on_disable() {
-  if (adsHiddenEvent) adsHiddenEvent->RemoveListener<&WinPopup::OnFullscreenAdsHidden>(this);
+  subscriptions().add(Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&WinPopup::OnFullscreenAdsHidden>(this));
 }
 
 void WinPopup::OnOpen() {

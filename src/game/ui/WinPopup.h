@@ -9,6 +9,7 @@
 
 namespace eng {
 class CanvasGroup;
+class Text;
 class Node;
 struct Prefab;
 class Registry;
@@ -39,10 +40,11 @@ class WinPopup : public Popup {
   eng::Ref<eng::Node> fireWork;
   eng::Ref<eng::CanvasGroup> canvasGroupCurrent;
   eng::Ref<eng::CanvasGroup> canvasGroupParentContinue;
+  // Names the level won ("Level {0} complete"); optional.
+  eng::Ref<eng::Text> txtLevel;
 
  protected:
   void on_enable() override;
-  void on_disable() override;
 
  private:
   friend void RegisterUi(eng::Registry& registry);
@@ -57,7 +59,6 @@ class WinPopup : public Popup {
   int nextLevelId = 0;
   bool isClickEnabled = false;
   eng::TweenId tweener;
-  FullscreenAdsHiddenEvent* adsHiddenEvent = nullptr;
   Navigation navigation{};
   eng::AssetPtr<eng::Prefab> nextLevelResource;
 };

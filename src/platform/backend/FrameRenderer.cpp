@@ -108,6 +108,8 @@ struct FrameRenderer::Impl {
   SDL_Texture* batch_texture = nullptr;
   bool clipped = false;
   SDL_Rect clip{};
+  // The screen's area in the output: nothing is drawn on the letterbox bands around it.
+  SDL_Rect area_clip{};
   std::vector<UiElement> ui;
   std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
 
@@ -136,18 +138,18 @@ struct FrameRenderer::Impl {
     stats.triangles += static_cast<int>(batch.indices.size() / 3);
     batch.clear();
   }
-  // Makes the batch take `texture` under the clip given (or none).
+  // Makes the batch take `texture` under the clip given (none: the screen's area).
   Mesh& batch_for(SDL_Texture* texture, const SDL_Rect* clip_rect) {
-    const bool want_clip = clip_rect != nullptr;
-    const bool clip_changed = want_clip != clipped || (want_clip && (clip_rect->x != clip.x || clip_rect->y != clip.y ||
-                                                                     clip_rect->w != clip.w || clip_rect->h != clip.h));
+    if (!clip_rect) clip_rect = &area_clip;
+    const bool clip_changed = !clipped || clip_rect->x != clip.x || clip_rect->y != clip.y || clip_rect->w != clip.w ||
+                              clip_rect->h != clip.h;
     if (texture != batch_texture || clip_changed) {
       flush();
       batch_texture = texture;
       if (clip_changed) {
-        clipped = want_clip;
-        if (want_clip) clip = *clip_rect;
-        SDL_RenderSetClipRect(renderer, want_clip ? &clip : nullptr);
+        clipped = true;
+        clip = *clip_rect;
+        SDL_RenderSetClipRect(renderer, &clip);
       }
     }
     return batch;
@@ -464,7 +466,7 @@ struct FrameRenderer::Impl {
         const Vec2 b = to_output.apply({e.clip.x + e.clip.width, e.clip.y});
         clip_rect = {static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
                      static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
-        if (clip_rect.w <= 0 || clip_rect.h <= 0) continue;
+        if (!SDL_IntersectRect(&clip_rect, &area_clip, &clip_rect)) continue;
       }
       const SDL_Rect* cr = e.clipped ? &clip_rect : nullptr;
       if (e.image) draw_image(e, to_output, cr);
@@ -552,7 +554,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
   if (TTF_Init() == 0) {
     impl_->ttf_started = true;
     // Fail at once, not mid-game, when the font is missing.
-    if (!std::filesystem::exists(font_file)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(font_file, ec)) {
       impl_->font_error = font_file.string() + ": no such font file (install fonts-dejavu-core)";
       impl_->ttf_started = false;
       TTF_Quit();
@@ -574,6 +577,11 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
   const Screen& screen = world.service<Screen>();
   d.box = Letterbox::fit({static_cast<float>(screen.width), static_cast<float>(screen.height)},
                          {static_cast<float>(ow), static_cast<float>(oh)});
+  const Rect area = d.box.output_rect();
+  // Whole output pixels the screen covers at least half of, so its edges stay crisp.
+  d.area_clip = {static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
+                 static_cast<int>(std::lround(area.x + area.width)) - static_cast<int>(std::lround(area.x)),
+                 static_cast<int>(std::lround(area.y + area.height)) - static_cast<int>(std::lround(area.y))};
   SDL_RenderSetClipRect(d.renderer, nullptr);
   d.clipped = false;
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);

@@ -57,6 +57,7 @@ void Component::drive_disable() {
   enable_called_ = false;
   world().remove_updatable(*this);
   on_disable();
+  subscriptions_.release_all();
 }
 
 void Component::drive_start() {
@@ -71,6 +72,7 @@ void Component::drive_destroy() {
   if (enable_called_) drive_disable();
   drop_timers();
   if (awoken_) on_destroy();
+  subscriptions_.release_all();
   world().forget(*this);
 }
 
@@ -185,9 +187,13 @@ detail::RoutinePromise::Suspend detail::RoutinePromise::await_transform(Routine&
 void Component::invoke(std::string_view method, double delay) { invoke_repeating(method, delay, 0); }
 
 void Component::invoke_repeating(std::string_view method, double delay, double rate) {
+  schedule_invoke(method, nullptr, delay, rate);
+}
+
+void Component::schedule_invoke(std::string_view method, Member member, double delay, double rate) {
   if (!node_) return;
   const World& w = world();
-  invokes_.push_back(Invoke{std::string(method), w.time() + std::max(0.0, delay), std::max(0.0, rate),
+  invokes_.push_back(Invoke{std::string(method), member, w.time() + std::max(0.0, delay), std::max(0.0, rate),
                             w.frame_count(), false});
   register_with_timers();
 }
@@ -198,7 +204,12 @@ void Component::cancel_invoke() {
 
 void Component::cancel_invoke(std::string_view method) {
   for (auto& inv : invokes_)
-    if (inv.method == method) inv.cancelled = true;
+    if (!inv.member && inv.method == method) inv.cancelled = true;
+}
+
+void Component::cancel_member_invoke(Member member) {
+  for (auto& inv : invokes_)
+    if (inv.member == member) inv.cancelled = true;
 }
 
 bool Component::is_invoking() const {
@@ -216,13 +227,16 @@ void Component::run_invokes(double now, std::int64_t frame) {
   for (std::size_t i = 0; i < invokes_.size(); ++i) {
     if (invokes_[i].cancelled || frame <= invokes_[i].frame || now + 1e-9 < invokes_[i].due) continue;
     const std::string method = invokes_[i].method;
+    const Member member = invokes_[i].member;
     if (invokes_[i].rate > 0) {
       invokes_[i].due += invokes_[i].rate;
       invokes_[i].frame = frame;
     } else {
       invokes_[i].cancelled = true;
     }
-    if (CallResult called = call_method(method); !called) {
+    if (member) {
+      (this->*member)();
+    } else if (CallResult called = call_method(method); !called) {
       world().report_error(node_->path(), "invoke: " + called.error);
       cancel_invoke(method);
     }

@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include <type_traits>
+
+#include "platform/core/Check.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/Connection.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
 
@@ -42,6 +46,22 @@ class Component {
   void invoke_repeating(std::string_view method, double delay, double rate);
   void cancel_invoke();
   void cancel_invoke(std::string_view method);
+  // The same with one of this component's own member functions: the compiler checks the name, so
+  // code never schedules a method that does not exist. Cancelled by the same member function.
+  template <class T>
+  void invoke(void (T::*method)(), double delay) {
+    invoke_repeating(method, delay, 0);
+  }
+  template <class T>
+  void invoke_repeating(void (T::*method)(), double delay, double rate) {
+    static_assert(std::is_base_of_v<Component, T>, "a member function of a component");
+    if (!ENG_CHECK(dynamic_cast<T*>(this), "invoke: the member function is of another component type")) return;
+    schedule_invoke({}, static_cast<Member>(method), delay, rate);
+  }
+  template <class T>
+  void cancel_invoke(void (T::*method)()) {
+    cancel_member_invoke(static_cast<Member>(method));
+  }
   [[nodiscard]] bool is_invoking() const;
 
   // Calls a registered method at once; refused (with why) when this type has no such method or the
@@ -60,6 +80,10 @@ class Component {
   [[nodiscard]] Ref<T> ref() { return Ref<T>(static_cast<T*>(this)); }
 
  protected:
+  // Connections released when this component is disabled and when it is destroyed: subscribe in
+  // the enable hook and nothing has to be removed by hand.
+  [[nodiscard]] Subscriptions& subscriptions() noexcept { return subscriptions_; }
+
   // Life-cycle hooks; the engine calls them, in this order, through the non-virtual driver.
   virtual void awake() {}
   virtual void on_enable() {}
@@ -81,8 +105,10 @@ class Component {
     bool running = false;
     bool dropped = false;
   };
+  using Member = void (Component::*)();
   struct Invoke {
     std::string method;
+    Member member = nullptr;  // set instead of `method` by the typed invokes
     double due = 0;
     double rate = 0;  // 0: once
     std::int64_t frame = 0;
@@ -96,6 +122,8 @@ class Component {
   void drive_start();
   void drive_destroy();
   void drop_timers();  // routines and invokes
+  void schedule_invoke(std::string_view method, Member member, double delay, double rate);
+  void cancel_member_invoke(Member member);
   void resume_routines(const detail::RoutineClock& clock);
   void run_invokes(double now, std::int64_t frame);
   void resume_slot(std::size_t index);
@@ -115,6 +143,7 @@ class Component {
   std::size_t update_index_ = static_cast<std::size_t>(-1);
   std::vector<Slot> routines_;
   std::vector<Invoke> invokes_;
+  Subscriptions subscriptions_;
   LifeToken life_ = std::make_shared<LifeMarker>();
 };
 

@@ -1,7 +1,8 @@
 // Weak references to engine objects: a Ref says when its object has been destroyed instead of dangling.
 #pragma once
-#include <cassert>
 #include <memory>
+
+#include "platform/core/Check.h"
 
 namespace eng {
 
@@ -20,7 +21,7 @@ class Ref {
 
   // The object, or nullptr when it is gone (or was never set).
   [[nodiscard]] T* get() const { return life_.expired() ? nullptr : ptr_; }
-  // Dereferencing needs a live object: a debug build stops here, rather than at a null or freed
+  // Dereferencing needs a live object: a loud build stops here, rather than at a null or freed
   // pointer somewhere later.
   T* operator->() const { return checked(); }
   T& operator*() const { return *checked(); }
@@ -34,7 +35,7 @@ class Ref {
  private:
   T* checked() const {
     T* object = get();
-    assert(object && "Ref dereferenced after its object was destroyed: test it (or use get()) first");
+    (void)ENG_CHECK(object, "Ref dereferenced after its object was destroyed: test it (or use get()) first");
     return object;
   }
 

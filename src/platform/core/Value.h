@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,8 +48,14 @@ class Value {
   [[nodiscard]] bool is_object() const { return std::holds_alternative<Object>(v_); }
 
   [[nodiscard]] bool as_bool() const { return std::get<bool>(v_); }
+  // A double is truncated, and held to the 64-bit range (NaN: 0): converting one outside it is undefined.
   [[nodiscard]] std::int64_t as_int() const {
-    return is_int() ? std::get<std::int64_t>(v_) : static_cast<std::int64_t>(std::get<double>(v_));
+    if (is_int()) return std::get<std::int64_t>(v_);
+    const double d = std::get<double>(v_);
+    if (!(d == d)) return 0;
+    if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(d);
   }
   [[nodiscard]] double as_double() const {
     return is_double() ? std::get<double>(v_) : static_cast<double>(std::get<std::int64_t>(v_));

@@ -2,9 +2,12 @@
 // reports through ctx when the value does not fit; references are resolved after the whole tree
 // is built (ctx.defer), so they may point at nodes that come later in the file.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,21 +116,60 @@ struct FieldCodec<bool> {
   }
 };
 
+namespace detail {
+// Whether a whole number fits T; a number outside it is refused, never wrapped.
+template <class T>
+bool integer_fits(std::int64_t n) {
+  if constexpr (std::is_signed_v<T>)
+    return n >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+           n <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+  else
+    return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+}
+template <class T>
+std::string integer_range() {
+  return "an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+         std::to_string(std::numeric_limits<T>::max());
+}
+inline std::string number_text(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", d);
+  return text;
+}
+// A double that is a whole number inside the 64-bit range, as that number.
+inline bool whole_number(double d, std::int64_t& out) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != static_cast<double>(static_cast<std::int64_t>(d)))
+    return false;
+  out = static_cast<std::int64_t>(d);
+  return true;
+}
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool read(const Value& v, T& out, FieldContext& ctx) {
-    if (v.is_int()) return out = static_cast<T>(v.as_int()), true;
-    if (v.is_double() && v.as_double() == static_cast<double>(static_cast<std::int64_t>(v.as_double())))
-      return out = static_cast<T>(v.as_double()), true;
-    return ctx.fail("expected an integer, found " + std::string(v.type_name()));
+    std::int64_t n = 0;
+    if (v.is_int())
+      n = v.as_int();
+    else if (v.is_double() && detail::whole_number(v.as_double(), n)) {
+    } else if (v.is_double() && std::isfinite(v.as_double()) && v.as_double() == std::trunc(v.as_double()))
+      return ctx.fail("expected " + detail::integer_range<T>() + ", found " + detail::number_text(v.as_double()));
+    else
+      return ctx.fail("expected an integer, found " + std::string(v.type_name()));
+    if (!detail::integer_fits<T>(n)) return ctx.fail("expected " + detail::integer_range<T>() + ", found " + std::to_string(n));
+    return out = static_cast<T>(n), true;
   }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool read(const Value& v, T& out, FieldContext& ctx) {
-    if (v.is_number()) return out = static_cast<T>(v.as_double()), true;
-    return ctx.fail("expected a number, found " + std::string(v.type_name()));
+    if (!v.is_number()) return ctx.fail("expected a number, found " + std::string(v.type_name()));
+    const double d = v.as_double();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+      return ctx.fail("expected a number of at most " + detail::number_text(std::numeric_limits<T>::max()) + " in size, found " +
+                      detail::number_text(d));
+    return out = static_cast<T>(d), true;
   }
 };
 
@@ -165,7 +207,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                                      std::vector<std::string>(std::begin(EnumNames<E>::names), std::end(EnumNames<E>::names))));
       }
     } else {
-      if (v.is_int()) return out = static_cast<E>(v.as_int()), true;
+      if (v.is_int()) {
+        if (!detail::integer_fits<std::underlying_type_t<E>>(v.as_int()))
+          return ctx.fail("enumeration value " + std::to_string(v.as_int()) + " is out of range");
+        return out = static_cast<E>(v.as_int()), true;
+      }
     }
     return ctx.fail("expected an enumeration value, found " + std::string(v.type_name()));
   }

@@ -95,12 +95,17 @@ Value prefab_schema(const Registry& registry) {
     const TypeInfo* info = registry.find(name);
     if (!info) continue;
     Value::Object properties = {{"type", Value::object({{"const", Value(name)}})}, {"enabled", type_is("boolean")}};
-    for (const auto& field : info->fields)
+    Value::Array required;
+    for (const auto& field : info->fields) {
       if (field.name != "type") properties.emplace_back(field.name, field.schema);  // "type" names the component
+      if (field.required) required.emplace_back(field.name);
+    }
     const std::string def = "component." + name;
-    defs.emplace_back(def, Value::object({{"type", Value("object")},
-                                          {"properties", Value(std::move(properties))},
-                                          {"additionalProperties", Value(false)}}));
+    Value::Object definition = {{"type", Value("object")},
+                                {"properties", Value(std::move(properties))},
+                                {"additionalProperties", Value(false)}};
+    if (!required.empty()) definition.emplace_back("required", Value(std::move(required)));
+    defs.emplace_back(def, Value(std::move(definition)));
     type_names.emplace_back(name);
     by_type.push_back(Value::object(
         {{"if", Value::object({{"properties", Value::object({{"type", Value::object({{"const", Value(name)}})}})}})},

@@ -4,6 +4,7 @@
 //   registry.add<ClipController>("ClipController")
 //       .field("isSaveHim", &ClipController::isSaveHim)
 //       .field("actions", &ClipController::actions)          // a CallbackList
+//       .field("stageIntroClip", &StageController::stageIntroClip, eng::required)
 //       .method("OnNextStage", &ClipController::OnNextStage);  // void(int) takes "arg"
 #pragma once
 #include <functional>
@@ -25,6 +26,8 @@ struct FieldInfo {
   Value schema;  // the JSON Schema of its authored value (`dravik schema`)
   // Reads the authored value into the component; false (with an error in ctx) when it does not fit.
   std::function<bool(Component&, const Value&, FieldContext&)> read;
+  // The prefab must give it (not left out, not null): the loader and validate report it otherwise.
+  bool required = false;
 };
 
 struct TypeInfo : ComponentType {
@@ -36,6 +39,10 @@ struct TypeInfo : ComponentType {
     return nullptr;
   }
 };
+
+// Marks a field as one the prefab must give: .field("failPopup", &Menu::failPopup, eng::required).
+struct RequiredField {};
+inline constexpr RequiredField required{};
 
 // "Type.Method: the argument <json> does not fit: <what the codec expected>".
 std::string refused_argument(std::string_view type, std::string_view method, const Value& arg, const FieldContext& ctx);
@@ -51,6 +58,13 @@ class TypeBuilder {
                                      [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
                                      }});
+    return *this;
+  }
+  // A field every prefab must give, e.g. a reference the component cannot do its work without.
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member, RequiredField) {
+    field(std::move(name), member);
+    info_.fields.back().required = true;
     return *this;
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {

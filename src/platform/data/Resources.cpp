@@ -201,6 +201,14 @@ class TreeBuilder {
           field_at.fail(type->as_string() + " has no field '" + key + "'" + name_hint(key, fields));
         }
       }
+      for (const FieldInfo& field : info->fields) {
+        if (!field.required) continue;
+        const Value* given = item.find(field.name);
+        if (!given || given->is_null())
+          at.child(field.name)
+              .fail(type->as_string() + " needs '" + field.name + "': it is required and was " +
+                    (given ? "null" : "left out"));
+      }
     }
   }
 
@@ -359,7 +367,7 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
     error = std::string(path) + ": /: no " + std::string(kind) + " file (looked for " + tried + ")";
     return nullptr;
   }
-  const std::string rel = fs::relative(file, root_).generic_string();
+  const std::string rel = file.lexically_relative(root_).generic_string();
   std::string message;
   std::shared_ptr<Asset> asset;
   try {
@@ -485,7 +493,7 @@ std::vector<std::string> Resources::validate_all() {
 
   std::vector<std::shared_ptr<const Prefab>> prefabs;
   for (const auto& file : files) {
-    const std::string rel = fs::relative(file, root_).generic_string();
+    const std::string rel = file.lexically_relative(root_).generic_string();
     const std::string ext = file.extension().string();
     const std::string path = rel.substr(0, rel.size() - ext.size());
     // A file in a kind's own folder is of that kind, whatever its extension.

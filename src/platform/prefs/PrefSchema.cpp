@@ -21,6 +21,10 @@ void PrefSchema::add_family(std::string prefix, PrefValue default_value, std::st
   keys_.push_back({std::move(prefix), true, std::move(default_value), std::move(about)});
 }
 
+void PrefSchema::add_switch(std::string name, bool on_by_default, std::string about, bool family) {
+  keys_.push_back({std::move(name), family, std::int32_t{on_by_default ? 1 : 0}, std::move(about), true});
+}
+
 const PrefKey* PrefSchema::find(std::string_view key) const {
   const PrefKey* best = nullptr;
   for (const auto& entry : keys_) {

@@ -21,6 +21,7 @@ struct PrefKey {
   bool family = false;       // true: every key that starts with `name`
   PrefValue default_value;   // what the game reads when the key is not stored; its type is the key's
   std::string about;         // one line for people
+  bool is_switch = false;    // an int the game reads as on only when it is 1: only 0 and 1 are meant
 };
 
 class PrefSchema {
@@ -29,6 +30,8 @@ class PrefSchema {
   void add(std::string name, PrefValue default_value, std::string about);
   // Every key that starts with `prefix` ("StoryIntro_" for StoryIntro_0, StoryIntro_1, ...).
   void add_family(std::string prefix, PrefValue default_value, std::string about);
+  // An on/off int key (0 or 1), or with `family` every key that starts with `name`.
+  void add_switch(std::string name, bool on_by_default, std::string about, bool family = false);
 
   // The entry that covers `key` (an exact key before a family), or nullptr.
   [[nodiscard]] const PrefKey* find(std::string_view key) const;

@@ -15,4 +15,8 @@ class Device {
   [[nodiscard]] virtual double clock_seconds() const = 0;
 };
 
+// The machine's own local wall clock, counted like the device's (local time as if it were UTC): the
+// start a windowed run gives the simulated device ("device/clock_start").
+[[nodiscard]] double machine_local_clock_seconds();
+
 }  // namespace eng

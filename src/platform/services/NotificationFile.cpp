@@ -6,12 +6,15 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/prefs/FileSystem.h"
+
 namespace eng {
 
 namespace {
 
-// Ticks from 0001-01-01 to 1970-01-01.
+// Ticks from 0001-01-01 to 1970-01-01, and to the end of 9999-12-31 (the calendar's last tick).
 constexpr std::int64_t kEpochTicks = 621355968000000000LL;
+constexpr std::int64_t kLastTick = 3155378975999999999LL;
 constexpr double kTicksPerSecond = 1e7;
 
 void put_u32(std::string& out, std::uint32_t v) {
@@ -110,7 +113,11 @@ bool read_entry(Reader& r, StoredNotification& e) {
     e.badge = static_cast<std::int32_t>(badge);
   }
   std::uint64_t ticks = 0;
+  const std::size_t at = r.at();
   if (!r.u64(ticks, "delivery time")) return false;
+  if (ticks > static_cast<std::uint64_t>(kLastTick))
+    return r.fail(at, "the delivery time " + std::to_string(static_cast<std::int64_t>(ticks)) +
+                          " is outside the calendar (0001-01-01 to 9999-12-31)");
   e.delivery_ticks = static_cast<std::int64_t>(ticks);
   return true;
 }
@@ -132,8 +139,15 @@ std::string encode_notifications(const std::vector<StoredNotification>& entries,
     if (e.badge) put_u32(out, static_cast<std::uint32_t>(*e.badge));
     put_u64(out, static_cast<std::uint64_t>(e.delivery_ticks));
   }
-  if (channels)
+  if (channels) {
     for (const auto& e : entries) put_string(out, e.channel);
+    for (const auto& e : entries) {
+      put_string(out, e.small_icon);
+      put_string(out, e.large_icon);
+      put_string(out, e.intent_data);
+      out.push_back(e.auto_cancel ? '\1' : '\0');
+    }
+  }
   return out;
 }
 
@@ -167,7 +181,37 @@ NotificationFileRead decode_notifications(std::string_view bytes) {
     if (!r.string(c, "channel")) return result;
   for (std::size_t i = 0; i < count; ++i) result.entries[i].channel = std::move(channels[i]);
   result.has_channels = true;
+  if (r.done()) return result;
+  // The rest of the trailer, read whole or not at all.
+  std::vector<StoredNotification> extra(count);
+  for (auto& e : extra)
+    if (!r.string(e.small_icon, "small icon") || !r.string(e.large_icon, "large icon") ||
+        !r.string(e.intent_data, "intent data") || !r.flag(e.auto_cancel, "auto-cancel flag"))
+      return result;
+  for (std::size_t i = 0; i < count; ++i) {
+    result.entries[i].small_icon = std::move(extra[i].small_icon);
+    result.entries[i].large_icon = std::move(extra[i].large_icon);
+    result.entries[i].intent_data = std::move(extra[i].intent_data);
+    result.entries[i].auto_cancel = extra[i].auto_cancel;
+  }
   return result;
+}
+
+NotificationFileLoad load_notification_file(const std::filesystem::path& file) {
+  NotificationFileLoad load;
+  std::string bytes;
+  if (const std::error_code ec = FileSystem::os().read(file, bytes, kMaxNotificationFileBytes)) {
+    if (ec == std::errc::no_such_file_or_directory) {
+      load.missing = true;
+    } else {
+      load.read.error = ec == FileError::too_large
+                            ? "larger than " + std::to_string(kMaxNotificationFileBytes >> 20) + " MB"
+                            : ec.message();
+    }
+    return load;
+  }
+  load.read = decode_notifications(bytes);
+  return load;
 }
 
 std::int64_t ticks_from_clock_seconds(double seconds) {

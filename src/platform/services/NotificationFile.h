@@ -3,7 +3,8 @@
 // title, body, subtitle and group as strings (a 7-bit-group variable-length byte count, then UTF-8);
 // a flag and the 32-bit badge number if it has one; the delivery time as 64-bit ticks of 100 ns
 // since 0001-01-01, local time. The device adds the entries' channels after them, which a reader of
-// the entries alone never reaches.
+// the entries alone never reaches, and after those, per entry, the small icon, the large icon and the
+// intent data (strings) and the auto-cancel flag (a file without this part reads as before).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,11 @@ struct StoredNotification {
   std::optional<std::int32_t> badge;
   std::int64_t delivery_ticks = 0;
   std::string channel;  // device trailer; empty when the file has none
+  // The rest of the device trailer; empty (false) when the file has none.
+  std::string small_icon;
+  std::string large_icon;
+  std::string intent_data;
+  bool auto_cancel = false;
 };
 
 struct NotificationFileRead {
@@ -39,8 +45,20 @@ inline constexpr std::string_view kNotificationFileName = "notifications.bin";
 
 // The entries in the stored form; with `channels`, the device's trailer of channel ids follows.
 [[nodiscard]] std::string encode_notifications(const std::vector<StoredNotification>& entries, bool channels);
-// Reads the stored form; the trailer is read when present and complete.
+// Reads the stored form; the trailer is read when present and complete. A delivery time outside
+// 0001-01-01 to 9999-12-31 is damage.
 [[nodiscard]] NotificationFileRead decode_notifications(std::string_view bytes);
+
+// The largest file read: a schedule is a few hundred bytes an entry.
+inline constexpr std::size_t kMaxNotificationFileBytes = std::size_t{4} << 20;
+// Reads and decodes a stored file as the store reads its own: a regular file (a FIFO or device is
+// never waited on) of at most kMaxNotificationFileBytes. `missing` when there is no file; otherwise
+// `error` says what is wrong ("not a regular file", "too large", or the decoder's "byte N: ...").
+struct NotificationFileLoad {
+  NotificationFileRead read;
+  bool missing = false;
+};
+[[nodiscard]] NotificationFileLoad load_notification_file(const std::filesystem::path& file);
 
 // Ticks of 100 ns since 0001-01-01 of a device clock time (seconds since 1970-01-01, local).
 [[nodiscard]] std::int64_t ticks_from_clock_seconds(double seconds);

@@ -7,6 +7,7 @@
 #include "platform/core/InputCover.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
+#include "platform/prefs/FileSystem.h"
 #include "platform/services/Simulated.h"
 
 namespace eng {
@@ -154,12 +155,13 @@ ServiceHub::~ServiceHub() {
 }
 
 std::string ServiceHub::load_settings(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path.string() + ": cannot be read";
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read as the store reads its files: a regular file (a FIFO is never waited on), bounded.
+  constexpr std::size_t kMaxSettingsBytes = std::size_t{4} << 20;
+  std::string text;
+  if (const std::error_code ec = FileSystem::os().read(path, text, kMaxSettingsBytes))
+    return path.string() + ": cannot be read: " + ec.message();
   JsonError error;
-  auto parsed = parse_json(text.str(), &error);
+  auto parsed = parse_json(text, &error);
   if (!parsed) return path.string() + ": " + error.message;
   if (auto err = apply_settings(*parsed); !err.empty()) return path.string() + ": " + err;
   return {};

@@ -1,4 +1,6 @@
 // Simulated in-app review and device facts, both read from the settings.
+#include <chrono>
+#include <ctime>
 #include <unordered_set>
 
 #include "platform/core/World.h"
@@ -65,6 +67,22 @@ class SimulatedDevice final : public Device {
 };
 
 }  // namespace
+
+}  // namespace eng::detail
+
+namespace eng {
+
+double machine_local_clock_seconds() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  return std::chrono::duration<double>(now.time_since_epoch()).count() + static_cast<double>(local.tm_gmtoff);
+}
+
+}  // namespace eng
+
+namespace eng::detail {
 
 std::unique_ptr<InAppReview> make_simulated_review(ServiceHub& hub) { return std::make_unique<SimulatedReview>(hub); }
 std::unique_ptr<Device> make_simulated_device(ServiceHub& hub) { return std::make_unique<SimulatedDevice>(hub); }

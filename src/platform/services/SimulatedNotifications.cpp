@@ -97,12 +97,21 @@ class SimulatedNotifications final : public LocalNotifications {
   }
 
   Value record(std::string_view op, const ChannelNotification& n) const {
+    // Every field the notification has; no badge is null.
+    const DeviceNotification& d = n.notification;
     return Value::object({{"op", op},
                           {"id", n.id},
                           {"channel", n.channel},
-                          {"when", format_local_time(n.notification.fire_time)},
-                          {"title", n.notification.title},
-                          {"body", n.notification.text}});
+                          {"when", format_local_time(d.fire_time)},
+                          {"title", d.title},
+                          {"body", d.text},
+                          {"subtitle", d.subtitle},
+                          {"group", d.group},
+                          {"small_icon", d.small_icon},
+                          {"large_icon", d.large_icon},
+                          {"intent_data", d.intent_data},
+                          {"auto_cancel", d.should_auto_cancel},
+                          {"badge", d.number >= 0 ? Value(d.number) : Value()}});
   }
 
   [[nodiscard]] bool in_foreground() const {
@@ -124,7 +133,8 @@ class SimulatedNotifications final : public LocalNotifications {
     for (auto& n : due) {
       std::erase_if(displayed_, [&n](const ChannelNotification& d) { return d.id == n.id; });
       displayed_.push_back(n);
-      const bool foreground = in_foreground();
+      // One that fell due before this run began arrived while no app ran.
+      const bool foreground = in_foreground() && n.notification.fire_time > now - hub_.world().time();
       Value r = record("deliver", n);
       r.set("foreground", foreground);
       hub_.trace("notify", std::move(r));
@@ -141,11 +151,9 @@ class SimulatedNotifications final : public LocalNotifications {
     loaded_ = true;
     // The device's own storage, apart from the app's files.
     file_ = device_notification_file(hub_.data_folder());
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    NotificationFileRead read = decode_notifications(bytes.str());
+    NotificationFileLoad load = load_notification_file(file_);
+    if (load.missing) return;
+    NotificationFileRead& read = load.read;
     if (!read.error.empty()) {
       // Kept aside for a look, never overwritten; the device starts with an empty schedule.
       std::filesystem::path aside = file_;
@@ -164,6 +172,10 @@ class SimulatedNotifications final : public LocalNotifications {
       n.group = std::move(e.group);
       n.number = e.badge.value_or(-1);
       n.fire_time = clock_seconds_from_ticks(e.delivery_ticks);
+      n.small_icon = std::move(e.small_icon);
+      n.large_icon = std::move(e.large_icon);
+      n.intent_data = std::move(e.intent_data);
+      n.should_auto_cancel = e.auto_cancel;
       const int id = e.id.value_or(next_id_);
       next_id_ = std::max(next_id_, id + 1);
       scheduled_.push_back(ChannelNotification{id, std::move(e.channel), std::move(n)});
@@ -189,6 +201,10 @@ class SimulatedNotifications final : public LocalNotifications {
       if (s.notification.number >= 0) e.badge = s.notification.number;
       e.delivery_ticks = ticks_from_clock_seconds(s.notification.fire_time);
       e.channel = s.channel;
+      e.small_icon = s.notification.small_icon;
+      e.large_icon = s.notification.large_icon;
+      e.intent_data = s.notification.intent_data;
+      e.auto_cancel = s.notification.should_auto_cancel;
       entries.push_back(std::move(e));
     }
     if (auto error = write_file_atomically(file_, encode_notifications(entries, true)); !error.empty())

@@ -28,7 +28,7 @@ void register_skeleton(Resources& resources, Registry& registry) {
         std::vector<std::string> warnings;
         auto data = read_skeleton_json(*json, sprites, error, &warnings);
         // A missing part sprite leaves the skeleton usable; it is still a content problem.
-        const std::string rel = std::filesystem::relative(file, res.content_root()).generic_string();
+        const std::string rel = file.lexically_relative(res.content_root()).generic_string();
         for (auto& w : warnings) res.report(rel + ": " + w);
         return data;
       },

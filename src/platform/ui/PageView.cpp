@@ -10,7 +10,8 @@
 namespace eng {
 namespace {
 
-// Seconds after the last drag movement beyond which a release counts as still, not as a flick.
+// The last moments of a drag that give its release speed: a release this long after the last
+// movement counts as still, not as a flick.
 constexpr double kFlickWindow = 0.1;
 
 }  // namespace
@@ -120,35 +121,49 @@ void PageView::update() {
   set_offset(next);
 }
 
-void PageView::on_begin_drag(const PointerEvent&) {
+void PageView::on_begin_drag(const PointerEvent& event) {
   dragging_ = true;
   lerping_ = false;
   velocity_ = 0;
-  drag_velocity_ = 0;
   drag_start_ = content_offset();
-  last_drag_time_ = world().time();
+  // The drag began where the finger went down: the way to the drag threshold counts in its speed.
+  drag_samples_.assign(1, {std::min(event.press_time, world().time()), drag_start_});
 }
 
 void PageView::on_drag(const PointerEvent& event) {
   const float scale = resolve_frame(node()).scale_factor;
   const float dx = scale > 0 ? event.delta.x / scale : event.delta.x;
   set_offset(content_offset() + dx);
+  // Several moves in one frame are one step of the path.
   const double now = world().time();
-  const double dt = now - last_drag_time_;
-  if (dt > 0) {
-    drag_velocity_ = 0.5f * drag_velocity_ + 0.5f * static_cast<float>(dx / dt);
-    last_drag_time_ = now;
-  }
+  if (drag_samples_.size() > 1 && drag_samples_.back().time == now) drag_samples_.back().offset = content_offset();
+  else drag_samples_.push_back({now, content_offset()});
+  // Only the last moments matter; a long drag keeps a short list.
+  while (drag_samples_.size() > 2 && now - drag_samples_[1].time > kFlickWindow)
+    drag_samples_.erase(drag_samples_.begin());
+}
+
+float PageView::release_speed() const {
+  if (drag_samples_.size() < 2) return 0;
+  const DragSample& last = drag_samples_.back();
+  if (world().time() - last.time > kFlickWindow) return 0;  // held still, then let go
+  // From the oldest sample within the window before the last one (or the one just before it).
+  std::size_t from = drag_samples_.size() - 2;
+  while (from > 0 && last.time - drag_samples_[from - 1].time <= kFlickWindow) --from;
+  // A way gone within one frame (pressed and moved together) took that frame.
+  const double dt = std::max(last.time - drag_samples_[from].time, world().delta_time());
+  return dt > 0 ? static_cast<float>((last.offset - drag_samples_[from].offset) / dt) : 0;
 }
 
 void PageView::on_end_drag(const PointerEvent&) {
   dragging_ = false;
   const float w = page_width();
   const float moved = content_offset() - drag_start_;
-  if (world().time() - last_drag_time_ > kFlickWindow) drag_velocity_ = 0;
+  const float speed = release_speed();
+  drag_samples_.clear();
   if (w <= 0 || moved == 0) return start_lerping();
   const bool far = std::fabs(moved) >= swipe_fraction_ * w;
-  const bool fast = std::fabs(drag_velocity_) >= fast_swipe_speed_ && (drag_velocity_ < 0) == (moved < 0);
+  const bool fast = std::fabs(speed) >= fast_swipe_speed_ && (speed < 0) == (moved < 0);
   if (!far && !fast) return start_lerping();
   const int pages = std::max(1, static_cast<int>(std::lround(std::fabs(moved) / w)));
   // Dragging the content left brings the next page in.

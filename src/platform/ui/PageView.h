@@ -59,13 +59,21 @@ class PageView : public Component, public DragHandler, public LayoutController {
   [[nodiscard]] float target_offset() const { return -static_cast<float>(current_) * page_width(); }
   void set_offset(float x);
 
+  // Where the content was when: the drag's recent path, for the speed of its release.
+  struct DragSample {
+    double time = 0;
+    float offset = 0;
+  };
+  // The content's speed over the last moments of the drag (reference pixels per second); 0 when
+  // the pointer held still before the release.
+  [[nodiscard]] float release_speed() const;
+
   int current_ = 0;
   bool lerping_ = false;
   bool dragging_ = false;
-  float velocity_ = 0;       // spring velocity, reference pixels per second
-  float drag_start_ = 0;     // content offset at the start of the drag
-  float drag_velocity_ = 0;  // smoothed drag speed, reference pixels per second
-  double last_drag_time_ = 0;
+  float velocity_ = 0;    // spring velocity, reference pixels per second
+  float drag_start_ = 0;  // content offset at the start of the drag
+  std::vector<DragSample> drag_samples_;
   std::vector<std::function<void(int)>> page_listeners_;
 };
 

@@ -91,6 +91,17 @@ std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::s
   return sheet;
 }
 
+std::vector<std::string> shipped_languages(const std::filesystem::path& content_root) {
+  std::vector<std::string> languages;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(content_root / "Phrases", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->path().extension() == ".json" && it->is_regular_file(type_ec)) languages.push_back(it->path().stem().string());
+  }
+  std::sort(languages.begin(), languages.end());
+  return languages;
+}
+
 bool PhraseTable::use_language(const std::filesystem::path& content_root, std::string_view language) {
   auto load = [&](std::string_view lang) -> std::optional<PhraseSheet> {
     const std::string rel = "Phrases/" + std::string(lang) + ".json";

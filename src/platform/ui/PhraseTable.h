@@ -25,6 +25,9 @@ using PhraseSheet = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::string_view file,
                                                             std::vector<std::string>& problems);
 
+// The languages content_root/Phrases has a table for ("en", "fr"), sorted.
+[[nodiscard]] std::vector<std::string> shipped_languages(const std::filesystem::path& content_root);
+
 class PhraseTable {
  public:
   static constexpr std::string_view kDefaultLanguage = "en";

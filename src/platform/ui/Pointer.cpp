@@ -71,7 +71,8 @@ void PointerSystem::begin_press(World& world, Node* hit, Vec2 screen_px) {
   raw_press_ = hit;
   drag_handler_.reset();
   press_position_ = last_position_ = screen_px;
-  PointerEvent ev{screen_px, screen_px, {}, hit, nullptr};
+  press_time_ = world.time();
+  PointerEvent ev{screen_px, screen_px, {}, hit, nullptr, press_time_};
   if (Node* down = find_handler<PointerDownHandler>(hit)) {
     press_handler_ = down;
     ev.pressed = down;
@@ -86,7 +87,7 @@ PointerOutcome PointerSystem::end_press(World&, Node* hit, Vec2 screen_px) {
   out.target = hit;
   if (!pressed_) return out;
   Node* pressed = press_handler_.get();
-  PointerEvent ev{screen_px, press_position_, screen_px - last_position_, hit, pressed};
+  PointerEvent ev{screen_px, press_position_, screen_px - last_position_, hit, pressed, press_time_};
   deliver<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.on_pointer_up(ev); });
   // The click handler is looked up after the up, which may have switched things off.
   if (pressed && eligible_for_click_ && find_handler<PointerClickHandler>(hit) == pressed) {
@@ -132,17 +133,17 @@ PointerOutcome PointerSystem::move_to(World& world, Vec2 screen_px) {
       drag_handler_ = handler;
       if (press_handler_.get() != handler) {
         // The drag takes the pointer over: the pressed node hears its up now and gets no click.
-        PointerEvent up{screen_px, press_position_, {}, nullptr, press_handler_.get()};
+        PointerEvent up{screen_px, press_position_, {}, nullptr, press_handler_.get(), press_time_};
         deliver<PointerUpHandler>(press_handler_.get(), [&](PointerUpHandler& h) { h.on_pointer_up(up); });
         press_handler_.reset();
         eligible_for_click_ = false;
       }
-      PointerEvent begin{press_position_, press_position_, {}, raw_press_.get(), nullptr};
+      PointerEvent begin{press_position_, press_position_, {}, raw_press_.get(), nullptr, press_time_};
       deliver<DragHandler>(handler, [&](DragHandler& h) { h.on_begin_drag(begin); });
     }
   }
   if (dragging_) {
-    PointerEvent ev{screen_px, press_position_, screen_px - last_position_, nullptr, nullptr};
+    PointerEvent ev{screen_px, press_position_, screen_px - last_position_, nullptr, nullptr, press_time_};
     deliver<DragHandler>(drag_handler_.get(), [&](DragHandler& h) { h.on_drag(ev); });
     out.target = drag_handler_.get();
   }

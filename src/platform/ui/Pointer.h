@@ -64,6 +64,7 @@ class PointerSystem {
   Ref<Node> drag_handler_;
   Vec2 press_position_{};
   Vec2 last_position_{};
+  double press_time_ = 0;
 };
 
 // The pointer of a World (a per-World service).

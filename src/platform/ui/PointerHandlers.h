@@ -14,6 +14,7 @@ struct PointerEvent {
   Vec2 delta;           // movement since the last notification (drags)
   Node* hit = nullptr;  // the node under the pointer (nullptr: none)
   Node* pressed = nullptr;  // the node the press went to, if any
+  double press_time = 0;    // game seconds at which the press began
 };
 
 class PointerDownHandler {

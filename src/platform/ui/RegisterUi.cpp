@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/PageDots.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/PhraseTable.h"
 #include "platform/ui/RectMask2D.h"
@@ -156,6 +157,15 @@ void register_ui(Resources& resources, Registry& registry) {
       .field("onRelease", &PageView::on_release_)
       .method("snapToIndex", &PageView::snap_to_index)
       .method("startLerping", &PageView::start_lerping);
+
+  registry.add<PageDots>("PageDots")
+      .field("pageView", &PageDots::page_view_)
+      .field("sprite", &PageDots::sprite_)
+      .field("dotSize", &PageDots::dot_size_)
+      .field("currentSize", &PageDots::current_size_)
+      .field("spacing", &PageDots::spacing_)
+      .field("color", &PageDots::color_)
+      .field("currentColor", &PageDots::current_color_);
 }
 
 }  // namespace eng

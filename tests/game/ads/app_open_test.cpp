@@ -18,15 +18,6 @@ constexpr const char* kUnits =
 
 class AppOpenAds : public ui_test::UiFixture {
  protected:
-  void SetUp() override {
-    AppOpenAdManager::ResetForTests();
-    UiFixture::SetUp();
-  }
-  void TearDown() override {
-    UiFixture::TearDown();
-    AppOpenAdManager::ResetForTests();
-  }
-
   // The game with the app-open launcher in its start-up scene; `extra` is merged into the services.
   Menu& StartWithLauncher(bool testApp = false, const std::string& extra = "") {
     ui_test::GameSetup setup;

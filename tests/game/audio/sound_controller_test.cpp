@@ -67,7 +67,6 @@ class SoundControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.destroy_all();
-    Quorvel::Ads::AdManagerFactory::ResetForTests();
     services_.reset();
     scope_.reset();
     prefs_.reset();

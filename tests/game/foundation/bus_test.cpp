@@ -28,6 +28,7 @@ struct Listener {
   std::string name;
   std::vector<std::string>* log;
   std::function<void()> during;  // what this listener does while it is being called
+  std::vector<eng::Connection> connections;  // what it holds, oldest first
   void On() {
     log->push_back(name);
     if (during) during();
@@ -47,6 +48,15 @@ struct Other {
   int x = 0;
 };
 struct Derived : Other, Base {};
+
+// Subscribes `l` and keeps the connection with it; Leave releases its newest one.
+template <auto Method = &Listener::On, class Event>
+void Listen(Event& e, Listener& l) {
+  l.connections.push_back(e.template AddListener<Method>(&l));
+}
+void Leave(Listener& l) {
+  if (!l.connections.empty()) l.connections.pop_back();
+}
 
 std::vector<std::string>* g_free_log = nullptr;
 void FreeHandler(int v) { g_free_log->push_back("free:" + std::to_string(v)); }
@@ -71,9 +81,9 @@ TEST(Handler, EqualityByReceiverAndFunctionAcrossRebuiltHandlers) {
   Derived d;
   EXPECT_EQ(H::Bind<&Base::Hit>(&d), H::Bind<&Base::Hit>(static_cast<Base*>(&d)));
   Ev0 ev;
-  ev.AddListener<&Base::Hit>(&d);
-  ev.RemoveListener<&Base::Hit>(static_cast<Base*>(&d));
-  EXPECT_EQ(ev.ListenerCount(), 0);
+  const eng::Connection connection = ev.AddListener<&Base::Hit>(&d);
+  ev.Dispatch();
+  EXPECT_EQ(d.calls, 1);
 }
 
 TEST(Bus, ThreeAritiesDeliverTheirPayloads) {
@@ -83,11 +93,11 @@ TEST(Bus, ThreeAritiesDeliverTheirPayloads) {
   Ev0 e0;
   Ev1 e1;
   Ev2 e2;
-  e0.AddListener<&Listener::On>(&a);
-  e0.AddListener<&Listener::OnConst>(&a);
-  e1.AddListener<&Listener::OnInt>(&a);
-  e1.AddListener(ZintHandler<int>::Bind<&FreeHandler>());
-  e2.AddListener<&Listener::OnPair>(&a);
+  Listen(e0, a);
+  Listen<&Listener::OnConst>(e0, a);
+  Listen<&Listener::OnInt>(e1, a);
+  a.connections.push_back(e1.AddListener(ZintHandler<int>::Bind<&FreeHandler>()));
+  Listen<&Listener::OnPair>(e2, a);
   e0.Dispatch();
   e1.Dispatch(7);
   e2.Dispatch(3, kClipFail);
@@ -105,28 +115,44 @@ TEST(Bus, ListOperations) {
   std::vector<std::string> log;
   const std::vector<Case> cases = {
       {"no handlers: dispatch does nothing", [](Ev0&, Listener&, Listener&) {}, {}, 0},
-      {"order of adding", [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&b); e.AddListener<&Listener::On>(&a); }, {"b", "a"}, 2},
-      {"added twice runs twice", [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a); }, {"a", "a"}, 2},
-      {"one removal of a duplicate leaves one",
-       [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&a); },
-       {"a"}, 1},
-      {"removal takes the last equal entry",
+      {"order of adding", [](Ev0& e, Listener& a, Listener& b) { Listen(e, b); Listen(e, a); }, {"b", "a"}, 2},
+      {"added twice runs twice", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); }, {"a", "a"}, 2},
+      {"releasing one connection of a duplicate leaves one",
+       [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); Leave(a); }, {"a"}, 1},
+      {"a connection removes its own entry, the last here",
+       [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); Listen(e, b); Listen(e, a); Leave(a); }, {"a", "b"}, 2},
+      {"a connection removes its own entry, the first here",
        [](Ev0& e, Listener& a, Listener& b) {
-         e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&b); e.AddListener<&Listener::On>(&a);
-         e.RemoveListener<&Listener::On>(&a);
+         Listen(e, a); Listen(e, b); Listen(e, a);
+         a.connections.front().release();
        },
-       {"a", "b"}, 2},
-      {"other receiver removes nothing",
-       [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&b); }, {"a"}, 1},
-      {"other method removes nothing",
-       [](Ev0& e, Listener& a, Listener&) { e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::OnOther>(&a); }, {"a"}, 1},
-      {"removing from an empty list", [](Ev0& e, Listener& a, Listener&) { e.RemoveListener<&Listener::On>(&a); }, {}, 0},
-      {"empty handler is not added", [](Ev0& e, Listener&, Listener&) { e.AddListener(ZintHandler<>{}); }, {}, 0},
-      {"clean removes all",
-       [](Ev0& e, Listener& a, Listener& b) { e.AddListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&b); e.CleanHandlers(); }, {}, 0},
-      {"disable then enable again receives once",
+       {"b", "a"}, 2},
+      {"releasing twice removes one entry only",
+       [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); a.connections.back().release(); a.connections.back().release(); },
+       {"a"}, 1},
+      {"a moved connection is released once, by its new holder",
+       [](Ev0& e, Listener& a, Listener& b) {
+         Listen(e, a); Listen(e, a);
+         b.connections.push_back(std::move(a.connections.back()));
+         a.connections.pop_back();  // moved from: releases nothing
+       },
+       {"a", "a"}, 2},
+      {"an empty connection releases nothing", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); eng::Connection{}.release(); }, {"a"}, 1},
+      {"empty handler is not added",
        [](Ev0& e, Listener& a, Listener&) {
-         e.AddListener<&Listener::On>(&a); e.RemoveListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&a);
+         a.connections.push_back(e.AddListener(ZintHandler<>{}));
+         EXPECT_FALSE(a.connections.back().connected());
+       },
+       {}, 0},
+      {"clean removes all", [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); Listen(e, b); e.CleanHandlers(); }, {}, 0},
+      {"a connection of a cleaned list releases nothing else",
+       [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); e.CleanHandlers(); Listen(e, b); Leave(a); }, {"b"}, 1},
+      {"disable then enable again receives once", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Leave(a); Listen(e, a); }, {"a"}, 1},
+      {"a resubscription assigned over the old connection keeps one",
+       [](Ev0& e, Listener& a, Listener&) {
+         a.connections.emplace_back();
+         a.connections[0] = e.AddListener<&Listener::On>(&a);
+         a.connections[0] = e.AddListener<&Listener::On>(&a);
        },
        {"a"}, 1},
   };
@@ -152,14 +178,14 @@ TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
   };
   const std::vector<Case> cases = {
       {"a removes itself",
-       [](Ev0& e, Listener& a, Listener&, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&a); }; },
+       [](Ev0&, Listener& a, Listener&, Listener&) { a.during = [&] { Leave(a); }; },
        {"a", "b"}, {"b"}},
       {"a removes b, which still runs this time",
-       [](Ev0& e, Listener& a, Listener& b, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&b); }; },
+       [](Ev0&, Listener& a, Listener& b, Listener&) { a.during = [&] { Leave(b); }; },
        {"a", "b"}, {"a"}},
       {"a adds c, which runs only next time",
        [](Ev0& e, Listener& a, Listener&, Listener& c) {
-         a.during = [&] { if (e.ListenerCount() == 2) e.AddListener<&Listener::On>(&c); };
+         a.during = [&] { if (e.ListenerCount() == 2) Listen(e, c); };
        },
        {"a", "b"}, {"a", "b", "c"}},
       {"a clears the list, b still runs this time",
@@ -172,12 +198,12 @@ TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
        {"a", "a", "b", "b"}, {"a", "b"}},
       {"a removes itself then dispatches: the inner dispatch sees the new list",
        [](Ev0& e, Listener& a, Listener&, Listener&) {
-         a.during = [&] { e.RemoveListener<&Listener::On>(&a); e.Dispatch(); };
+         a.during = [&] { Leave(a); e.Dispatch(); };
        },
        {"a", "b", "b"}, {"b"}},
       {"b adds c then removes a while a nested change is pending",
        [](Ev0& e, Listener& a, Listener& b, Listener& c) {
-         b.during = [&] { if (e.ListenerCount() == 2) { e.AddListener<&Listener::On>(&c); e.RemoveListener<&Listener::On>(&a); } };
+         b.during = [&] { if (e.ListenerCount() == 2) { Listen(e, c); Leave(a); } };
        },
        {"a", "b"}, {"b", "c"}},
   };
@@ -186,8 +212,8 @@ TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
     std::vector<std::string> log;
     Listener a{"a", &log, {}}, b{"b", &log, {}}, c{"c", &log, {}};
     Ev0 ev;
-    ev.AddListener<&Listener::On>(&a);
-    ev.AddListener<&Listener::On>(&b);
+    Listen(ev, a);
+    Listen(ev, b);
     cs.wire(ev, a, b, c);
     ev.Dispatch();
     EXPECT_EQ(log, cs.first);
@@ -205,10 +231,10 @@ TEST(Bus, ALoneHandlerChangingTheListDuringItsDispatch) {
     std::vector<std::string> first, second;
   };
   const std::vector<Case> cases = {
-      {"a removes itself", [](Ev0& e, Listener& a, Listener&) { a.during = [&] { e.RemoveListener<&Listener::On>(&a); }; },
+      {"a removes itself", [](Ev0&, Listener& a, Listener&) { a.during = [&] { Leave(a); }; },
        {"a"}, {}},
       {"a adds c, which runs only next time",
-       [](Ev0& e, Listener& a, Listener& c) { a.during = [&] { if (e.ListenerCount() == 1) e.AddListener<&Listener::On>(&c); }; },
+       [](Ev0& e, Listener& a, Listener& c) { a.during = [&] { if (e.ListenerCount() == 1) Listen(e, c); }; },
        {"a"}, {"a", "c"}},
       {"a clears the list", [](Ev0& e, Listener& a, Listener&) { a.during = [&] { e.CleanHandlers(); }; }, {"a"}, {}},
       {"a dispatches again once",
@@ -216,7 +242,7 @@ TEST(Bus, ALoneHandlerChangingTheListDuringItsDispatch) {
        {"a", "a"}, {"a"}},
       {"a swaps itself for c and dispatches: the inner dispatch sees c",
        [](Ev0& e, Listener& a, Listener& c) {
-         a.during = [&] { e.RemoveListener<&Listener::On>(&a); e.AddListener<&Listener::On>(&c); e.Dispatch(); };
+         a.during = [&] { Leave(a); Listen(e, c); e.Dispatch(); };
        },
        {"a", "c"}, {"c"}},
   };
@@ -225,7 +251,7 @@ TEST(Bus, ALoneHandlerChangingTheListDuringItsDispatch) {
     std::vector<std::string> log;
     Listener a{"a", &log, {}}, c{"c", &log, {}};
     Ev0 ev;
-    ev.AddListener<&Listener::On>(&a);
+    Listen(ev, a);
     cs.wire(ev, a, c);
     ev.Dispatch();
     EXPECT_EQ(log, cs.first);
@@ -239,14 +265,72 @@ TEST(Bus, AThrowingHandlerStopsTheDispatchAndReachesTheDispatcher) {
   std::vector<std::string> log;
   Listener a{"a", &log, [] { throw std::runtime_error("boom"); }}, b{"b", &log, {}};
   Ev0 ev;
-  ev.AddListener<&Listener::On>(&a);
-  ev.AddListener<&Listener::On>(&b);
+  Listen(ev, a);
+  Listen(ev, b);
   EXPECT_THROW(ev.Dispatch(), std::runtime_error);
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
   // The list is intact and can still be changed in place.
-  ev.RemoveListener<&Listener::On>(&a);
+  Leave(a);
   ev.Dispatch();
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
+// A component that subscribes in its enable hook and never removes anything by hand.
+struct WinWatcher : eng::Component {
+  int wins = 0;
+  void OnWin(bool) { ++wins; }
+
+ protected:
+  void on_enable() override { subscriptions().add(Signals::Get<WinEvent>().AddListener<&WinWatcher::OnWin>(this)); }
+};
+
+// What the engine does to a subscribing component, and whether a later dispatch still reaches it.
+TEST(Subscriptions, AComponentsConnectionsEndWhenItIsDisabledOrDestroyed) {
+  struct Case {
+    const char* what;
+    std::function<void(eng::World&, eng::Node&, WinWatcher&)> act;
+    int listeners;  // left on the event after `act`
+    bool receives;
+  };
+  const std::vector<Case> cases = {
+      {"enabled: receives", [](eng::World&, eng::Node&, WinWatcher&) {}, 1, true},
+      {"component disabled", [](eng::World&, eng::Node&, WinWatcher& w) { w.set_enabled(false); }, 0, false},
+      {"node deactivated", [](eng::World&, eng::Node& n, WinWatcher&) { n.set_active(false); }, 0, false},
+      {"disabled then enabled again: one entry",
+       [](eng::World&, eng::Node&, WinWatcher& w) { w.set_enabled(false); w.set_enabled(true); }, 1, true},
+      {"deactivated then activated again: one entry",
+       [](eng::World&, eng::Node& n, WinWatcher&) { n.set_active(false); n.set_active(true); }, 1, true},
+      {"component destroyed at the end of the frame",
+       [](eng::World& world, eng::Node&, WinWatcher& w) { world.destroy(w); world.step(); }, 0, false},
+      {"node destroyed at the end of the frame",
+       [](eng::World& world, eng::Node& n, WinWatcher&) { world.destroy(n); world.step(); }, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::World world;
+    GameContext::Scope scope(world);
+    eng::Node& node = world.create_node("Watcher");
+    WinWatcher& watcher = node.add_component<WinWatcher>();
+    eng::Ref<WinWatcher> ref = watcher.ref<WinWatcher>();
+    ASSERT_EQ(Signals::Get<WinEvent>().ListenerCount(), 1);
+    c.act(world, node, watcher);
+    EXPECT_EQ(Signals::Get<WinEvent>().ListenerCount(), c.listeners);
+    Signals::Get<WinEvent>().Dispatch(true);  // reaching a destroyed watcher would be a use after free
+    if (WinWatcher* alive = ref.get()) EXPECT_EQ(alive->wins, c.receives ? 1 : 0);
+    else EXPECT_FALSE(c.receives);
+  }
+}
+
+TEST(Subscriptions, AConnectionOutlivingItsEventReleasesNothing) {
+  std::vector<std::string> log;
+  Listener a{"a", &log, {}};
+  {
+    Ev0 ev;
+    Listen(ev, a);
+    EXPECT_TRUE(a.connections.back().connected());
+  }
+  EXPECT_FALSE(a.connections.back().connected());
+  Leave(a);  // the event is gone: nothing to touch
 }
 
 using test_support::RecordingTracer;
@@ -296,7 +380,7 @@ TEST(BusTrace, NoWorldBoundMeansNoTraceAndNoFailure) {
   std::vector<std::string> log;
   Listener a{"a", &log, {}};
   Ev1 ev;
-  ev.AddListener<&Listener::OnInt>(&a);
+  Listen<&Listener::OnInt>(ev, a);
   ev.Dispatch(5);
   EXPECT_EQ(log, (std::vector<std::string>{"a:5"}));
 }

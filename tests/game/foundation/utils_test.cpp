@@ -9,7 +9,6 @@
 #include "game/foundation/GameContext.h"
 #include "game/foundation/ObjTag.h"
 #include "game/foundation/Utils.h"
-#include "game/foundation/ZintLogger.h"
 #include "game/state/GameConfigManager.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
@@ -39,7 +38,6 @@ TEST(Utils, TestFlagsStartCleared) {
   EXPECT_FALSE(Utils::IsTestTimer);
   EXPECT_FALSE(Utils::IsTestRepeat);
   EXPECT_FALSE(Utils::IsTestRepeatStoryIntro);
-  EXPECT_FALSE(Utils::IsIOS145AndAbove());
 }
 
 TEST(Utils, RoundHalvesToEven) {
@@ -218,43 +216,6 @@ TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
 TEST(Utils, NoResourcesBoundMeansNoLevel) {
   NothingBound bound;
   EXPECT_FALSE(Utils::LoadLevelResource(0));
-}
-
-TEST(ZintLogger, FormatFillsPlaceholders) {
-  struct Case {
-    const char* format;
-    std::vector<std::string> args;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"level {0} stage {1}", {"3", "2"}, "level 3 stage 2"},
-      {"{1}{0}{1}", {"a", "b"}, "bab"},
-      {"{0:D2}", {"7"}, "7"},
-      {"{{0}} {0}", {"x"}, "{0} x"},
-      {"missing {2}", {"a"}, "missing {2}"},
-      {"open {", {}, "open {"},
-      {"{x}", {"a"}, "{x}"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ZintLogger::Format(c.format, c.args), c.text) << c.format;
-}
-
-TEST(ZintLogger, WritesThroughTheWorldLogAndIsSilentWithoutAWorld) {
-  {
-    NothingBound bound;
-    ZintLogger::Log("nothing bound");  // harmless
-  }
-  eng::World world;
-  world.set_log_enabled(false);  // as the game manager leaves it
-  BoundWorld bound(world);
-  testing::internal::CaptureStderr();
-  ZintLogger::LogFormat("{0} and {1}", 1, true);
-  ZintLogger::LogError("off");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  world.set_log_enabled(true);
-  testing::internal::CaptureStderr();
-  ZintLogger::LogErrorFormat("bad {0}", "data");
-  ZintLogger::LogWarning("careful");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] bad data\n[warning] careful\n");
 }
 
 }  // namespace

@@ -248,10 +248,10 @@ TEST_P(ShippedLevelPaths, EndInTheOutcomeOfTheirLastOption) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ShippedLevelPaths,
     ::testing::Values(PathCase{0, {"Stage0/Stool", "Stage1/Spatula", "Stage2/Bone"}, true, true, {1, 2}},
-                      PathCase{0, {"Stage0/Jump"}, false, true, {}},
-                      PathCase{0, {"Stage0/Stool", "Stage1/Toss"}, false, true, {1}},
+                      PathCase{0, {"Stage0/Spring"}, false, true, {}},
+                      PathCase{0, {"Stage0/Stool", "Stage1/Water"}, false, true, {1}},
                       PathCase{0, {"Stage0/Stool", "Stage1/Spatula", "Stage2/Shout"}, false, true, {1, 2}},
-                      PathCase{1, {"Stage0/Plug", "Stage1/Towel", "Stage2/Jam"}, true, true, {1, 2}},
+                      PathCase{1, {"Stage0/Plug", "Stage1/Towel", "Stage2/Bread"}, true, true, {1, 2}},
                       PathCase{4, {"Stage0/Box", "Stage1/Alarm"}, false, false, {1}}),
     [](const ::testing::TestParamInfo<PathCase>& param) {
       std::string name = "Level" + std::to_string(param.param.levelId + 1);

@@ -151,13 +151,28 @@ TEST_F(Reminders, OneDeliveredInTheForegroundIsDismissedOneInTheBackgroundStays)
   EXPECT_TRUE(Scheduled().empty());
 }
 
+// One that fell due while no game ran arrived in the background: at the next launch it is in the
+// shade, not taken out of it as an arrival in the foreground is.
+TEST_F(Reminders, OneDueWhileNoGameRanStaysInTheShadeAtTheNextLaunch) {
+  Launch({1});
+  ASSERT_EQ(Scheduled().size(), 1u);
+  const int id = Scheduled()[0].id;
+  Launch({1}, 25.0);
+  const auto delivered = Ops("deliver");
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_NE(delivered[0].find(R"("foreground":false)"), std::string::npos) << delivered[0];
+  const auto shade = services_->notifications().displayed();
+  ASSERT_EQ(shade.size(), 1u);
+  EXPECT_EQ(shade[0].id, id);
+}
+
 TEST_F(Reminders, TheQueueModeOnlyQueuesTimedNotificationsAndDropsThemWhenDue) {
   struct Expired {
     int count = 0;
     void On(Quorvel::Notifications::PendingNotification&) { ++count; }
   } expired;
   Launch({1, 2}, 0, Mode::QueueClearAndReschedule);
-  manager_->LocalNotificationExpired.Add<&Expired::On>(&expired);
+  const eng::Connection connection = manager_->LocalNotificationExpired.Add<&Expired::On>(&expired);
   EXPECT_TRUE(Scheduled().empty()) << "nothing reaches the device in a queue mode";
   EXPECT_TRUE(Ops("schedule").empty());
   ASSERT_EQ(manager_->PendingNotifications().size(), 2u);
@@ -176,7 +191,6 @@ TEST_F(Reminders, TheQueueModeOnlyQueuesTimedNotificationsAndDropsThemWhenDue) {
   world().set_application_focused(false);
   world().set_application_focused(true);
   EXPECT_TRUE(manager_->PendingNotifications().empty()) << "gaining focus empties the queue";
-  manager_->LocalNotificationExpired.Remove<&Expired::On>(&expired);
 }
 
 TEST_F(Reminders, ASecondInitializeChangesNothing) {

@@ -66,7 +66,6 @@ class StateFixture : public ::testing::Test {
   void Close() {
     // The scene goes first: its components let go of the ad manager and the services as they go.
     if (world_) world_->destroy_all();
-    Quorvel::Ads::AdManagerFactory::ResetForTests();
     services_.reset();  // the hub goes before its world
     world_.reset();
     resources_.reset();

@@ -58,6 +58,21 @@ TEST_F(GameManagerTest, AppOpensCountAtStartAndOnEveryResume) {
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":1,"appOpenCount":4})");
 }
 
+// Counters at the largest 32-bit value stay there; they once wrapped to -2147483648.
+TEST_F(GameManagerTest, StoredCountersStopAtTheirLargestValue) {
+  prefs().set_string("Data", R"({"failCount":2147483647,"appOpenCount":2147483647})");
+  BuildMain(false);
+  world().step();  // the start counts an app open
+  GameManager::instance->HandleUserFailCountChange();
+  world().set_application_paused(true);
+  world().set_application_paused(false);
+  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 2147483647);
+  EXPECT_EQ(GameManager::instance->userData.failCount, 2147483647);
+  EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":2147483647,"appOpenCount":2147483647})");
+  GameManager::instance->levelData.Current = 2147483647;
+  EXPECT_EQ(GameManager::instance->GetCurrentLevelId(), 2147483647);
+}
+
 TEST_F(GameManagerTest, SecondManagerIsDestroyedAndTouchesNothing) {
   BuildMain(false);
   world().step();

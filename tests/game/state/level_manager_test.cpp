@@ -130,3 +130,18 @@ TEST_F(LevelManagerTest, InstanceIsFoundInTheSceneBeforeTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a configuration manager the configuration is read once a World: a later change of the
+// file on disk does not change what the game is told.
+TEST_F(LevelManagerTest, WithoutAManagerTheConfigurationIsReadOnce) {
+  WriteLevelCount(12);
+  Open();
+  ASSERT_EQ(Quorvel::Config::GameConfigManager::Instance(), nullptr);
+  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current().levelCount, 12);
+  WriteLevelCount(30);
+  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current().levelCount, 12);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "game/gameplay/ChooseStagePopup.h"
+#include "game/gameplay/ItemChooseButton.h"
 #include "game/state/SectionSettings.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/FailPopup.h"
@@ -11,8 +13,10 @@
 #include "game/ui/SettingPopup.h"
 #include "game/ui/WinPopup.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTree.h"
 
 namespace {
 
@@ -51,6 +55,34 @@ TEST_F(ShippedScreens, TheRatingPromptCanBeLeftWithoutARating) {
   EXPECT_FALSE(rating.IsOpening());
   EXPECT_TRUE(tracer_.of("review").empty()) << "no review without a rating";
   EXPECT_TRUE(SectionSettings::HasRate()) << "the prompt still counts as shown";
+}
+
+TEST_F(ShippedScreens, TheOptionRowKeepsEveryOptionOnTheScreen) {
+  Menu& menu = Start();
+  Run(3.3);
+  ChooseStagePopup* popup = menu.OptionPopup();
+  ASSERT_NE(popup, nullptr);
+  for (std::size_t count : {2u, 3u, 4u}) {
+    SCOPED_TRACE(std::to_string(count) + " options");
+    std::vector<ChooseItem> items(count);
+    popup->OnInitListItemButton(items);
+    Run(0.7);  // the pop-in is over
+    eng::update_layout(world());
+    ASSERT_EQ(popup->Items().size(), count);
+    float left = 1e9f, right = -1e9f, width = 0;
+    for (const auto& ref : popup->Items()) {
+      const eng::UiFrame frame = eng::resolve_frame(ref.get()->node());
+      ASSERT_NE(frame.canvas, nullptr);
+      width = eng::resolve_frame(frame.canvas->node()).size.x;
+      const eng::Rect box = frame.canvas_bounds();
+      left = std::min(left, box.x);
+      right = std::max(right, box.x + box.width);
+      EXPECT_GT(box.width, 150.0f) << "a card stays large enough to tell its picture";
+    }
+    EXPECT_GE(left, 0.0f);
+    EXPECT_LE(right, width);
+    popup->OnClose();
+  }
 }
 
 TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {

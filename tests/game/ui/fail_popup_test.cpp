@@ -28,8 +28,7 @@ struct ReplayListener {
 class FailPopupTest : public UiFixture {
  protected:
   void TearDown() override {
-    Signals::Get<StartLastIntroCurrentStageEvent>().RemoveListener<&ReplayListener::OnReplay>(&listener);
-    Signals::Get<StartAnimationEvent>().RemoveListener<&ReplayListener::OnAnimation>(&listener);
+    listening.release_all();
     UiFixture::TearDown();
   }
   // The game after start-up with ad units set (`extra` merged in), the popup not yet open.
@@ -38,8 +37,8 @@ class FailPopupTest : public UiFixture {
     setup.services = std::move(services);
     setup.testApp = testApp;
     UiFixture::Started(setup);
-    Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener);
-    Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener);
+    listening.add(Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener));
+    listening.add(Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener));
     return *Menu::instance->failPopup;
   }
   std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
@@ -52,6 +51,7 @@ class FailPopupTest : public UiFixture {
   }
 
   ReplayListener listener;
+  eng::Subscriptions listening;  // listener's connections, released before the world goes
 };
 
 TEST_F(FailPopupTest, OnTheFirstStageTheStageReplaysAfterTwoSeconds) {

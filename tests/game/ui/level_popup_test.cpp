@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "UiFixture.h"
 #include "game/foundation/Signals.h"
 #include "game/ui/ComingSoonPopup.h"
@@ -125,6 +128,15 @@ TEST_F(LevelPopupTest, PressingAnEntry) {
   Press(popup, 10);
   EXPECT_TRUE(popup.IsOpening()) << "a locked entry does nothing";
   EXPECT_TRUE(LevelsStarted().empty());
+  // ... but shakes, and comes to rest straight.
+  eng::Node& locked = *Entry(popup, 10).GOLock;
+  float turned = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    turned = std::max(turned, std::fabs(locked.transform().local_rotation().z));
+    Run(1.0 / 60);
+  }
+  EXPECT_GT(turned, 1.0f) << "the locked entry shakes";
+  EXPECT_EQ(locked.transform().local_rotation().z, 0.0f);
   Press(popup, 7);
   EXPECT_FALSE(popup.IsOpening()) << "the level in progress only closes the browser";
   EXPECT_TRUE(LevelsStarted().empty());

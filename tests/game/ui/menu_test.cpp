@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "UiFixture.h"
 #include "game/foundation/Popup.h"
 #include "game/foundation/Signals.h"
@@ -7,7 +9,10 @@
 #include "game/gameplay/ProgressBarItem.h"
 #include "game/state/GameState.h"
 #include "game/ui/ComingSoonPopup.h"
+#include "game/ui/FailPopup.h"
 #include "game/ui/LevelPopup.h"
+#include "game/ui/WinPopup.h"
+#include "platform/core/Check.h"
 #include "platform/core/Keyboard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -138,13 +143,36 @@ TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(sprite(i), "Sprites/Cover3") << i;
 }
 
+// The popups are required at load; one destroyed since is a failed check and an error record,
+// not a loss or win that silently shows nothing.
+TEST_F(MenuTest, APopupDestroyedAfterLoadIsAFailedCheckAndAnError) {
+  static int checks = 0;
+  checks = 0;
+  const eng::CheckHook previous = eng::set_check_hook([](const eng::CheckFailure&) { ++checks; });
+  Menu& menu = Started();
+  for (const char* field : {"failPopup", "winPopup"}) {
+    SCOPED_TRACE(field);
+    tracer_.records.clear();
+    const bool fail = std::string_view(field) == "failPopup";
+    eng::Node& popup = fail ? menu.failPopup->node() : menu.winPopup->node();
+    world_->destroy_immediate(popup);
+    if (fail) menu.OpenFailPopup(false, true);
+    else menu.OpenWinPopup(0, true);
+    const auto errors = tracer_.of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].find("message")->as_string(), std::string("Menu: ") + field + " is gone; the popup cannot open");
+  }
+  eng::set_check_hook(previous);
+  EXPECT_EQ(checks, 2);
+}
+
 TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
   Menu& menu = Started();
   SkipListener listener;
-  Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
+  eng::Connection connection = Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
   menu.SetActiveSkipIntroEpButton(true);
   menu.OnSkipIntroButtonClick();
-  Signals::Get<SkipIntroEpEvent>().RemoveListener<&SkipListener::On>(&listener);
+  connection.release();
   EXPECT_EQ(listener.heard, 1);
   EXPECT_FALSE(Active("UIGamePlay/SkipIntro"));
 }

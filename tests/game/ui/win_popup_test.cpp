@@ -6,6 +6,7 @@
 #include "game/state/SectionSettings.h"
 #include "game/ui/RatingPopup.h"
 #include "game/ui/WinPopup.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST_F(WinPopupTest, CelebratesThenOffersTheNextLevelOnceItIsLoaded) {
   const double t0 = Win(2);
   EXPECT_TRUE(Popup().IsOpening());
   EXPECT_EQ(Popup().NextLevelId(), 3);
+  EXPECT_EQ(Node("WinPopup/Content/Level").get_component<eng::Text>()->text(), "Level 3 complete") << "the level won";
   EXPECT_FALSE(Active("UIMenu"));
   EXPECT_FALSE(Active("UIGamePlay"));
   EXPECT_FALSE(Active("WinPopup/Content/FireWork"));

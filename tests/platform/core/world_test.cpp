@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Check.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -76,16 +77,34 @@ TEST(World, AComponentDestroyedBeforeItsFirstFrameNeverStarts) {
                                            "Late.disable", "Late.destroy"}));
 }
 
-TEST(Ref, DereferencingAnExpiredRefStopsADebugBuild) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "assertions are compiled out of this build";
-#else
+TEST(Ref, DereferencingAnExpiredRefStopsALoudBuild) {
+  if (!eng::checks_are_loud()) GTEST_SKIP() << "a failed check does not stop this build";
   World world;
   const eng::Ref<Node> ref = world.create_node("Gone").ref();
   world.destroy_immediate(*ref);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_DEATH((void)ref->name(), "Ref dereferenced after its object was destroyed");
-#endif
+}
+
+// Every build tells the check hook, the quiet ones included.
+TEST(Check, AFailedCheckTellsTheHookWithItsPlaceAndIsFalse) {
+  static std::vector<std::string> told;
+  told.clear();
+  const eng::CheckHook previous = eng::set_check_hook([](const eng::CheckFailure& f) {
+    told.push_back(std::string(f.message) + " (" + f.condition + ") " + std::to_string(f.line > 0));
+  });
+  World world;
+  const eng::Ref<Node> ref = world.create_node("Gone").ref();
+  world.destroy_immediate(*ref);
+  const int* none = nullptr;
+  const int one = 1;
+  EXPECT_FALSE(ENG_CHECK(none, "none is never set"));
+  EXPECT_TRUE(ENG_CHECK(&one, "one is set"));
+  EXPECT_EQ(ref.operator->(), nullptr) << "the check's safe value";
+  eng::set_check_hook(previous);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "none is never set (none) 1",
+                      "Ref dereferenced after its object was destroyed: test it (or use get()) first (object) 1"}));
 }
 
 TEST(World, LastSiblingKeepsTheNodeItsStateAndTheOthersOrder) {
@@ -253,6 +272,32 @@ TEST(Invoke, CallsRegisteredMethodAndStopsWithHost) {
   n.set_active(false);
   world.run_until(1.0);
   EXPECT_EQ(c.calls, 3);
+}
+
+// Code schedules its own member functions: no registry, no name to mistype.
+TEST(Invoke, MemberFunctionsRunOnTheirFramesAndCancelByTheSameFunction) {
+  struct Clock : Component {
+    std::vector<std::string> log;
+    void Tick() { log.push_back("tick " + std::to_string(world().frame_count())); }
+    void Ring() { log.push_back("ring " + std::to_string(world().frame_count())); }
+  };
+  World world;
+  Node& n = world.create_node("N");
+  auto& c = n.add_component<Clock>();
+  c.invoke_repeating(&Clock::Tick, 0.5, 0.5);
+  c.invoke(&Clock::Ring, 0.25);
+  c.invoke(&Clock::Ring, 2.0);
+  c.cancel_invoke("Tick");  // a name cancels only invokes by name
+  world.run_until(1.01);
+  EXPECT_EQ(c.log, (std::vector<std::string>{"ring 15", "tick 30", "tick 60"}));
+  c.cancel_invoke(&Clock::Tick);
+  world.run_until(1.6);
+  EXPECT_EQ(c.log.size(), 3u);
+  EXPECT_TRUE(c.is_invoking()) << "the second ring is still due";
+  n.set_active(false);
+  world.run_until(3.0);
+  EXPECT_EQ(c.log.size(), 3u) << "invokes stop with their host";
+  EXPECT_EQ(world.error_count(), 0u);
 }
 
 }  // namespace

@@ -54,6 +54,36 @@ TEST(FieldCodec, Scalars) {
   EXPECT_EQ(read("null", s), "f.json: /x: expected a string, found null");
 }
 
+// A number outside the field's type is refused, never wrapped (1e10 once became 1410065408).
+TEST(FieldCodec, IntegersOutsideTheirTypeAreRefused) {
+  const char* const int_range = "f.json: /x: expected an integer from -2147483648 to 2147483647, found ";
+  const struct {
+    const char* text;
+    std::string error;  // empty: read as `value`
+    int value;
+  } cases[] = {
+      {"2147483647", "", 2147483647},
+      {"-2147483648", "", -2147483647 - 1},
+      {"2147483648", std::string(int_range) + "2147483648", 0},
+      {"4294967297", std::string(int_range) + "4294967297", 0},
+      {"-2147483649", std::string(int_range) + "-2147483649", 0},
+      {"1e10", std::string(int_range) + "10000000000", 0},
+      {"1e300", std::string(int_range) + "1.0000000000000001e+300", 0},
+      {"-1e300", std::string(int_range) + "-1.0000000000000001e+300", 0},
+      {"99999999999999999999", std::string(int_range) + "1e+20", 0},
+  };
+  for (const auto& c : cases) {
+    int i = 7;
+    EXPECT_EQ(read(c.text, i), c.error) << c.text;
+    EXPECT_EQ(i, c.error.empty() ? c.value : 7) << c.text << ": a refused value leaves the field as it was";
+  }
+  float f = 0;
+  EXPECT_EQ(read("1e300", f), "f.json: /x: expected a number of at most 3.4028234663852886e+38 in size, found 1.0000000000000001e+300");
+  enum class Plain : std::int32_t { A };
+  Plain e = Plain::A;
+  EXPECT_EQ(read("4294967297", e), "f.json: /x: enumeration value 4294967297 is out of range");
+}
+
 TEST(FieldCodec, EnumsByNumberOrName) {
   Mood m = Mood::Calm;
   EXPECT_EQ(read("\"Sleepy\"", m), "");
@@ -295,6 +325,9 @@ TEST(CallbackList, AnArgumentThatDoesNotConvertIsReportedAndTheMethodIsNotCalled
        R"(Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"},
       {"Flag", eng::Value(2), "Probe.Flag: the argument 2 does not fit: expected a boolean, found integer"},
       {"Flag", eng::Value(true), ""},
+      {"Add", eng::Value(1e300), "Probe.Add: the argument 1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found 1.0000000000000001e+300"},
+      {"Add", eng::Value(-1e300), "Probe.Add: the argument -1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found -1.0000000000000001e+300"},
+      {"Add", eng::Value(std::int64_t{4294967297}), "Probe.Add: the argument 4294967297 does not fit: expected an integer from -2147483648 to 2147483647, found 4294967297"},
       {"Flag", eng::Value(), ""},  // no argument: the parameter's default
       {"Nope", eng::Value(), "Probe has no method 'Nope'"},
   };

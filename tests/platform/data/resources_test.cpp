@@ -242,3 +242,53 @@ TEST_F(ResourcesTest, ValidateAllListsEveryProblemOnceAndRunsNoComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that cannot work without its target: the field is marked required.
+struct Needy : eng::Component {
+  eng::Ref<eng::Node> target;
+  int speed = 0;
+};
+
+class RequiredFieldTest : public ::testing::Test {
+ protected:
+  RequiredFieldTest() {
+    registry.add<Needy>("Needy").field("target", &Needy::target, eng::required).field("speed", &Needy::speed);
+  }
+  eng::Registry registry;
+  eng::Resources resources{DRAVIK_FIXTURE_DIR "/required", registry};
+  eng::World world;
+};
+
+TEST_F(RequiredFieldTest, ALeftOutOrNullRequiredFieldIsALoadErrorWithItsPlace) {
+  struct Case {
+    const char* path;
+    const char* line;  // "" when it loads
+  };
+  const Case cases[] = {
+      {"LeftOut", "LeftOut.json: /components/0/target: Needy needs 'target': it is required and was left out"},
+      {"Null", "Null.json: /components/0/target: Needy needs 'target': it is required and was null"},
+      {"Deep", "Deep.json: /children/0/components/0/target: Needy needs 'target': it is required and was left out"},
+      {"Given", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    eng::Node* root = resources.instantiate(c.path, world);
+    if (*c.line) {
+      EXPECT_EQ(root, nullptr);
+      EXPECT_EQ(resources.take_report(), (Lines{c.line}));
+    } else {
+      ASSERT_NE(root, nullptr);
+      EXPECT_EQ(root->get_component<Needy>()->target.get(), root->find("A"));
+      EXPECT_TRUE(resources.take_report().empty());
+    }
+  }
+  // validate sees the same problems, each once, and the good prefab none.
+  EXPECT_EQ(resources.validate_all(),
+            (Lines{"Deep.json: /children/0/components/0/target: Needy needs 'target': it is required and was left out",
+                   "LeftOut.json: /components/0/target: Needy needs 'target': it is required and was left out",
+                   "Null.json: /components/0/target: Needy needs 'target': it is required and was null"}));
+}
+
+}  // namespace

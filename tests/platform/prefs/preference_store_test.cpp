@@ -283,6 +283,10 @@ TEST_F(PrefsTest, WithoutASoundCopyEveryReadableEntryIsKept) {
       {"cut short after two entries", R"({"a":{"int":1},"b":{"string":"two"},"c":{"int":)", "cut short"},
       {"a float past the float range", R"({"a":{"int":1},"bad":{"float":1e300},"b":{"string":"two"}})",
        "/bad/float: out of range for a float"},
+      // A key stored in hex (a leading NUL) whose hex is damaged: the NUL once ended the message.
+      {"a damaged hex key", R"({"a":{"int":1},"\u0000zz":{"int":5},"b":{"string":"two"}})", "/\\u0000zz: damaged key"},
+      {"control characters in a key", R"({"a":{"int":1},"b\nad\u0001":{"int":"x"},"b":{"string":"two"}})",
+       "/b\\nad\\u0001/int: not an integer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
