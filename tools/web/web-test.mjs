@@ -144,6 +144,13 @@ try {
   check(lastLevel !== null && stored.DataLevelNormal && stored.DataLevelNormal.string === lastLevel,
     'the reloaded page has the progress of the level won');
   check((await page.evaluate(() => Module.dravikStorage.ok)) === true, 'the browser stored every save');
+  // Offline play: the service worker has this build's files in one cache named after it.
+  const caches = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return { names: await caches.keys(), build: Module.dravikBuild };
+  });
+  check(caches.names.length === 1 && caches.names[0] === 'dravik-' + caches.build,
+    `one cache, this build's (${caches.names.join(', ')})`);
   check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
   figures.first_frame_ms_reload = Math.round(await page.evaluate(() => Module.dravikFirstFrame));
 } finally {
