@@ -1,11 +1,14 @@
 // What a drawn frame costs. The busiest screen is the option popup over a level (scene sprites,
 // two skeletons, the popup's images and texts, the banner):
 //   Render/BusyScreenBuild       the game's own share: draw list, layout, meshes, batching, no
-//                                rasteriser; baseline: writing the same vertices in a bare loop.
+//                                rasteriser, the world stepping a frame between draws (not timed,
+//                                so the draw list is built anew each time); baseline: writing the
+//                                same vertices in a bare loop.
 //   Render/SoftwareFrame         the whole frame with SDL's software renderer at 540x1140;
 //                                baseline: bare SDL software calls, a background and 100 blended quads.
 //   Render/WindowFrame           the whole frame in a window with SDL's accelerated renderer (OpenGL;
-//                                llvmpipe under xvfb-run), presented; baseline: the bare SDL calls.
+//                                llvmpipe under xvfb-run), presented; baseline: the same frame's SDL
+//                                calls, recorded and replayed bare in the same window, interleaved.
 // Counters: triangles and batches per frame, heap allocations per frame (0 is the goal).
 #include <benchmark/benchmark.h>
 
@@ -71,13 +74,20 @@ void BM_BusyScreenBuild(benchmark::State& state) {
   target->renderer().set_submit(false);
   eng::World& world = screen.session->world();
   target->renderer().draw(world, screen.ads->overlay());  // caches filled
-  std::uint64_t allocations = 0;
+  std::uint64_t allocations = 0, step_allocations = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const auto before_step = bench::allocation_count();
+    screen.session->advance_frame();
+    step_allocations += bench::allocation_count() - before_step;
+    state.ResumeTiming();
     const auto before = bench::allocation_count();
     target->renderer().draw(world, screen.ads->overlay());
     allocations += bench::allocation_count() - before;
   }
   count_frame(state, target->renderer().stats(), allocations);
+  state.counters["step_allocs/frame"] =
+      benchmark::Counter(static_cast<double>(step_allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BusyScreenBuild)->Name("Render/BusyScreenBuild")->Unit(benchmark::kMicrosecond);
 
@@ -149,42 +159,67 @@ void BM_SoftwareFrameBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareFrameBaseline)->Name("Render/SoftwareFrame/baseline")->Unit(benchmark::kMillisecond);
 
-// Whole frames in a window: needs a display (run the benchmarks under xvfb-run).
-void BM_WindowFrame(benchmark::State& state) {
+// Whole frames in a window: needs a display (run the benchmarks under xvfb-run). One of the game's
+// frames is recorded call by call; the pair then alternates the game's frame and the bare replay
+// of its SDL calls in the same window and renderer (same vsync, triangles and pixels), timing one
+// side each, so both see the same machine at the same moments.
+struct WindowPair {
   BusyScreen screen;
+  std::unique_ptr<eng::GameWindow> window;
+  eng::RecordedFrame recorded;
   std::string error;
-  auto window = eng::GameWindow::open({}, error);
-  if (!screen.session || !window) return state.SkipWithError(("no window: " + error).c_str());
-  state.SetLabel(window->renderer_name());
-  eng::World& world = screen.session->world();
-  window->present(world, screen.ads->overlay());
-  for (auto _ : state) {
+
+  WindowPair() {
+    eng::WindowOptions options;
+    options.vsync = false;  // the frame's cost, not the display's rate, on both sides
+    window = eng::GameWindow::open(options, error);
+    if (!screen.session || !window) return;
+    eng::World& world = screen.session->world();
+    window->present(world, screen.ads->overlay());  // caches filled
+    window->renderer().record_next_draw(recorded);
     window->present(world, screen.ads->overlay());
+  }
+  void game_frame() {
+    window->present(screen.session->world(), screen.ads->overlay());
     // Reading one pixel back waits until the frame is really drawn.
     benchmark::DoNotOptimize(window->capture_pixel(kWidth / 2, kHeight / 2));
   }
-  count_frame(state, window->renderer().stats(), 0);
+  void bare_frame() {
+    recorded.replay();
+    window->show();
+    benchmark::DoNotOptimize(window->capture_pixel(kWidth / 2, kHeight / 2));
+  }
+  void label(benchmark::State& state) {
+    state.SetLabel(window->renderer_name() + (window->vsync() ? ", vsync" : ", no vsync"));
+    state.counters["sdl_calls"] = static_cast<double>(recorded.call_count());
+  }
+};
+
+void BM_WindowFrame(benchmark::State& state) {
+  WindowPair pair;
+  if (!pair.window || !pair.screen.session) return state.SkipWithError(("no window: " + pair.error).c_str());
+  pair.label(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    pair.bare_frame();
+    state.ResumeTiming();
+    pair.game_frame();
+  }
+  count_frame(state, pair.window->renderer().stats(), 0);
 }
 BENCHMARK(BM_WindowFrame)->Name("Render/WindowFrame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WindowFrameBaseline(benchmark::State& state) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no display");
-  SDL_Window* w = SDL_CreateWindow("baseline", 0, 0, kWidth, kHeight, 0);
-  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!r) return state.SkipWithError("no accelerated renderer");
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(r, &info);
-  state.SetLabel(info.name ? info.name : "");
-  Uint32 pixel = 0;
-  const SDL_Rect one{kWidth / 2, kHeight / 2, 1, 1};
+  WindowPair pair;
+  if (!pair.window || !pair.screen.session) return state.SkipWithError(("no window: " + pair.error).c_str());
+  pair.label(state);
   for (auto _ : state) {
-    bare_quads(r, kWidth, kHeight);
-    SDL_RenderPresent(r);
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    state.PauseTiming();
+    pair.game_frame();
+    state.ResumeTiming();
+    pair.bare_frame();
   }
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  count_frame(state, pair.window->renderer().stats(), 0);
 }
 BENCHMARK(BM_WindowFrameBaseline)->Name("Render/WindowFrame/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,7 +13,9 @@ another actor, or is in a character's hands, unless its cast entry says it hangs
 floats (`"rest": "wall"` or `"air"`). The hero stands at least a fifth of the stage's height.
 
 The levels the library lists in `awaitingRework` are not checked yet (the list shrinks as each is
-reworked); the run names them.
+reworked); the run names them. Those in `awaitingRestage` are checked for all but the staging
+faults (a character half off the stage, a prop through the floor); a listed level that has none
+is a fault, so that list too only shrinks.
 """
 import importlib.machinery
 import os
@@ -31,6 +33,7 @@ FACE = 0.4           # the top of a character's box that is its head
 FACE_COVER = 0.25    # of the head a prop in front of it may cover
 REST_GAP = 0.2       # how far a prop's foot may be from what holds it up
 FLOOR_SINK = 0.35    # a prop lying on the floor may reach this far below the line
+EDGE = 0.25          # of a character's width that may stand past the stage's edge
 SINK_INTO = 0.45     # ... and one resting on another may sink this far into its top (a pan on a stove)
 
 
@@ -49,6 +52,9 @@ def seen(actor, st, box):
     return box[2] > -STAGE_HALF_WIDTH and box[0] < STAGE_HALF_WIDTH and box[3] > FLOOR - 1.0
 
 
+STAGING = ("stands half off the stage", "sinks through the floor")
+
+
 def rest_faults(level, where, states):
     faults = []
     boxes = {}
@@ -63,9 +69,18 @@ def rest_faults(level, where, states):
             o = overlap(boxes[m], boxes[n])
             if o > OVERLAP * min(area(boxes[m]), area(boxes[n])):
                 faults.append(f"{where}: {m} and {n} cover each other")
+    for c in chars:
+        cb = boxes[c]
+        out = max(0.0, -STAGE_HALF_WIDTH - cb[0]) + max(0.0, cb[2] - STAGE_HALF_WIDTH)
+        if out > EDGE * (cb[2] - cb[0]):
+            faults.append(f"{where}: {c} stands half off the stage (x={states[c]['pos'][0]:.2f})")
     for p in props:
         desc = level.actors[p].desc
         pb = boxes[p]
+        backdrop = pb[3] - pb[1] > STAGE_HEIGHT / 2  # a wall, a room, the dark: drawn past the floor on purpose
+        if desc.get("rest") != "air" and not backdrop and pb[1] < FLOOR - FLOOR_SINK and pb[3] > FLOOR - FLOOR_SINK:
+            faults.append(f"{where}: {p} sinks through the floor (its foot at y={pb[1]:.2f})")
+            continue
         for c in chars:
             head = builder.actor_box(level.actors[c], states[c], (1.0 - FACE, 1.0))
             if level.actors[p].order >= level.actors[c].order and not desc.get("worn"):
@@ -134,11 +149,17 @@ def shared_drawings(levels, lib):
     return faults
 
 
+def staging_only(faults):
+    return [f for f in faults if any(kind in f for kind in STAGING)]
+
+
 def check_all(only=()):
     builder.build_all()
     lib = builder.Library()
     lib.icons = builder.read_json(os.path.join(builder.SOURCE, "Library.json")).get("icons", {})
-    waiting_list = set(builder.read_json(os.path.join(builder.SOURCE, "Library.json")).get("awaitingRework", []))
+    library = builder.read_json(os.path.join(builder.SOURCE, "Library.json"))
+    waiting_list = set(library.get("awaitingRework", []))
+    restage_list = set(library.get("awaitingRestage", []))
     faults, waiting, checked = [], [], []
     for number in sorted(builder.LEVEL_BUILDS):
         level = builder.LEVEL_BUILDS[number]
@@ -148,9 +169,15 @@ def check_all(only=()):
             waiting.append(number)
             continue
         checked.append(level)
-        faults += level_faults(level, lib)
+        found = level_faults(level, lib)
+        if number in restage_list and not only:
+            staged = staging_only(found)
+            found = [f for f in found if f not in staged]
+            if not staged:
+                found.append(f"Library.json: awaitingRestage names level {number}, which is staged well now: take it off the list")
+        faults += found
     faults += shared_drawings(checked, lib)
-    for number in sorted(waiting_list - set(builder.LEVEL_BUILDS)):
+    for number in sorted((waiting_list | restage_list) - set(builder.LEVEL_BUILDS)):
         faults.append(f"Library.json: awaitingRework names level {number}, which no outline makes")
     return faults, waiting
 

@@ -78,7 +78,7 @@ int run_autorun(const AutorunOptions& options) {
   double moved_at = 0;
   std::string stalled;
   const int status = session->run([&]() -> bool {
-    TestAutoRun* r = TestAutoRun::instance;  // the test scene may have been loaded again
+    TestAutoRun* r = TestAutoRun::Of(world);  // the test scene may have been loaded again
     if (!r) return true;
     if (r->End() != TestAutoRun::RunEnd::Running) return false;
     if (const std::size_t now = progress_mark(*r); now != mark) {
@@ -104,7 +104,7 @@ int run_autorun(const AutorunOptions& options) {
   if (terminal) std::fprintf(stderr, "\r%80s\r", "");
   const double real = std::chrono::duration<double>(Clock::now() - started).count();
 
-  TestAutoRun* r = TestAutoRun::instance;
+  TestAutoRun* r = TestAutoRun::Of(world);
   if (!r) {
     std::fprintf(stderr, "autorun: the recorder is gone\n");
     return kExitFailed;

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -29,6 +30,7 @@ namespace {
 // Headless runs need an end: without --until they stop this long after the last script step.
 constexpr double kHeadlessTailSeconds = 1.0;
 constexpr double kHeadlessDefaultSeconds = 60.0;
+constexpr std::chrono::milliseconds kHeadlessSaveInterval{50};
 
 eng::Value pref_to_value(const eng::PrefValue& v) {
   return std::visit([](const auto& x) { return eng::Value(x); }, v);
@@ -78,6 +80,9 @@ PlaySession::PlaySession(const PlayOptions& options)
       resources_(options.content_dir, registry_),
       services_(world_) {
   services_.set_data_folder(options.data_dir);
+  // A headless run plays hundreds of frames in a millisecond: its saves are coalesced to one per
+  // interval of real time. Pause, focus loss, quit and the end of the run still flush at once.
+  if (options.headless) prefs_.set_save_interval(kHeadlessSaveInterval);
   TraceWriter* trace = trace_ && trace_->ok() ? trace_.get() : nullptr;
   if (options.verbosity >= 1) log_ = std::make_unique<LogTracer>(trace, options.verbosity, world_);
   if (log_) world_.set_tracer(log_.get());
@@ -289,7 +294,10 @@ int PlaySession::run(const std::function<bool()>& between_frames) {
   return status;
 }
 
-int PlaySession::exit_status() const { return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk; }
+int PlaySession::exit_status() const {
+  if (world_.failed()) return kExitFailed;  // the game itself failed (a level that cannot start)
+  return options_.strict && runner_->error_count() > 0 ? kExitScriptFailed : kExitOk;
+}
 
 int run_play(const PlayOptions& options) {
   if (!options.headless) return run_window(options, {});

@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/Button.h"
 
 namespace app {
 
@@ -142,6 +143,40 @@ eng::Component* find_active_component(const eng::World& world, std::string_view 
   }
   return nullptr;
 }
+
+namespace {
+
+// A method that the callbacks of a tappable node (one with a Button) call on `component` is reached
+// as a tap reaches it: "" while one of those buttons could be pressed (or no button calls it),
+// otherwise why none can. Called while its button is hidden, such a method could leave the game
+// where no tap leads (a win popup that never opens after a skipped intro).
+std::string button_problem(const eng::World& world, const eng::Registry& registry, const eng::Component& component,
+                           std::string_view method) {
+  std::string hidden;  // the first button that calls it, when none can be pressed
+  std::vector<const eng::Node*> stack;
+  for (std::size_t i = world.root_count(); i-- > 0;) stack.push_back(world.root(i));
+  while (!stack.empty()) {
+    const eng::Node* node = stack.back();
+    stack.pop_back();
+    for (std::size_t i = node->child_count(); i-- > 0;) stack.push_back(node->child(i));
+    const eng::Button* button = node->get_component<eng::Button>();
+    if (!button || button->is_destroy_pending()) continue;
+    bool calls = false;
+    for (const auto& c : node->components()) {
+      const eng::TypeInfo* type = registry.find(c->type_name());
+      if (!type) continue;
+      for (const auto& field : type->fields)
+        if (const eng::CallbackList* list = field.callbacks ? field.callbacks(*c) : nullptr)
+          for (const auto& call : list->calls()) calls |= call.target.get() == &component && call.method == method;
+    }
+    if (!calls) continue;
+    if (button->is_interactable()) return {};
+    if (hidden.empty()) hidden = node->path() + (node->active_in_hierarchy() ? " cannot be pressed now" : " is not active");
+  }
+  return hidden.empty() ? std::string() : "its button " + hidden + ", so a tap could not call it";
+}
+
+}  // namespace
 
 std::vector<ScriptStep> parse_script(std::string_view text) {
   std::vector<ScriptStep> steps;
@@ -296,17 +331,30 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
   return {};
 }
 
+std::string invoke_target_problem(const eng::Value& step, const eng::Registry& registry) {
+  const eng::Value* invoke = step.find("invoke");
+  if (!invoke || !invoke->is_string()) return {};
+  const std::string& text = invoke->as_string();
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) return {};
+  std::string_view type_name = std::string_view(text).substr(0, dot);
+  std::string method(std::string_view(text).substr(dot + 1));
+  const eng::TypeInfo* type = registry.find(type_name);
+  if (!type) return "no component type " + std::string(type_name);
+  if (type->methods.find(method) == type->methods.end())
+    return std::string(type_name) + " has no method " + method;
+  return {};
+}
+
 std::string ScriptRunner::invoke(const eng::Value& step) {
+  if (std::string problem = invoke_target_problem(step, registry_); !problem.empty()) return problem;
   const std::string& text = step.find("invoke")->as_string();
   const auto dot = text.find('.');
   std::string_view type_name = std::string_view(text).substr(0, dot);
   std::string method(std::string_view(text).substr(dot + 1));
-  const eng::TypeInfo* type = registry_.find(type_name);
-  if (!type) return "no component type " + std::string(type_name);
-  if (type->methods.find(method) == type->methods.end())
-    return std::string(type_name) + " has no method " + method;
   eng::Component* component = find_active_component(world_, type_name);
   if (!component) return "no active " + std::string(type_name) + " in the scene";
+  if (auto problem = button_problem(world_, registry_, *component, method); !problem.empty()) return text + ": " + problem;
   const eng::Value* arg = step.find("arg");
   return component->call_method(method, arg ? *arg : eng::Value{}).error;
 }

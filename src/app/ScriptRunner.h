@@ -35,6 +35,10 @@ eng::Component* find_active_component(const eng::World& world, std::string_view 
 // "did you mean" for a misspelt key). Blank lines are skipped.
 std::vector<ScriptStep> parse_script(std::string_view text);
 
+// What is wrong with the "Type.Method" an invoke step names (no such registered type or method);
+// empty when it names a registered method, or the step is no invoke.
+std::string invoke_target_problem(const eng::Value& step, const eng::Registry& registry);
+
 // A script read from a file ("-": standard input) and checked whole.
 struct LoadedScript {
   std::vector<ScriptStep> steps;

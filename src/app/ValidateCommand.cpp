@@ -41,6 +41,43 @@ void check_required(const fs::path& content, const std::string& scene, std::vect
     if (!is_file(content / file)) problems.push_back(file + ": /: missing: " + what);
 }
 
+// Whether a prefab's root holds a component of `type` (following a root that is itself a prefab).
+bool root_has_component(eng::Resources& resources, const eng::Value& root, std::string_view type, int depth = 0) {
+  if (!root.is_object()) return false;
+  if (const eng::Value* components = root.find("components"); components && components->is_array())
+    for (const auto& c : components->as_array())
+      if (const eng::Value* t = c.is_object() ? c.find("type") : nullptr; t && t->is_string() && t->as_string() == type)
+        return true;
+  const eng::Value* base = root.find("prefab");
+  if (!base || !base->is_string() || depth > 8) return false;
+  std::string error;
+  auto prefab = std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, base->as_string(), error));
+  return prefab && root_has_component(resources, prefab->root, type, depth + 1);
+}
+
+// The level files the configuration lists that are there (a number without a file is a level still
+// to come).
+std::vector<std::string> listed_levels(eng::Resources& resources, const fs::path& content) {
+  const std::optional<eng::Value> value = resources.load_json(Quorvel::Config::GameConfig::PATH);
+  const Quorvel::Config::GameConfig config = value ? Quorvel::Config::GameConfig::FromValue(*value) : Quorvel::Config::GameConfig{};
+  std::vector<std::string> levels;
+  for (std::int64_t id = 0; id < config.levelCount; ++id) {
+    std::string level = std::string(Quorvel::Dravik::ObjTag::LevelPath) + std::to_string(id + config.levelStart);
+    if (is_file(content / (level + ".json"))) levels.push_back(std::move(level));
+  }
+  return levels;
+}
+
+// What play needs of a level beyond building it: a root with a LevelController.
+void check_level_roots(eng::Resources& resources, const std::vector<std::string>& levels, std::vector<std::string>& problems) {
+  for (const auto& level : levels) {
+    std::string error;
+    auto prefab = std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, level, error));
+    if (prefab && !root_has_component(resources, prefab->root, "LevelController"))
+      problems.push_back(level + ".json: /components: a level's root needs a LevelController");
+  }
+}
+
 // The game configuration: its shape and types, and the first level it names.
 void check_config(const fs::path& content, std::vector<std::string>& problems) {
   using Quorvel::Config::GameConfig;
@@ -77,7 +114,9 @@ void check_services(const fs::path& content, std::vector<std::string>& problems)
   }
 }
 
-void check_scripts(const fs::path& content, std::vector<std::string>& problems) {
+// Scripts are checked whole as play checks them, and what their invoke steps name against the
+// registry: an unknown method would only fail when its step came due.
+void check_scripts(const fs::path& content, const eng::Registry& registry, std::vector<std::string>& problems) {
   std::error_code ec;
   std::vector<fs::path> scripts;
   for (fs::directory_iterator it(content / "scripts", ec), end; !ec && it != end; it.increment(ec))
@@ -85,8 +124,12 @@ void check_scripts(const fs::path& content, std::vector<std::string>& problems) 
   std::sort(scripts.begin(), scripts.end());
   for (const auto& script : scripts) {
     const std::string full = script.string();
-    for (auto& line : load_script(script).problems)
+    LoadedScript loaded = load_script(script);
+    for (auto& line : loaded.problems)
       problems.push_back("scripts/" + script.filename().string() + line.substr(full.size()));
+    for (const ScriptStep& step : loaded.steps)
+      if (std::string problem = invoke_target_problem(step.step, registry); step.error.empty() && !problem.empty())
+        problems.push_back("scripts/" + script.filename().string() + ":" + std::to_string(step.line) + ": " + problem);
   }
 }
 
@@ -96,13 +139,19 @@ std::vector<std::string> validate_content(const fs::path& content_dir, const std
   eng::Registry registry;
   eng::Resources resources(content_dir, registry);
   register_engine(resources, registry);
-  std::vector<std::string> problems = resources.validate_all();
+  // The scene play starts in and the levels it may start are prefabs whatever they look like: a
+  // `{}` or `[]` there is checked as one, not passed over as a configuration file.
+  std::vector<std::string> levels = listed_levels(resources, content_dir);
+  std::vector<std::string> prefabs = levels;
+  prefabs.push_back(scene);
+  std::vector<std::string> problems = resources.validate_all(prefabs);
   check_required(content_dir, scene, problems);
+  check_level_roots(resources, levels, problems);
   check_config(content_dir, problems);
   // What no single file shows: the level list against the level files.
   for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
   check_services(content_dir, problems);
-  check_scripts(content_dir, problems);
+  check_scripts(content_dir, registry, problems);
   // One line a problem, whatever the message holds.
   for (auto& line : problems)
     for (char& c : line)

@@ -1,6 +1,8 @@
 // Reading automation scripts and applying their steps on the frame they are due.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include "app/ScriptRunner.h"
 #include "platform/core/World.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/Button.h"
+#include "support/RecordingTracer.h"
 
 namespace app {
 namespace {
@@ -146,6 +150,56 @@ TEST(ScriptRunnerTest, AnInvokeArgumentThatDoesNotConvertIsAStepError) {
   world.step();
   EXPECT_EQ(runner.error_count(), 1u);
   EXPECT_EQ(target.calls, (std::vector<bool>{true}));
+}
+
+// A method a button calls is invoked as a tap would press that button: refused while the button is
+// hidden or switched off (Menu.OnSkipIntroButtonClick with its button hidden once left the last
+// stage without its win popup); a method no button calls is invoked as before.
+TEST(ScriptRunnerTest, AnInvokeOfAButtonsMethodNeedsAButtonATapCouldPress) {
+  struct Screen : eng::Component {
+    int skips = 0, others = 0;
+    void Skip() { ++skips; }
+    void Other() { ++others; }
+  };
+  eng::World world;
+  eng::Registry registry;
+  registry.add<Screen>("Screen").method("Skip", &Screen::Skip).method("Other", &Screen::Other);
+  registry.add<eng::Button>("Button").field("onClick", &eng::Button::on_click_);
+  eng::Node& root = world.create_node("UI");
+  auto& screen = static_cast<Screen&>(root.attach(registry.create("Screen")));
+  eng::Node& skip = world.create_node("SkipButton", &root);
+  auto& button = static_cast<eng::Button&>(skip.attach(registry.create("Button")));
+  button.on_click_.calls().push_back({eng::Ref<eng::Component>(&screen), "Skip", {}});
+  const std::string text = "{\"at\":0,\"invoke\":\"Screen.Skip\"}\n{\"at\":0,\"invoke\":\"Screen.Other\"}\n";
+  const struct {
+    const char* name;
+    std::function<void()> set;
+    std::size_t errors;
+    int skips;
+  } cases[] = {
+      {"shown", [&] {}, 0, 1},
+      {"hidden", [&] { skip.set_active(false); }, 1, 0},
+      {"shown but switched off", [&] { skip.set_active(true), button.set_interactable(false); }, 1, 0},
+  };
+  for (const auto& c : cases) {
+    c.set();
+    screen.skips = screen.others = 0;
+    test_support::RecordingTracer tracer;
+    world.set_tracer(&tracer);
+    ScriptRunner runner(parse_script(text), world, registry, {});
+    runner.apply_now(parse_script(text)[0].step, 1);
+    runner.apply_now(parse_script(text)[1].step, 2);
+    world.set_tracer(nullptr);
+    EXPECT_EQ(runner.error_count(), c.errors) << c.name;
+    EXPECT_EQ(screen.skips, c.skips) << c.name;
+    EXPECT_EQ(screen.others, 1) << c.name << ": no button calls it";
+    if (c.errors == 0) continue;
+    const auto records = tracer.of("script");
+    ASSERT_FALSE(records.empty()) << c.name;
+    const eng::Value* error = records.front().find("error");
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_NE(error->as_string().find("Screen.Skip: its button UI/SkipButton"), std::string::npos) << error->as_string();
+  }
 }
 
 }  // namespace

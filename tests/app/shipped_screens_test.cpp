@@ -46,6 +46,8 @@ constexpr int kLetterDifference = 40;
 constexpr double kAllowedBelow = 0.03;
 // The drawing order of a level's background (its props and characters are drawn above it).
 constexpr int kBackgroundOrder = -20;
+// Screen pixels a prop's box may reach into the title's plate.
+constexpr float kTouch = 16;
 
 double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
@@ -215,8 +217,12 @@ class ShippedScreensTest : public AppRunTest {
       }
       // A veil over the whole scene (the lights going out) is no prop the title could cross.
       if (x1 - x0 >= 0.8f * sw && y1 - y0 >= 0.8f * sh) continue;
-      if (x1 > plate.x && x0 < plate.x + plate.width && y1 > plate.y && y0 < plate.y + plate.height)
-        failures_ << screen << ": " << q.sprite->path << " (order " << q.sorting_order << ") is under the title\n";
+      // A sprite's box is a little larger than its drawing: a touch at the plate's edge is no crossing.
+      const float across = std::min(x1, plate.x + plate.width) - std::max(x0, plate.x);
+      const float up = std::min(y1, plate.y + plate.height) - std::max(y0, plate.y);
+      if (across > kTouch && up > kTouch)
+        failures_ << screen << ": " << q.sprite->path << " (order " << q.sorting_order << ") reaches " << up
+                  << " px into the title\n";
     }
   }
 

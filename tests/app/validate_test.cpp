@@ -101,6 +101,20 @@ TEST_F(ValidateTest, ARequiredFieldLeftOutOfAShippedPrefabIsReported) {
   for (const std::string& line : expected) EXPECT_NE(out_.find(line + "\n"), std::string::npos) << line << "\nin:\n" << out_;
 }
 
+// A method a shipped script invokes by name is looked up in the registry by validate, so a typo is
+// found before the step comes due in a run.
+TEST_F(ValidateTest, AScriptInvokingAnUnknownMethodIsReported) {
+  const auto content = path("content");
+  fs::copy(DRAVIK_CONTENT_DIR, content, fs::copy_options::recursive);
+  write_text(content / "scripts/Wired.jsonl",
+             "{\"at\":1,\"invoke\":\"Menu.HandleTapToStartLevel\"}\n"
+             "{\"at\":2,\"invoke\":\"Menu.HandleTapToStartLevl\"}\n"
+             "{\"at\":3,\"invoke\":\"Menuu.HandleTapToStartLevel\"}\n");
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
+  EXPECT_EQ(out_, "scripts/Wired.jsonl:2: Menu has no method HandleTapToStartLevl\n"
+                  "scripts/Wired.jsonl:3: no component type Menuu\n");
+}
+
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
   EXPECT_EQ(run("validate --content \"" DRAVIK_FIXTURE_DIR "/app/badcontent\""), 1);
   for (const char* line : {
@@ -115,6 +129,36 @@ TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {
            "0GameConfig/GameConfig.json: /levelCount: 1 is below the level files, which go on to LevelNormal/Level2",
        })
     EXPECT_NE(out_.find(line), std::string::npos) << line << "\nin:\n" << out_;
+}
+
+// What play needs of its scene and of a level root is checked, however little the file holds; these
+// once validated clean while play exited 1 (the scene) or never started the level yet exited 0.
+TEST_F(ValidateTest, ASceneOrLevelThatPlayCannotStartIsAProblemAndPlayFails) {
+  const auto content = path("content");
+  std::filesystem::copy(DRAVIK_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const struct {
+    const char* file;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"Scenes/Main.json", "{}", "Scenes/Main.json: /: a node needs a \"name\""},
+      {"Scenes/Main.json", "[]", "Scenes/Main.json: /: a prefab is a JSON object, found array"},
+      {"LevelNormal/Level1.json", "{}", "LevelNormal/Level1.json: /: a node needs a \"name\""},
+      {"LevelNormal/Level1.json", "[]", "LevelNormal/Level1.json: /: a prefab is a JSON object, found array"},
+      {"LevelNormal/Level1.json", R"({"name":"Level1"})", "LevelNormal/Level1.json: /components: a level's root needs a LevelController"},
+  };
+  for (const auto& c : cases) {
+    const auto file = content / c.file;
+    const std::string kept = read_text(file);
+    write_text(file, c.text);
+    EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1) << c.file << " " << c.text;
+    EXPECT_NE(out_.find(c.problem), std::string::npos) << c.file << " " << c.text << ":\n" << out_;
+    std::filesystem::remove_all(path("data"));
+    EXPECT_EQ(play("--content \"" + content.string() + "\" --script \"" DRAVIK_CONTENT_DIR "/scripts/Level1.jsonl\""), 1)
+        << c.file << " " << c.text << ": " << err_;
+    write_text(file, kept);
+  }
+  EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 0) << out_;
 }
 
 // A link that points to itself is a problem reported with its place; it once ended play with an

@@ -76,6 +76,9 @@ class LevelChecks(unittest.TestCase):
             ("a clock that falls off the wall", lambda o: o["cast"]["Clock"].pop("rest"), "Clock hangs in the air"),
             ("a pan across a face", lambda o: o["cast"].update(Pan={"at": [0.5, -0.8], "order": 3, "rest": "air"}), "Pan is drawn across Hero's face"),
             ("a small hero", lambda o: o.pop("actorScale"), "the hero stands"),
+            ("a friend half off the stage", lambda o: o["cast"]["Friend"].update(at=[5.2, -4.5]), "Friend stands half off the stage"),
+            ("milk sunk into the option row", lambda o: o["cast"]["Milk"].update(at=[-2.5, -5.2]), "Milk sinks through the floor"),
+            ("a clock hung below the floor", lambda o: o["cast"]["Clock"].update(at=[0, -5.0]), "Clock sinks through the floor"),
             ("milk left up high by a clip", lambda o: stage1(o)["options"][1]["steps"].append({"do": "move", "who": "Milk", "to": [-2.5, 1.0]}),
              "stage 1: option Table: Milk hangs in the air"),
         ]

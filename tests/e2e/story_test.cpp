@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/AppRun.h"
@@ -170,8 +171,17 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   // From the next-level button of level 1's win popup: level 2's opening has shown the main menu.
   const double next = AtOf(kTwoLevels, kNext);
   const std::string before = Before(kTwoLevels, "Main/UI/Menu/StartArea");
-  const auto browser = std::count(before.begin(), before.end(), '\n') + 1;  // the line of the browser's tap
-  Play(before + Step(next + 3, "\"tap\":\"Main/UI/Menu/ButtonLstLevel\"") +
+  const auto browser = std::count(before.begin(), before.end(), '\n') + 1;  // the line of the first step below
+  // The rating prompt of level 1's win is put away; then a quick flick to the left over the pages,
+  // and one back (a sixth of a page each, in three frames).
+  std::string flicks;
+  for (const auto& [at, from, to] : {std::tuple{3.6, 800, 640}, std::tuple{4.2, 300, 460}}) {
+    flicks += Step(next + at, "\"press_xy\":[" + std::to_string(from) + ",780]");
+    flicks += Step(next + at + 0.02, "\"move_xy\":[" + std::to_string(to) + ",780]");
+    flicks += Step(next + at + 0.04, "\"release_xy\":[" + std::to_string(to) + ",780]");
+  }
+  Play(before + Step(next + 2.5, "\"tap\":\"Main/UI/RatingPopup/Stars/Close\"") +
+       Step(next + 3, "\"tap\":\"Main/UI/Menu/ButtonLstLevel\"") + flicks +
        Step(next + 5, "\"tap\":\"" + entries + "Level5\"") + Step(next + 6, "\"tap\":\"" + entries + "Level1\"") +
        Step(next + 10, "\"tap\":\"Main/UI/Menu/ButtonSetting\"") +
        Step(next + 11, "\"tap\":\"Main/UI/SettingPopup/Content/Sound\"") +
@@ -181,8 +191,10 @@ TEST_F(StoryTest, TheLevelBrowserAndTheSettingsWork) {
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"name\":\"LevelPopup\",\"open\":true"},
-      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 1) + ",\"ok\":true"},  // the locked entry
-      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 2) + ",\"ok\":true"},
+      {"\"event\":\"OnChangeValueNameChapterr\",\"args\":[1]"},  // the flicks turn the page and back
+      {"\"event\":\"OnChangeValueNameChapterr\",\"args\":[0]"},
+      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 8) + ",\"ok\":true"},  // the locked entry
+      {"\"k\":\"script\",\"step\":" + std::to_string(browser + 9) + ",\"ok\":true"},
       {"\"k\":\"level\",\"id\":0,\"resource\":\"LevelNormal/Level1\""},
       {"\"name\":\"LevelPopup\",\"open\":false"},
       {"\"name\":\"SettingPopup\",\"open\":true"},

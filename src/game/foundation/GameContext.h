@@ -92,9 +92,11 @@ class WorldLocal {
   WorldLocal& operator=(const WorldLocal&) = delete;
 
   // This static's value in the current context.
-  [[nodiscard]] T& get() const {
-    if constexpr (std::is_copy_constructible_v<T>) return GameContext::Current().Slot<T>(id_, initial_);
-    else return GameContext::Current().Slot<T>(id_);  // move-only values start empty
+  [[nodiscard]] T& get() const { return in(GameContext::Current()); }
+  // Its value in a given context, current or not.
+  [[nodiscard]] T& in(GameContext& context) const {
+    if constexpr (std::is_copy_constructible_v<T>) return context.Slot<T>(id_, initial_);
+    else return context.Slot<T>(id_);  // move-only values start empty
   }
   operator T&() const { return get(); }  // NOLINT(google-explicit-constructor): reads as the static
   WorldLocal& operator=(T value) {

@@ -72,8 +72,13 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
   const auto path = LevelResourcePath(levelId);
   // A level past the last one is an expected answer ("coming soon"), not a problem to report.
   if (!path || !resources->exists(eng::Prefab::kAssetKind, *path)) return nullptr;
+  // A level that is there but cannot start fails the run (the loader has said why).
+  auto cannot_start = [] {
+    if (eng::World* world = GameContext::Current().world) world->mark_failed();
+    return nullptr;
+  };
   auto prefab = resources->load<eng::Prefab>(*path);
-  if (!prefab) return nullptr;
+  if (!prefab) return cannot_start();
   // A level resource's root carries the level component.
   const eng::Value* components = prefab->root.find("components");
   if (components && components->is_array())
@@ -81,7 +86,7 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
       if (const eng::Value* type = c.find("type"); type && type->is_string() && type->as_string() == "LevelController")
         return prefab;
   resources->report(prefab->file + ": /components: a level's root needs a LevelController");
-  return nullptr;
+  return cannot_start();
 }
 
 eng::Random& Utils::GameRandom() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/foundation/GameContext.h"
 #include "game/gameplay/ClipController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -33,7 +34,10 @@ class TestAutoRun : public eng::Component {
   // How a run ended; Running until it does.
   enum class RunEnd { Running, Finished, LevelMissing, LossCannotContinue, NoOptionLeft };
 
-  static inline TestAutoRun* instance = nullptr;
+  // The recorder of the World being driven (each World has its own).
+  static inline WorldLocal<TestAutoRun*> instance{nullptr};
+  // The recorder of `world`, wherever the caller stands.
+  [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance.in(GameContext::Of(world)); }
 
   // Settings (authored).
   bool onEnableTest = false;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/SdlExtras.h"
 #include "platform/backend/ShapeMesh.h"
 #include "platform/core/Affine.h"
 #include "platform/core/World.h"
@@ -90,11 +91,55 @@ bool axis_aligned(const Affine2& m) { return std::fabs(m.b) < 1e-4f && std::fabs
 
 }  // namespace
 
+struct RecordedFrame::Calls {
+  enum class Kind { Clear, Color, FillRect, Clip, NoClip, Geometry };
+  struct Call {
+    Kind kind;
+    Rgba8 color{};
+    SDL_Rect clip{};
+    SDL_FRect fill{};
+    SDL_Texture* texture = nullptr;
+    std::vector<MeshVertex> vertices;
+    std::vector<int> indices;
+  };
+  SDL_Renderer* renderer = nullptr;
+  std::vector<Call> list;
+};
+
+RecordedFrame::RecordedFrame() : calls_(std::make_unique<Calls>()) {}
+RecordedFrame::~RecordedFrame() = default;
+std::size_t RecordedFrame::call_count() const { return calls_->list.size(); }
+
+void RecordedFrame::replay() const {
+  SDL_Renderer* r = calls_->renderer;
+  if (!r) return;
+  using Kind = Calls::Kind;
+  for (const Calls::Call& c : calls_->list) {
+    switch (c.kind) {
+      case Kind::Clear: SDL_RenderClear(r); break;
+      case Kind::Color: SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a); break;
+      case Kind::FillRect: SDL_RenderFillRectF(r, &c.fill); break;
+      case Kind::Clip: SDL_RenderSetClipRect(r, &c.clip); break;
+      case Kind::NoClip: SDL_RenderSetClipRect(r, nullptr); break;
+      case Kind::Geometry: {
+        const MeshVertex* v = c.vertices.data();
+        SDL_RenderGeometryRaw(r, c.texture, &v->position.x, sizeof(MeshVertex), reinterpret_cast<const SDL_Color*>(&v->color),
+                              sizeof(MeshVertex), &v->uv.x, sizeof(MeshVertex), static_cast<int>(c.vertices.size()),
+                              c.indices.data(), static_cast<int>(c.indices.size()), sizeof(int));
+        break;
+      }
+    }
+  }
+}
+
 struct FrameRenderer::Impl {
   SDL_Renderer* renderer = nullptr;
   std::filesystem::path font_file;
   std::string font_error;
   bool ttf_started = false;
+  const sdl::FontLibrary* ttf = nullptr;    // opened with the renderer
+  const sdl::ImageLibrary* image = nullptr;  // opened by the first image sprite
+  std::string image_error;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
   std::unordered_map<const Sprite*, SpriteEntry> sprites;
   std::unordered_map<std::uint64_t, TextEntry> texts;
@@ -112,14 +157,20 @@ struct FrameRenderer::Impl {
   SDL_Rect area_clip{};
   std::vector<UiElement> ui;
   std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
+  ShapeOutline rect_scratch;     // fill_output_rect's outline
+  RecordedFrame::Calls* recording = nullptr;  // this draw's SDL calls go here too
+  void record(RecordedFrame::Calls::Kind kind, RecordedFrame::Calls::Call call = {}) {
+    call.kind = kind;
+    recording->list.push_back(std::move(call));
+  }
 
   ~Impl() {
     for (auto& [p, e] : sprites)
       if (e.texture) SDL_DestroyTexture(e.texture);
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [size, font] : fonts) TTF_CloseFont(font);
-    if (ttf_started) TTF_Quit();
+    for (auto& [size, font] : fonts) ttf->CloseFont(font);
+    if (ttf_started) ttf->Quit();
   }
 
   // ---- submission ----
@@ -129,6 +180,13 @@ struct FrameRenderer::Impl {
       return;
     }
     const MeshVertex* v = batch.vertices.data();
+    if (recording) {
+      RecordedFrame::Calls::Call call{};
+      call.texture = batch_texture;
+      call.vertices = batch.vertices;
+      call.indices = batch.indices;
+      record(RecordedFrame::Calls::Kind::Geometry, std::move(call));
+    }
     if (submit)
       SDL_RenderGeometryRaw(renderer, batch_texture, &v->position.x, sizeof(MeshVertex),
                           reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
@@ -150,6 +208,11 @@ struct FrameRenderer::Impl {
         clipped = true;
         clip = *clip_rect;
         SDL_RenderSetClipRect(renderer, &clip);
+        if (recording) {
+          RecordedFrame::Calls::Call call{};
+          call.clip = clip;
+          record(RecordedFrame::Calls::Kind::Clip, std::move(call));
+        }
       }
     }
     return batch;
@@ -164,7 +227,8 @@ struct FrameRenderer::Impl {
       e = SpriteEntry{};
       e.sprite = sprite;
       if (sprite->is_image()) {
-        e.texture = IMG_LoadTexture(renderer, sprite->image_file.c_str());
+        if (!image && image_error.empty()) image = sdl::image_library(image_error);
+        e.texture = image ? image->LoadTexture(renderer, sprite->image_file.c_str()) : nullptr;
         e.image_failed = e.texture == nullptr;
         if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
       } else {
@@ -179,9 +243,9 @@ struct FrameRenderer::Impl {
     if (!ttf_started) return nullptr;
     auto it = fonts.find(pixel_size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(font_file.c_str(), pixel_size);
+    TTF_Font* f = ttf->OpenFont(font_file.c_str(), pixel_size);
     if (!f) {
-      font_error = font_file.string() + ": " + TTF_GetError();
+      font_error = font_file.string() + ": " + SDL_GetError();
       ttf_started = false;  // one message, no retries every frame
       return nullptr;
     }
@@ -205,11 +269,11 @@ struct FrameRenderer::Impl {
     for (int size = pixel_size; size >= 6; size = size * 9 / 10) {
       TTF_Font* f = font(size);
       if (!f) return nullptr;
-      TTF_SetFontWrappedAlign(f, align);
+      ttf->SetFontWrappedAlign(f, align);
       if (surface) SDL_FreeSurface(surface);
-      surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, visible.c_str(), SDL_Color{255, 255, 255, 255},
+      surface = wrap > 0 ? ttf->RenderUTF8_Blended_Wrapped(f, visible.c_str(), SDL_Color{255, 255, 255, 255},
                                                           static_cast<Uint32>(wrap))
-                         : TTF_RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
+                         : ttf->RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
       // A word wider than the box is not broken by the wrapper: the block is wider then, and shrinks too.
       const bool fits = (max_height <= 0 || surface->h <= max_height) && (wrap <= 0 || surface->w <= wrap + 1);
@@ -291,6 +355,13 @@ struct FrameRenderer::Impl {
         SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
         const SDL_FRect r{area.x, area.y, area.width, area.height};
         if (submit) SDL_RenderFillRectF(renderer, &r);
+        if (recording) {
+          RecordedFrame::Calls::Call color{}, fill{};
+          color.color = {bg.r, bg.g, bg.b, 255};
+          fill.fill = r;
+          record(RecordedFrame::Calls::Kind::Color, std::move(color));
+          record(RecordedFrame::Calls::Kind::FillRect, std::move(fill));
+        }
         cleared = true;
       }
       const float vh = cam.orthographic_size * 2, vw = vh * cam.aspect;
@@ -477,11 +548,13 @@ struct FrameRenderer::Impl {
 
   // ---- the simulated services ----
   void fill_output_rect(Rect r, Color c, float radius = 0) {
-    ShapeOutline o;
+    ShapeOutline& o = rect_scratch;  // its lists keep their memory from call to call
     o.color = c;
     if (radius <= 0) {
-      o.points = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-      o.triangles = {0, 1, 2, 0, 2, 3};
+      const Vec2 corners[] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+      static constexpr int kTriangles[] = {0, 1, 2, 0, 2, 3};
+      o.points.assign(std::begin(corners), std::end(corners));
+      o.triangles.assign(std::begin(kTriangles), std::end(kTriangles));
       o.straight_rect = true;
     } else {
       Sprite s;
@@ -551,17 +624,21 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
     : impl_(std::make_unique<Impl>()) {
   impl_->renderer = renderer;
   impl_->font_file = font_file;
-  if (TTF_Init() == 0) {
+  std::string library_error;
+  impl_->ttf = sdl::font_library(library_error);
+  if (!impl_->ttf) {
+    impl_->font_error = "text cannot be drawn: " + library_error;
+  } else if (impl_->ttf->Init() == 0) {
     impl_->ttf_started = true;
     // Fail at once, not mid-game, when the font is missing.
     std::error_code ec;
     if (!std::filesystem::exists(font_file, ec)) {
       impl_->font_error = font_file.string() + ": no such font file (install fonts-dejavu-core)";
       impl_->ttf_started = false;
-      TTF_Quit();
+      impl_->ttf->Quit();
     }
   } else {
-    impl_->font_error = std::string("text cannot be drawn: ") + TTF_GetError();
+    impl_->font_error = std::string("text cannot be drawn: ") + SDL_GetError();
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
@@ -586,11 +663,21 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
   d.clipped = false;
   SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
   if (d.submit) SDL_RenderClear(d.renderer);
+  if (d.recording) {
+    using Kind = RecordedFrame::Calls::Kind;
+    RecordedFrame::Calls::Call black{};
+    black.color = {0, 0, 0, 255};
+    d.record(Kind::NoClip);
+    d.record(Kind::Color, std::move(black));
+    d.record(Kind::Clear);
+  }
   d.draw_world(world);
   d.draw_ui(world);
   d.draw_overlay(overlay);
   d.flush();
   SDL_RenderSetClipRect(d.renderer, nullptr);
+  if (d.recording) d.record(RecordedFrame::Calls::Kind::NoClip);
+  d.recording = nullptr;
   d.clipped = false;
   d.batch_texture = nullptr;
   if (d.frame % 120 == 0) d.evict();
@@ -600,6 +687,11 @@ const Letterbox& FrameRenderer::letterbox() const { return impl_->box; }
 const FrameStats& FrameRenderer::stats() const { return impl_->stats; }
 const std::string& FrameRenderer::font_error() const { return impl_->font_error; }
 void FrameRenderer::set_submit(bool submit) { impl_->submit = submit; }
+void FrameRenderer::record_next_draw(RecordedFrame& out) {
+  out.calls_->list.clear();
+  out.calls_->renderer = impl_->renderer;
+  impl_->recording = out.calls_.get();
+}
 
 std::filesystem::path default_font_file() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 

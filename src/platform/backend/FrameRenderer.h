@@ -33,6 +33,24 @@ struct FrameStats {
   int texts_rendered = 0;  // text lines rasterised this frame (cache misses)
 };
 
+// The SDL calls of one drawn frame, kept so that a benchmark can make exactly the same calls again
+// with bare SDL. The textures they name are the renderer's own: replay while it still draws that screen.
+class RecordedFrame {
+ public:
+  RecordedFrame();
+  ~RecordedFrame();
+  RecordedFrame(const RecordedFrame&) = delete;
+  RecordedFrame& operator=(const RecordedFrame&) = delete;
+  // Makes the recorded calls again, in order, on the renderer they were made on.
+  void replay() const;
+  [[nodiscard]] std::size_t call_count() const;
+
+ private:
+  friend class FrameRenderer;
+  struct Calls;
+  std::unique_ptr<Calls> calls_;
+};
+
 class FrameRenderer {
  public:
   // `font_file`: the TrueType font for every text; when it cannot be opened texts are left out and
@@ -51,6 +69,8 @@ class FrameRenderer {
   // false: every batch is built and none is handed to SDL, which measures the game's own share of
   // a frame (draw list, layout, meshes, batching) without the rasteriser's.
   void set_submit(bool submit);
+  // The next draw also writes the SDL calls it makes into `out`.
+  void record_next_draw(RecordedFrame& out);
 
  private:
   struct Impl;

@@ -61,7 +61,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   }
   SDL_SetWindowMinimumSize(w->sdl_->window, 120, 200);
   // The accelerated renderer first (OpenGL, also on llvmpipe), software only where there is none.
-  w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1,
+                                         SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!w->sdl_->renderer) w->sdl_->renderer = SDL_CreateRenderer(w->sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!w->sdl_->renderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();

@@ -18,6 +18,7 @@ struct WindowOptions {
   int height = 1140;
   bool fullscreen = false;
   std::string title = "Dravik";
+  bool vsync = true;  // off: frames as fast as they draw (benchmarks measure the frame, not the display)
 };
 
 // What the player did, as the game should hear it.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/SdlExtras.h"
+
 namespace eng {
 namespace {
 
@@ -18,30 +20,37 @@ int mixer_volume(float volume) { return std::clamp(static_cast<int>(volume * MIX
 
 }  // namespace
 
-SdlMixer::SdlMixer(std::function<double()> clock) : state_(std::move(clock)) {}
+SdlMixer::SdlMixer(std::function<double()> clock, const sdl::MixerLibrary& mix)
+    : mix_(mix), state_(std::move(clock)) {}
 
 std::unique_ptr<SdlMixer> SdlMixer::open(std::function<double()> clock, std::string& error) {
+  std::string library_error;
+  const sdl::MixerLibrary* mix = sdl::mixer_library(library_error);
+  if (!mix) {
+    error = "no sound: " + library_error;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kDeviceFrames) != 0) {
-    error = std::string("no sound: ") + Mix_GetError();
+  if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, kDeviceFrames) != 0) {
+    error = std::string("no sound: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  std::unique_ptr<SdlMixer> m(new SdlMixer(std::move(clock)));
-  Mix_QuerySpec(&m->frequency_, &m->format_, &m->channels_);
-  Mix_AllocateChannels(kChannels);
+  std::unique_ptr<SdlMixer> m(new SdlMixer(std::move(clock), *mix));
+  mix->QuerySpec(&m->frequency_, &m->format_, &m->channels_);
+  mix->AllocateChannels(kChannels);
   m->channel_voice_.assign(kChannels, 0);
   return m;
 }
 
 SdlMixer::~SdlMixer() {
-  Mix_HaltChannel(-1);
+  mix_.HaltChannel(-1);
   for (auto& [clip, c] : chunks_)
-    if (c.chunk) Mix_FreeChunk(c.chunk);
-  Mix_CloseAudio();
+    if (c.chunk) mix_.FreeChunk(c.chunk);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -52,8 +61,8 @@ Mix_Chunk* SdlMixer::chunk_for(const AudioClipPtr& clip) {
   if (c.chunk) {
     // Another clip now lives at that address: the old sound must not be playing any more.
     for (int ch = 0; ch < kChannels; ++ch)
-      if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(c.chunk);
+      if (mix_.GetChunk(ch) == c.chunk) mix_.HaltChannel(ch);
+    mix_.FreeChunk(c.chunk);
   }
   c = Chunk{};
   c.clip = clip;
@@ -70,7 +79,7 @@ Mix_Chunk* SdlMixer::chunk_for(const AudioClipPtr& clip) {
   cvt.buf = c.pcm.data();
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
   c.pcm.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-  c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
+  c.chunk = mix_.QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
   return c.chunk;
 }
 
@@ -85,11 +94,11 @@ Mixer::Voice SdlMixer::start(AudioClipPtr clip, float volume, bool loop) {
   Mix_Chunk* chunk = chunk_for(clip);
   const Voice voice = state_.start(std::move(clip), volume, loop);
   if (!chunk) return voice;
-  const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  const int ch = mix_.PlayChannel(-1, chunk, loop ? -1 : 0);
   if (ch < 0 || ch >= kChannels) return voice;  // every channel busy: this one is not heard
   channel_voice_[static_cast<std::size_t>(ch)] = voice;
-  Mix_Volume(ch, mixer_volume(volume));
-  if (covered_) Mix_Pause(ch);
+  mix_.Volume(ch, mixer_volume(volume));
+  if (covered_) mix_.Pause(ch);
   return voice;
 }
 
@@ -97,7 +106,7 @@ void SdlMixer::stop(Voice voice) {
   state_.stop(voice);
   game_paused_.erase(voice);
   if (const int ch = channel_of(voice); ch >= 0) {
-    Mix_HaltChannel(ch);
+    mix_.HaltChannel(ch);
     channel_voice_[static_cast<std::size_t>(ch)] = 0;
   }
 }
@@ -106,18 +115,18 @@ void SdlMixer::pause(Voice voice) {
   state_.pause(voice);
   if (!state_.is_paused(voice)) return;
   game_paused_[voice] = true;
-  if (const int ch = channel_of(voice); ch >= 0) Mix_Pause(ch);
+  if (const int ch = channel_of(voice); ch >= 0) mix_.Pause(ch);
 }
 
 void SdlMixer::resume(Voice voice) {
   state_.resume(voice);
   game_paused_.erase(voice);
-  if (const int ch = channel_of(voice); ch >= 0 && !covered_) Mix_Resume(ch);
+  if (const int ch = channel_of(voice); ch >= 0 && !covered_) mix_.Resume(ch);
 }
 
 void SdlMixer::set_volume(Voice voice, float volume) {
   state_.set_volume(voice, volume);
-  if (const int ch = channel_of(voice); ch >= 0) Mix_Volume(ch, mixer_volume(volume));
+  if (const int ch = channel_of(voice); ch >= 0) mix_.Volume(ch, mixer_volume(volume));
 }
 
 void SdlMixer::set_loop(Voice voice, bool loop) {
@@ -134,7 +143,7 @@ void SdlMixer::advance(double now) {
     const Voice v = channel_voice_[ch];
     if (v == 0) continue;
     if (!state_.is_playing(v) && !state_.is_paused(v)) {
-      Mix_HaltChannel(static_cast<int>(ch));
+      mix_.HaltChannel(static_cast<int>(ch));
       channel_voice_[ch] = 0;
       game_paused_.erase(v);
     }
@@ -147,8 +156,8 @@ void SdlMixer::set_covered(bool covered) {
   for (std::size_t ch = 0; ch < channel_voice_.size(); ++ch) {
     const Voice v = channel_voice_[ch];
     if (v == 0) continue;
-    if (covered) Mix_Pause(static_cast<int>(ch));
-    else if (!game_paused_.count(v)) Mix_Resume(static_cast<int>(ch));
+    if (covered) mix_.Pause(static_cast<int>(ch));
+    else if (!game_paused_.count(v)) mix_.Resume(static_cast<int>(ch));
   }
 }
 

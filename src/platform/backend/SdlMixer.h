@@ -12,6 +12,9 @@
 struct Mix_Chunk;
 
 namespace eng {
+namespace sdl {
+struct MixerLibrary;
+}
 
 class SdlMixer final : public Mixer {
  public:
@@ -37,7 +40,7 @@ class SdlMixer final : public Mixer {
   void set_covered(bool covered);
 
  private:
-  explicit SdlMixer(std::function<double()> clock);
+  SdlMixer(std::function<double()> clock, const sdl::MixerLibrary& mix);
   struct Chunk {
     std::weak_ptr<const AudioClip> clip;
     std::vector<std::uint8_t> pcm;  // in the device's format; the chunk points into it
@@ -46,6 +49,7 @@ class SdlMixer final : public Mixer {
   Mix_Chunk* chunk_for(const AudioClipPtr& clip);
   [[nodiscard]] int channel_of(Voice voice) const;
 
+  const sdl::MixerLibrary& mix_;  // SDL_mixer, opened with the device
   HeadlessMixer state_;
   std::unordered_map<const AudioClip*, Chunk> chunks_;
   std::vector<Voice> channel_voice_;  // the voice each mixer channel plays (0: none)

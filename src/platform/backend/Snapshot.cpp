@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/backend/SdlExtras.h"
+
 namespace eng {
 
 struct OffscreenTarget::Handles {
@@ -61,8 +63,14 @@ Snapshot OffscreenTarget::snapshot() const {
 }
 
 bool OffscreenTarget::save_png(const std::filesystem::path& file, std::string& error) const {
-  if (IMG_SavePNG(sdl_->surface, file.c_str()) != 0) {
-    error = file.string() + ": cannot write the PNG: " + IMG_GetError();
+  std::string library_error;
+  const sdl::ImageLibrary* image = sdl::image_library(library_error);
+  if (!image) {
+    error = file.string() + ": cannot write the PNG: " + library_error;
+    return false;
+  }
+  if (image->SavePNG(sdl_->surface, file.c_str()) != 0) {
+    error = file.string() + ": cannot write the PNG: " + SDL_GetError();
     return false;
   }
   return true;

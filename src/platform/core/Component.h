@@ -88,8 +88,9 @@ class Component {
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixed_update() {}
+  // The defaults mark themselves unused, so the World stops calling them for this component.
+  virtual void update() { update_unused_ = true; }
+  virtual void fixed_update() { fixed_update_unused_ = true; }
   virtual void on_disable() {}
   virtual void on_destroy() {}
   virtual void on_application_pause(bool /*paused*/) {}
@@ -140,7 +141,10 @@ class Component {
   bool start_queued_ = false;
   bool destroy_pending_ = false;
   bool timer_registered_ = false;
+  bool update_unused_ = false;
+  bool fixed_update_unused_ = false;
   std::size_t update_index_ = static_cast<std::size_t>(-1);
+  std::size_t fixed_index_ = static_cast<std::size_t>(-1);
   std::vector<Slot> routines_;
   std::vector<Invoke> invokes_;
   Subscriptions subscriptions_;

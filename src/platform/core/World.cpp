@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,11 @@ World::~World() {
   destroy_all();
   posted_.clear();
   systems_.clear();
+}
+
+std::size_t World::next_service_index() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Node& World::create_node(std::string name, Node* parent) {
@@ -138,16 +144,27 @@ void World::free_removed() {
 void World::queue_start(Component& c) { start_queue_.push_back(&c); }
 
 void World::add_updatable(Component& c) {
-  if (c.update_index_ != static_cast<std::size_t>(-1)) return;
-  c.update_index_ = updatables_.size();
-  updatables_.push_back(&c);
+  if (!c.update_unused_ && c.update_index_ == static_cast<std::size_t>(-1)) {
+    c.update_index_ = updatables_.items.size();
+    updatables_.items.push_back(&c);
+  }
+  if (!c.fixed_update_unused_ && c.fixed_index_ == static_cast<std::size_t>(-1)) {
+    c.fixed_index_ = fixed_updatables_.items.size();
+    fixed_updatables_.items.push_back(&c);
+  }
 }
 
 void World::remove_updatable(Component& c) {
-  if (c.update_index_ == static_cast<std::size_t>(-1)) return;
-  updatables_[c.update_index_] = nullptr;
-  c.update_index_ = static_cast<std::size_t>(-1);
-  updatables_dirty_ = true;
+  if (c.update_index_ != static_cast<std::size_t>(-1)) {
+    updatables_.items[c.update_index_] = nullptr;
+    c.update_index_ = static_cast<std::size_t>(-1);
+    updatables_.dirty = true;
+  }
+  if (c.fixed_index_ != static_cast<std::size_t>(-1)) {
+    fixed_updatables_.items[c.fixed_index_] = nullptr;
+    c.fixed_index_ = static_cast<std::size_t>(-1);
+    fixed_updatables_.dirty = true;
+  }
 }
 
 void World::add_timer_host(Component& c) { timer_hosts_.push_back(&c); }
@@ -178,19 +195,27 @@ void World::run_starts() {
 }
 
 void World::run_updates(bool fixed) {
-  const std::size_t count = updatables_.size();
+  UpdateList& list = fixed ? fixed_updatables_ : updatables_;
+  const std::size_t count = list.items.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = updatables_[i];
+    Component* c = list.items[i];
     if (!c) continue;
     if (fixed)
       c->fixed_update();
     else
       c->update();
+    // Destruction is deferred while the frame runs, so `c` is still there to ask.
+    if (list.items[i] == c && (fixed ? c->fixed_update_unused_ : c->update_unused_)) {
+      list.items[i] = nullptr;
+      (fixed ? c->fixed_index_ : c->update_index_) = static_cast<std::size_t>(-1);
+      list.dirty = true;
+    }
   }
-  if (updatables_dirty_) {
-    std::erase(updatables_, nullptr);
-    for (std::size_t i = 0; i < updatables_.size(); ++i) updatables_[i]->update_index_ = i;
-    updatables_dirty_ = false;
+  if (list.dirty) {
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+      (fixed ? list.items[i]->fixed_index_ : list.items[i]->update_index_) = i;
+    list.dirty = false;
   }
 }
 
@@ -324,6 +349,11 @@ void World::report_error(std::string_view where, std::string_view message) {
   ++error_count_;
   trace("error", Value::object({{"where", Value(where)}, {"message", Value(message)}}));
   if (error_listener_) error_listener_(where, message);
+}
+
+void World::report_failure(std::string_view where, std::string_view message) {
+  failed_ = true;
+  report_error(where, message);
 }
 
 void World::log(std::string_view level, std::string_view text) {

@@ -105,6 +105,11 @@ class World {
   }
   // An error with its place; traced as kind "error" and counted.
   void report_error(std::string_view where, std::string_view message);
+  // An error that fails the run: reported as above, and failed() says so from then on.
+  void report_failure(std::string_view where, std::string_view message);
+  // The run has failed for a problem reported elsewhere.
+  void mark_failed() { failed_ = true; }
+  [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] std::size_t error_count() const { return error_count_; }
   void set_error_listener(std::function<void(std::string_view, std::string_view)> fn) { error_listener_ = std::move(fn); }
   // The engine log; the game may switch it off for the whole run.
@@ -115,10 +120,14 @@ class World {
   // Services and modules attach their per-world state here by type.
   template <class T>
   T& service() {
-    for (auto& s : services_)
-      if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return t->value;
-    services_.push_back(std::make_unique<Holder<T>>());
-    return static_cast<Holder<T>*>(services_.back().get())->value;
+    const std::size_t index = service_index<T>();
+    if (index >= service_slots_.size()) service_slots_.resize(index + 1, nullptr);
+    HolderBase*& slot = service_slots_[index];
+    if (!slot) {
+      services_.push_back(std::make_unique<Holder<T>>());  // owned in the order made
+      slot = services_.back().get();
+    }
+    return static_cast<Holder<T>*>(slot)->value;
   }
 
  private:
@@ -126,6 +135,13 @@ class World {
   friend class Component;
   struct HolderBase { virtual ~HolderBase() = default; };
   template <class T> struct Holder : HolderBase { T value{}; };
+  // A dense number per service type, the same in every World: the lookup is one index.
+  static std::size_t next_service_index();
+  template <class T>
+  static std::size_t service_index() {
+    static const std::size_t index = next_service_index();
+    return index;
+  }
   struct System { int id; Phase phase; SystemFn fn; bool removed = false; };
   struct Posted { std::int64_t frame; std::function<void()> fn; };
 
@@ -161,8 +177,14 @@ class World {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Node*> kept_roots_;
   std::vector<Component*> start_queue_;
-  std::vector<Component*> updatables_;
-  bool updatables_dirty_ = false;
+  // Components whose update (fixed update) runs; one whose hook turns out to be the default
+  // leaves its list, and is never added again.
+  struct UpdateList {
+    std::vector<Component*> items;
+    bool dirty = false;
+  };
+  UpdateList updatables_;
+  UpdateList fixed_updatables_;
   std::vector<Component*> timer_hosts_;
   bool timer_hosts_dirty_ = false;
   std::vector<Ref<Node>> destroy_nodes_;
@@ -175,9 +197,11 @@ class World {
   int next_system_id_ = 1;
   std::vector<Posted> posted_;
   std::vector<std::unique_ptr<HolderBase>> services_;
+  std::vector<HolderBase*> service_slots_;  // by service_index
   Tracer* tracer_ = nullptr;
   std::function<void(std::string_view, std::string_view)> error_listener_;
   std::size_t error_count_ = 0;
+  bool failed_ = false;
   bool log_enabled_ = true;
   Random random_;
   detail::RoutineClock clock_;

@@ -28,6 +28,9 @@ struct FieldInfo {
   std::function<bool(Component&, const Value&, FieldContext&)> read;
   // The prefab must give it (not left out, not null): the loader and validate report it otherwise.
   bool required = false;
+  // For an authored callback list: the list on a component (empty for other fields), so tools can
+  // see which methods a component's callbacks reach.
+  std::function<const CallbackList*(const Component&)> callbacks;
 };
 
 struct TypeInfo : ComponentType {
@@ -57,7 +60,10 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{std::move(name), field_schema<M>(),
                                      [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
-                                     }});
+                                     },
+                                     {}});
+    if constexpr (std::is_same_v<M, CallbackList>)
+      info_.fields.back().callbacks = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
     return *this;
   }
   // A field every prefab must give, e.g. a reference the component cannot do its work without.

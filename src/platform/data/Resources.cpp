@@ -474,7 +474,7 @@ std::size_t Resources::release_unused() {
   return released;
 }
 
-std::vector<std::string> Resources::validate_all() {
+std::vector<std::string> Resources::validate_all(const std::vector<std::string>& prefab_paths) {
   // Problems go to our own list for the duration, not to the game's report or world.
   std::vector<std::string> saved = std::move(report_);
   report_.clear();
@@ -526,7 +526,10 @@ std::vector<std::string> Resources::validate_all() {
         report(LoadError{rel, "", error.message});
         continue;
       }
-      if (!looks_like_prefab(*value)) continue;  // a configuration asset: parsing is the check
+      // A configuration asset: parsing is the check; unless the game uses the file as a prefab.
+      if (!looks_like_prefab(*value) &&
+          std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
+        continue;
       if (std::string problem = path_problem(path); !problem.empty()) {
         report(LoadError{rel, "", problem});
         continue;

@@ -77,8 +77,9 @@ class Resources {
   void report(std::string line);
 
   // Loads every resource under the content root; one line per problem. Prefabs are built (never
-  // activated, so no component code runs) to check their fields and references.
-  std::vector<std::string> validate_all();
+  // activated, so no component code runs) to check their fields and references. A JSON file that
+  // does not look like a prefab is a configuration asset, unless its path is in `prefab_paths`.
+  std::vector<std::string> validate_all(const std::vector<std::string>& prefab_paths = {});
 
  private:
   struct Kind {

@@ -348,6 +348,8 @@ struct PreferenceStore::Impl {
   // Empty while the folder can be written; otherwise why nothing is saved (memory only).
   std::string not_persistent;
   bool read_only = false;  // Mode::ReadOnly: open() changes nothing on disk
+  std::chrono::milliseconds save_interval{0};
+  std::uint64_t flush_requests = 0;  // a flush made after a save's changes were taken cuts the wait short
 
   std::thread writer;
   // Without threads (a browser page that is not cross-origin isolated) the same writes run on the
@@ -557,9 +559,12 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
       wake.wait(lock, has_work);
     }
     if (written == submitted) break;  // stopping with nothing left
+    const std::uint64_t flushes_served = flush_requests;
     write_batch(mirror, lock);
     if (retry_delay_reset) retry_delay = kFirstRetryDelay;
     retry_delay_reset = false;
+    if (!last_failed && save_interval.count() > 0)
+      wake.wait_for(lock, save_interval, [&] { return stop || flush_requests != flushes_served; });
   }
 }
 
@@ -680,9 +685,16 @@ std::vector<std::pair<std::string, PrefValue>> PreferenceStore::entries() const 
   return {impl_->values.begin(), impl_->values.end()};
 }
 
+void PreferenceStore::set_save_interval(std::chrono::milliseconds interval) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->save_interval = interval;
+}
+
 bool PreferenceStore::flush() {
   auto& m = *impl_;
   std::unique_lock lock(m.mutex);
+  ++m.flush_requests;
+  m.wake.notify_one();
   const auto wait_for_writer = [&] {
     const std::uint64_t target = m.submitted;
     if (m.inline_writes) m.kick(lock);

@@ -4,6 +4,7 @@
 // cannot be read is kept aside, never overwritten, and the last good copy is used instead (without
 // one, every entry that could be read). A save that fails is retried and reported by save_problem().
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,10 @@ class PreferenceStore {
   // Every key and value, sorted by key.
   [[nodiscard]] std::vector<std::pair<std::string, PrefValue>> entries() const;
 
+  // Coalesces saves: after a save the writer waits this long (real time) before the next one,
+  // unless a flush asks; writes meanwhile go into that next save. Zero (the default) saves each
+  // change within the frame. Meant for headless runs, which play many frames in a millisecond.
+  void set_save_interval(std::chrono::milliseconds interval);
   // Blocks until the writer has dealt with everything written so far (a failed save is tried once
   // more first); true when all of it is durable on disk.
   bool flush();

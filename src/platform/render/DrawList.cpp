@@ -39,7 +39,19 @@ struct Builder {
   std::vector<KeyLevel> groups;  // the enclosing sorting groups, outermost first
   std::vector<Item> items;
   std::vector<CameraView> cameras;
+  std::vector<std::uint32_t> order;
   std::uint32_t seq = 0;
+
+  // Empties the lists but keeps their memory: a steady frame allocates nothing.
+  void reset() {
+    quads.clear();
+    pool.clear();
+    groups.clear();
+    items.clear();
+    cameras.clear();
+    order.clear();
+    seq = 0;
+  }
 
   void visit(const Node& node) {
     if (!node.active_in_hierarchy()) return;
@@ -120,12 +132,16 @@ Affine2 node_to_world(const Node& node) {
 }
 
 void build_draw_list(World& world, DrawList& out) {
-  Builder b;
+  // Kept from frame to frame (building never nests: renderers only emit).
+  static thread_local Builder b;
+  b.reset();
   for (std::size_t i = 0; i < world.root_count(); ++i) b.visit(*world.root(i));
 
-  std::vector<std::size_t> order(b.items.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+  b.order.resize(b.items.size());
+  std::iota(b.order.begin(), b.order.end(), std::uint32_t{0});
+  // No two items have equal keys (each ends in its own tree order), so a plain sort keeps tree
+  // order as a stable one would, without the stable sort's buffer.
+  std::sort(b.order.begin(), b.order.end(), [&](std::uint32_t x, std::uint32_t y) {
     const Item& a = b.items[x];
     const Item& c = b.items[y];
     return std::lexicographical_compare(b.pool.begin() + a.key_begin, b.pool.begin() + a.key_end,
@@ -133,11 +149,15 @@ void build_draw_list(World& world, DrawList& out) {
   });
   out.quads_.clear();
   out.quads_.reserve(b.quads.size());
-  for (std::size_t i : order)
+  for (std::uint32_t i : b.order)
     for (std::uint32_t q = b.items[i].quad_begin; q < b.items[i].quad_end; ++q) out.quads_.push_back(std::move(b.quads[q]));
-  std::stable_sort(b.cameras.begin(), b.cameras.end(),
-                   [](const CameraView& x, const CameraView& y) { return x.depth < y.depth; });
-  out.cameras_ = std::move(b.cameras);
+  // By depth, equal depths in tree order: an insertion sort, the list is a camera or two.
+  out.cameras_.clear();
+  for (const CameraView& view : b.cameras) {
+    auto at = std::upper_bound(out.cameras_.begin(), out.cameras_.end(), view,
+                               [](const CameraView& x, const CameraView& y) { return x.depth < y.depth; });
+    out.cameras_.insert(at, view);
+  }
   out.frame_ = world.frame_count();
 }
 

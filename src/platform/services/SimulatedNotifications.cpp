@@ -133,8 +133,8 @@ class SimulatedNotifications final : public LocalNotifications {
     for (auto& n : due) {
       std::erase_if(displayed_, [&n](const ChannelNotification& d) { return d.id == n.id; });
       displayed_.push_back(n);
-      // One that fell due before this run began arrived while no app ran.
-      const bool foreground = in_foreground() && n.notification.fire_time > now - hub_.world().time();
+      // One that fell due before this run read the kept schedule arrived while no app ran.
+      const bool foreground = in_foreground() && n.notification.fire_time > opened_clock_;
       Value r = record("deliver", n);
       r.set("foreground", foreground);
       hub_.trace("notify", std::move(r));
@@ -149,6 +149,7 @@ class SimulatedNotifications final : public LocalNotifications {
   void load() {
     if (loaded_ || hub_.data_folder().empty()) return;
     loaded_ = true;
+    opened_clock_ = hub_.device().clock_seconds();
     // The device's own storage, apart from the app's files.
     file_ = device_notification_file(hub_.data_folder());
     NotificationFileLoad load = load_notification_file(file_);
@@ -214,6 +215,7 @@ class SimulatedNotifications final : public LocalNotifications {
   ServiceHub& hub_;
   int system_id_ = 0;
   bool loaded_ = false;
+  double opened_clock_ = 0;  // the device clock when this run read the kept schedule
   std::filesystem::path file_;
   std::map<std::string, NotificationChannelSpec, std::less<>> channels_;
   std::vector<ChannelNotification> scheduled_;  // by fire time

@@ -272,21 +272,31 @@ void AnimationState::update(float delta) {
 void AnimationState::apply(Skeleton& skeleton) const {
   SkeletonPose& pose = skeleton.pose();
   skeleton.set_to_setup_pose();
+  // The scratch poses are all there before blending starts: none moves while one is in use.
+  std::size_t depth = 0;
+  for (const auto& entry : tracks_) {
+    std::size_t chain = 0;
+    for (const TrackEntry* e = entry.get(); e && e->from_; e = e->from_.get()) ++chain;
+    depth = std::max(depth, chain);
+  }
+  if (mix_scratch_.size() < 2 * depth) mix_scratch_.resize(2 * depth);
   // Each track over the ones below it; an entry mixing from another blends the two results.
-  auto apply_entry = [&](const TrackEntry& e, SkeletonPose& target, auto& self) -> void {
+  auto apply_entry = [&](const TrackEntry& e, SkeletonPose& target, std::size_t level, auto& self) -> void {
     const float alpha = e.mix_alpha();
     if (!e.from_ || alpha >= 1) {
       if (!e.empty_) apply_animation(*e.animation_, e.animation_time(), *data_, target);
       return;
     }
-    SkeletonPose from = target;
-    self(*e.from_, from, self);
-    SkeletonPose to = target;
+    SkeletonPose& from = mix_scratch_[2 * level];
+    SkeletonPose& to = mix_scratch_[2 * level + 1];
+    from = target;  // copies into the kept buffers
+    self(*e.from_, from, level + 1, self);
+    to = target;
     if (!e.empty_) apply_animation(*e.animation_, e.animation_time(), *data_, to);
     blend(from, to, alpha, target);
   };
   for (const auto& entry : tracks_)
-    if (entry) apply_entry(*entry, pose, apply_entry);
+    if (entry) apply_entry(*entry, pose, 0, apply_entry);
 }
 
 int AnimationState::add_listener(Listener listener) {

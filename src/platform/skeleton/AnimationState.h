@@ -141,6 +141,9 @@ class AnimationState {
   struct ListenerSlot { int id; Listener fn; };
   std::vector<ListenerSlot> listeners_;
   int next_listener_id_ = 1;
+  // Poses a mix blends, two for each step down a chain of entries mixing from others; kept, so a
+  // mixing frame reuses them instead of copying the pose anew.
+  mutable std::vector<SkeletonPose> mix_scratch_;
 };
 
 // Writes `animation` sampled at `time` over `pose` (keyed values only).

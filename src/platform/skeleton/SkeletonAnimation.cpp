@@ -61,11 +61,18 @@ const Animation* SkeletonAnimation::find_animation(std::string_view name) const 
 bool SkeletonAnimation::set_skin(std::string_view name) { return skeleton_ && skeleton_->set_skin(name); }
 
 void SkeletonAnimation::set_slots_to_setup_pose() {
-  if (skeleton_) skeleton_->set_slots_to_setup_pose();
+  if (!skeleton_) return;
+  pose_now();  // the change is made to the current pose, which the next apply replaces
+  skeleton_->set_slots_to_setup_pose();
 }
 
 void SkeletonAnimation::apply() {
-  if (!skeleton_) return;
+  if (skeleton_) pose_stale_ = true;
+}
+
+void SkeletonAnimation::pose_now() const {
+  if (!pose_stale_ || !skeleton_) return;
+  pose_stale_ = false;
   state_->apply(*skeleton_);
   skeleton_->update_world_transform();
 }
@@ -87,6 +94,7 @@ void SkeletonAnimation::tick(float delta) {
 
 void SkeletonAnimation::emit(DrawEmitter& out) const {
   if (!skeleton_) return;
+  pose_now();
   const Affine2 to_world = node_to_world(node());
   const Color tint = skeleton_->color;
   const auto& slots = skeleton_->data().slots;

@@ -25,8 +25,11 @@ class SkeletonAnimation : public Renderer {
   void initialize();
   [[nodiscard]] bool valid() const { return skeleton_ != nullptr; }
 
-  // nullptr until initialised with data.
-  [[nodiscard]] Skeleton* skeleton() const { return skeleton_.get(); }
+  // nullptr until initialised with data; posed from the state as of now.
+  [[nodiscard]] Skeleton* skeleton() const {
+    pose_now();
+    return skeleton_.get();
+  }
   [[nodiscard]] AnimationState* state() const { return state_.get(); }
   [[nodiscard]] const SkeletonData* skeleton_data() const { return skeleton_data_.get(); }
   // The data's animation of that name, or nullptr.
@@ -37,13 +40,14 @@ class SkeletonAnimation : public Renderer {
   // The skin by name; false (keeping the current one) when the data has none of that name.
   bool set_skin(std::string_view name);
   void set_slots_to_setup_pose();
-  // Poses the skeleton from the state now, without advancing time.
+  // Poses the skeleton from the state, without advancing time. The pose is worked out when it is
+  // read (drawn, or asked for through skeleton()), so a skeleton nobody looks at costs no posing.
   void apply();
   // Colour alpha of the whole skeleton (1 when there is none).
   [[nodiscard]] float alpha() const { return skeleton_ ? skeleton_->alpha() : 1.0f; }
   void set_alpha(float alpha);
 
-  // Advances by `delta` game seconds times time_scale_, then poses the skeleton; the world calls
+  // Advances by `delta` game seconds times time_scale_, then poses the skeleton (as apply()); the world calls
   // this once a frame for every enabled skeleton.
   void tick(float delta);
 
@@ -69,6 +73,8 @@ class SkeletonAnimation : public Renderer {
   std::unique_ptr<AnimationState> retired_state_;
   bool ticking_ = false;
   bool registered_ = false;
+  mutable bool pose_stale_ = false;  // the state moved since the skeleton was last posed
+  void pose_now() const;
 };
 
 // Attaches the skeleton system to the world (once; skeletons do it themselves when they awake).

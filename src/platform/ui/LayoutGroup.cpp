@@ -43,7 +43,10 @@ float pick(float authored, float otherwise) { return authored >= 0 ? authored : 
 
 void LinearLayoutGroup::arrange_children(Node& node, Vec2 size) {
   if (!enabled()) return;
-  std::vector<Item> items;
+  // Scratch kept across calls (arranging never nests): a steady frame allocates nothing here.
+  static thread_local std::vector<Item> items;
+  static thread_local std::vector<float> sizes, slots;
+  items.clear();
   for (std::size_t i = 0; i < node.child_count(); ++i) {
     Node* child = node.child(i);
     if (!child->active_self() || child->is_destroy_pending()) continue;
@@ -84,7 +87,8 @@ void LinearLayoutGroup::arrange_children(Node& node, Vec2 size) {
 
   const std::size_t n = items.size();
   const float spacing = spacing_ * static_cast<float>(n - 1);
-  std::vector<float> sizes(n), slots(n);
+  sizes.assign(n, 0.0f);
+  slots.assign(n, 0.0f);
   float sum_min = 0, sum_pref = 0, sum_flex = 0, sum_cur = 0;
   for (auto& it : items) {
     if (expand[m]) it.flex[m] = std::max(it.flex[m], 1.0f);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -363,6 +364,43 @@ TEST_F(PrefsTest, AReadOnlyFolderStillUsesTheSoundCopyAndSaysNothingIsSaved) {
 
 // A writer killed at any moment leaves a sound store holding one moment's snapshot: the record and
 // the counter are written in that order, so a snapshot holds either both of a step or the record alone.
+TEST_F(PrefsTest, CoalescedSavesStillReachTheDiskAndAFlushCutsTheWaitShort) {
+  using namespace std::chrono_literals;
+  {
+    // A long interval: a burst of writes becomes one save, made at once by the flush.
+    prefs_test::SimulatedDisk disk;
+    PreferenceStore s("/data", disk);
+    s.set_save_interval(1h);
+    s.set_int("n", 0);
+    ASSERT_TRUE(s.flush());
+    s.set_int("n", 1);
+    ASSERT_TRUE(s.flush());
+    const std::size_t one_save = disk.operations();
+    s.set_int("n", 2);
+    ASSERT_TRUE(s.flush());
+    const std::size_t ops_per_save = disk.operations() - one_save;
+    for (int i = 3; i <= 100; ++i) s.set_int("n", i);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(disk.operations() - one_save, 2 * ops_per_save);
+    disk.restart();  // a power cut right after the flush keeps all of it
+    EXPECT_EQ(PreferenceStore("/data", disk).get_int("n"), 100);
+  }
+  {
+    // A short interval: without any flush the last write still lands on its own.
+    prefs_test::SimulatedDisk disk;
+    PreferenceStore s("/data", disk);
+    s.set_save_interval(5ms);
+    for (int i = 1; i <= 50; ++i) s.set_int("n", i);
+    const auto on_disk = [&] {
+      prefs_test::SimulatedDisk after_cut(disk);
+      after_cut.restart();
+      return PreferenceStore("/data", after_cut).get_int("n");
+    };
+    for (int tries = 0; tries < 2000 && on_disk() != 50; ++tries) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(on_disk(), 50);
+  }
+}
+
 TEST_F(PrefsTest, KilledWriterAlwaysLeavesASoundSnapshot) {
   std::mt19937 rng(12345);
   std::int32_t last = 0;
