@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "platform/compat/Ranges.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
@@ -121,7 +121,7 @@ class Utils {
   // engine objects, empty optionals).
   template <class Sequence>
   [[nodiscard]] static auto NoNulls(Sequence& sequence) {
-    return std::views::filter(sequence, [](const auto& e) { return detail::IsPresent(e); });
+    return eng::compat::filter(sequence, [](const auto& e) { return detail::IsPresent(e); });
   }
 
   // A rewarded ad can be shown now: the device is online and the ad manager has a rewarded video.

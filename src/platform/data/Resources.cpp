@@ -361,6 +361,8 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   key += '\n';
   key += path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  // A resource that failed is not read again: a broken 10 MB sound used by 81 actions was read 81 times.
+  if (auto it = failed_.find(key); it != failed_.end()) return error = it->second, nullptr;
 
   auto k = kinds_.find(kind);
   if (k == kinds_.end()) return error = std::string(path) + ": /: no asset kind '" + std::string(kind) + "'", nullptr;
@@ -391,7 +393,11 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
     asset = nullptr;
     message = "failed to load";
   }
-  if (!asset) return error = with_pointer(rel, message), nullptr;
+  if (!asset) {
+    error = with_pointer(rel, message);
+    failed_.emplace(std::move(key), error);
+    return nullptr;
+  }
   asset->path = std::string(path);
   cache_.emplace(std::move(key), asset);
   return asset;
@@ -571,8 +577,7 @@ std::vector<std::string> Resources::validate_all(const std::vector<std::string>&
         continue;
       }
       // A configuration asset: parsing is the check; unless the game uses the file as a prefab.
-      if (!looks_like_prefab(*value) &&
-          std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
+      if (!looks_like_prefab(*value) && std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
         continue;
       if (std::string problem = path_problem(path); !problem.empty()) {
         report(LoadError{rel, "", problem});

@@ -99,6 +99,7 @@ class Resources {
   const Registry& registry_;
   std::map<std::string, Kind, std::less<>> kinds_;
   std::map<std::string, std::shared_ptr<const Asset>, std::less<>> cache_;
+  std::map<std::string, std::string, std::less<>> failed_;  // kind and path of a failed load -> its error
   struct Parsed {
     std::shared_ptr<Asset> asset;
     std::string error;

@@ -83,6 +83,25 @@ TEST_F(ResourcesTest, InstancesAreSeparateAndThePrefabIsLoadedOnce) {
   EXPECT_EQ(y->get_component<Probe>()->peer.get(), y->find("B")->get_component<Probe>());
 }
 
+// A resource that fails to load is read once: every later reference gets the same error (a broken
+// 10 MB sound referenced 81 times was read 81 times).
+TEST_F(ResourcesTest, AResourceThatFailsIsReadOnceAndEveryReferenceGetsItsError) {
+  int reads = 0;
+  resources.register_kind("odd", {".json"},
+                          [&reads](eng::Resources&, const std::filesystem::path&, std::string_view,
+                                   std::string& error) -> std::shared_ptr<eng::Asset> {
+                            ++reads;
+                            error = "/: not an odd asset";
+                            return nullptr;
+                          });
+  std::string first, second;
+  EXPECT_FALSE(resources.load("odd", "good/Three", first));
+  EXPECT_FALSE(resources.load("odd", "good/Three", second));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(first, "good/Three.json: /: not an odd asset");
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(ResourcesTest, ReleasingForgetsOnlyWhatNothingElseHolds) {
   auto held = resources.load<eng::Prefab>("good/Three");
   ASSERT_TRUE(resources.instantiate("good/Screen", world));  // Screen and the nested Popup: cache only
