@@ -3,7 +3,7 @@
 # corpus seeded from content/. Builds in build/fuzz, apart from the gcc build.
 #   tools/fuzz.sh --short        a quick run of each target (CI)
 #   tools/fuzz.sh [--time S]     S seconds per target (default 600), corpora kept in build/fuzz/corpus
-#   tools/fuzz.sh --only NAME    one target (json, prefab, skeleton, phrases, script, store)
+#   tools/fuzz.sh --only NAME    one target (json, prefab, skeleton, phrases, script, store, notifications)
 # A crash stops with the input saved under build/fuzz/artifacts; replay it with
 #   build/fuzz/fuzz/fuzz_NAME build/fuzz/artifacts/NAME-crash-...
 set -euo pipefail
@@ -45,10 +45,11 @@ seed skeleton content/skeletons/*.json
 seed phrases content/Phrases/*.json
 seed script content/scripts/* tests/fixtures/**/*.jsonl
 seed store
+seed notifications
 
 status=0
 printf '%-10s %14s %10s\n' target executions seconds
-for name in json prefab skeleton phrases script store; do
+for name in json prefab skeleton phrases script store notifications; do
   [ -n "$only" ] && [ "$only" != "$name" ] && continue
   log="$out/$name.log"
   if ! "$out/fuzz/fuzz_$name" "$out/corpus/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \

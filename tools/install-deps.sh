@@ -10,6 +10,7 @@ packages=(
   python3-jsonschema
   python3 python3-pil
   clang libclang-rt-14-dev
+  libc++-dev libc++abi-dev googletest
 )
 missing=()
 for p in "${packages[@]}"; do

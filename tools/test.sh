@@ -7,6 +7,12 @@ tools/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+# The unit tests again against libc++ (the standard library of Android and of the web build).
+cmake --preset libcxx
+cmake --build --preset libcxx
+ctest --preset libcxx
+# The browser build, played in headless Chromium against the native build's pictures.
+tools/web-test.sh build/ci
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
 tools/package-test.sh build/ci

@@ -1,20 +1,21 @@
 #include "AllocationCount.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<std::uint64_t> g_allocations{0};
+// Per thread: a frame's count is the main thread's own, not the store writer's or a level being
+// parsed ahead on another thread.
+thread_local std::uint64_t t_allocations = 0;
 }
 
-std::uint64_t bench::allocation_count() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t bench::allocation_count() { return t_allocations; }
 
 // The replacements pair malloc with free on purpose; GCC cannot see that they belong together.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

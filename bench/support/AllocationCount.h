@@ -1,5 +1,5 @@
 #pragma once
-// Heap allocations made by this executable so far. The bench executable replaces the global operator
+// Heap allocations made by the calling thread so far. The bench executable replaces the global operator
 // new to count them, so a benchmark can report allocations per operation.
 #include <cstdint>
 

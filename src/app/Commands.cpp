@@ -23,6 +23,7 @@
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
 #include "app/WindowPlay.h"
+#include "platform/compat/CharConv.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 
@@ -35,7 +36,7 @@ const CLI::Validator kGameSeconds(
     [](std::string& text) -> std::string {
       double value = 0;
       const char* end = text.data() + text.size();
-      auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      auto [ptr, ec] = eng::compat::from_chars(text.data(), end, value);
       if (ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0)
         return "takes game seconds, a finite number from 0, not \"" + text + "\"";
       return {};

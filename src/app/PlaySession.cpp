@@ -180,7 +180,8 @@ std::string PlaySession::load_services() {
   // Only a file that is not there is skipped: one that cannot be reached (a loop of links) is an error.
   const auto shipped = options_.content_dir / "services" / "default.json";
   std::error_code ec;
-  if (std::filesystem::symlink_status(shipped, ec).type() != std::filesystem::file_type::not_found) settings.push_back(shipped);
+  if (std::filesystem::symlink_status(shipped, ec).type() != std::filesystem::file_type::not_found)
+    settings.push_back(shipped);
   if (options_.services) settings.push_back(*options_.services);
   for (const auto& file : settings)
     if (auto error = services_.load_settings(file); !error.empty()) return error;
@@ -221,27 +222,35 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
   }
 }
 
+std::vector<PlaySession::OptionButton> PlaySession::option_buttons() {
+  std::vector<OptionButton> out;
+  auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world_, "ChooseStagePopup"));
+  if (!popup) return out;
+  for (const auto& ref : popup->Items())
+    if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) {
+      const auto* clip = button->chooseItem.clipControl.get();
+      using Quorvel::Dravik::ClipType;
+      out.push_back({&button->node(), button->ID, clip && clip->clipType == ClipType::Pass,
+                     clip && clip->clipType == ClipType::Fail});
+    }
+  return out;
+}
+
 std::string PlaySession::choose_option(const OptionChoice& choice) {
   // The option buttons of the open popup, as the player sees them: the active ones, in order.
-  auto* popup = dynamic_cast<Quorvel::Dravik::ChooseStagePopup*>(find_active_component(world_, "ChooseStagePopup"));
-  if (!popup) return "no option popup is open";
-  std::vector<Quorvel::Dravik::ItemChooseButton*> buttons;
-  for (const auto& ref : popup->Items())
-    if (auto* button = ref.get(); button && button->node().active_in_hierarchy()) buttons.push_back(button);
+  if (!find_active_component(world_, "ChooseStagePopup")) return "no option popup is open";
+  const std::vector<OptionButton> buttons = option_buttons();
   using By = OptionChoice::By;
   if (choice.by == By::Index) {
     if (static_cast<std::size_t>(choice.number) >= buttons.size())
       return "option " + std::to_string(choice.number) + " is out of range: the popup shows " +
              std::to_string(buttons.size());
-    return eng::tap(world_, buttons[static_cast<std::size_t>(choice.number)]->node()).error;
+    return eng::tap(world_, *buttons[static_cast<std::size_t>(choice.number)].node).error;
   }
   // By outcome or id: the first button that matches, whatever order the seed shuffled them into.
-  using Quorvel::Dravik::ClipType;
-  const ClipType wanted = choice.by == By::Pass ? ClipType::Pass : ClipType::Fail;
-  for (auto* button : buttons) {
-    const auto* clip = button->chooseItem.clipControl.get();
-    const bool match = choice.by == By::Id ? button->ID == choice.number : clip && clip->clipType == wanted;
-    if (match) return eng::tap(world_, button->node()).error;
+  for (const auto& button : buttons) {
+    const bool match = choice.by == By::Id ? button.id == choice.number : (choice.by == By::Pass ? button.passes : button.fails);
+    if (match) return eng::tap(world_, *button.node).error;
   }
   if (choice.by == By::Id) return "no option with id " + std::to_string(choice.number) + " in the popup";
   return std::string("no option that ") + (choice.by == By::Pass ? "passes" : "fails") + " the stage in the popup";

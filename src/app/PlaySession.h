@@ -85,6 +85,16 @@ class PlaySession {
   [[nodiscard]] TraceWriter* tracer() { return trace_.get(); }
   [[nodiscard]] ScriptRunner& script() { return *runner_; }
 
+  // The option buttons of the open option popup as the player sees them (active, in screen
+  // order), with whether each passes or fails the stage; empty when no option popup is open.
+  struct OptionButton {
+    eng::Node* node = nullptr;
+    int id = -1;
+    bool passes = false;
+    bool fails = false;
+  };
+  [[nodiscard]] std::vector<OptionButton> option_buttons();
+
  private:
   explicit PlaySession(const PlayOptions& options);
   [[nodiscard]] std::string load_services();

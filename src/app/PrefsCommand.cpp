@@ -9,6 +9,7 @@
 #include "app/ExitStatus.h"
 #include "app/FolderCheck.h"
 #include "game/Register.h"
+#include "platform/compat/CharConv.h"
 #include "platform/core/NameSuggest.h"
 #include "platform/core/Value.h"
 #include "platform/data/Json.h"
@@ -24,7 +25,7 @@ std::string format(const eng::PrefValue& value) {
     std::string operator()(std::int32_t v) const { return std::to_string(v); }
     std::string operator()(float v) const {
       char buf[32];
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+      auto [end, ec] = eng::compat::to_chars(buf, buf + sizeof buf, v);
       return ec == std::errc{} ? std::string(buf, end) : std::string("?");
     }
     std::string operator()(const std::string& v) const { return v; }
@@ -63,7 +64,7 @@ eng::Value to_value(const eng::PrefValue& v) {
 template <class T>
 bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = eng::compat::from_chars(text.data(), end, out);
   return ec == std::errc{} && ptr == end;
 }
 

@@ -1,8 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <system_error>
@@ -171,7 +171,8 @@ std::string button_problem(const eng::World& world, const eng::Registry& registr
     }
     if (!calls) continue;
     if (button->is_interactable()) return {};
-    if (hidden.empty()) hidden = node->path() + (node->active_in_hierarchy() ? " cannot be pressed now" : " is not active");
+    if (hidden.empty())
+      hidden = node->path() + (node->active_in_hierarchy() ? " cannot be pressed now" : " is not active");
   }
   return hidden.empty() ? std::string() : "its button " + hidden + ", so a tap could not call it";
 }
@@ -354,7 +355,8 @@ std::string ScriptRunner::invoke(const eng::Value& step) {
   std::string method(std::string_view(text).substr(dot + 1));
   eng::Component* component = find_active_component(world_, type_name);
   if (!component) return "no active " + std::string(type_name) + " in the scene";
-  if (auto problem = button_problem(world_, registry_, *component, method); !problem.empty()) return text + ": " + problem;
+  if (auto problem = button_problem(world_, registry_, *component, method); !problem.empty())
+    return text + ": " + problem;
   const eng::Value* arg = step.find("arg");
   return component->call_method(method, arg ? *arg : eng::Value{}).error;
 }

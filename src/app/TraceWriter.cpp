@@ -24,8 +24,10 @@ TraceWriter::~TraceWriter() {
 
 // GCC 12 reports the moved-from alternatives of the value variant as maybe-uninitialized here; they
 // are not read.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void TraceWriter::record(std::string_view kind, eng::Value members) {
   if (!out_) return;
   eng::Value::Object record;
@@ -42,7 +44,9 @@ void TraceWriter::record(std::string_view kind, eng::Value members) {
   line_.push_back('\n');
   if (std::fwrite(line_.data(), 1, line_.size(), out_) != line_.size() && error_.empty()) error_ = std::strerror(errno);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool TraceWriter::flush() {
   if (out_ && std::fflush(out_) != 0 && error_.empty()) error_ = std::strerror(errno);

@@ -51,7 +51,8 @@ bool root_has_component(eng::Resources& resources, const eng::Value& root, std::
   const eng::Value* base = root.find("prefab");
   if (!base || !base->is_string() || depth > 8) return false;
   std::string error;
-  auto prefab = std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, base->as_string(), error));
+  auto prefab =
+      std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, base->as_string(), error));
   return prefab && root_has_component(resources, prefab->root, type, depth + 1);
 }
 
@@ -59,7 +60,8 @@ bool root_has_component(eng::Resources& resources, const eng::Value& root, std::
 // to come).
 std::vector<std::string> listed_levels(eng::Resources& resources, const fs::path& content) {
   const std::optional<eng::Value> value = resources.load_json(Quorvel::Config::GameConfig::PATH);
-  const Quorvel::Config::GameConfig config = value ? Quorvel::Config::GameConfig::FromValue(*value) : Quorvel::Config::GameConfig{};
+  const Quorvel::Config::GameConfig config =
+      value ? Quorvel::Config::GameConfig::FromValue(*value) : Quorvel::Config::GameConfig{};
   std::vector<std::string> levels;
   for (std::int64_t id = 0; id < config.levelCount; ++id) {
     std::string level = std::string(Quorvel::Dravik::ObjTag::LevelPath) + std::to_string(id + config.levelStart);
@@ -69,7 +71,8 @@ std::vector<std::string> listed_levels(eng::Resources& resources, const fs::path
 }
 
 // What play needs of a level beyond building it: a root with a LevelController.
-void check_level_roots(eng::Resources& resources, const std::vector<std::string>& levels, std::vector<std::string>& problems) {
+void check_level_roots(eng::Resources& resources, const std::vector<std::string>& levels,
+                       std::vector<std::string>& problems) {
   for (const auto& level : levels) {
     std::string error;
     auto prefab = std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, level, error));

@@ -34,11 +34,13 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   clock_step.line += 1;
   clock_step.step = eng::Value::object(
       {{"at", 0.0},
-       {"services", eng::Value::object({{"device", eng::Value::object({{"clock_start", eng::machine_local_clock_seconds()}})}})}});
+       {"services",
+        eng::Value::object({{"device", eng::Value::object({{"clock_start", eng::machine_local_clock_seconds()}})}})}});
   // Where a replay's read of the recording puts it: after the steps at 0, before the later ones.
   auto& steps = with_clock.script_steps;
-  steps.insert(std::upper_bound(steps.begin(), steps.end(), 0.0, [](double at, const ScriptStep& s) { return at < s.at; }),
-               std::move(clock_step));
+  steps.insert(
+      std::upper_bound(steps.begin(), steps.end(), 0.0, [](double at, const ScriptStep& s) { return at < s.at; }),
+      std::move(clock_step));
 
   std::unique_ptr<InputRecorder> recorder;
   if (options.record) {

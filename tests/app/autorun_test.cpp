@@ -90,7 +90,8 @@ TEST_F(AutorunTest, ARepeatWritesTheLevelAndTheStageOfItsReplay) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Autorun(c.args), 0) << c.args << ": " << err_ << out_;
-    EXPECT_EQ(read_text(path("out") / "timing.csv"), std::string("level,stage,stageIntro,clip1,clip2,clip3\n") + c.timing)
+    EXPECT_EQ(read_text(path("out") / "timing.csv"),
+              std::string("level,stage,stageIntro,clip1,clip2,clip3\n") + c.timing)
         << c.args;
   }
 }

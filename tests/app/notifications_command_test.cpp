@@ -30,7 +30,8 @@ TEST_F(NotificationsCommand, ListsTheRemindersARunScheduledOneLineEach) {
   for (const auto& r : trace()) {
     if (text_of(r, "k") != "notify" || text_of(r, "op") != "schedule") continue;
     std::string line = text_of(r, "when");
-    for (const char* member : {"channel", "title", "body", "subtitle", "group", "small_icon", "large_icon", "intent_data"})
+    for (const char* member :
+         {"channel", "title", "body", "subtitle", "group", "small_icon", "large_icon", "intent_data"})
       line += "\t" + text_of(r, member);
     const eng::Value* badge = r.find("badge");
     ASSERT_TRUE(badge && r.find("auto_cancel") && r.find("id"));
@@ -76,7 +77,8 @@ TEST_F(NotificationsCommand, ADeviceFileThatIsNoScheduleIsReportedAndSetAside) {
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
       {"a folder", [&] { fs::create_directory(file); }, "not a regular file"},
       {"too large", [&] { write_text(file, std::string((4u << 20) + 1, '\0')); }, "larger than 4 MB"},
-      {"a time before the calendar", [&] { write_text(file, int64_min_time); }, "byte 11: the delivery time -9223372036854775808 is outside the calendar"},
+      {"a time before the calendar", [&] { write_text(file, int64_min_time); },
+       "byte 11: the delivery time -9223372036854775808 is outside the calendar"},
   };
   for (const auto& c : cases) {
     fs::remove_all(path("data"));

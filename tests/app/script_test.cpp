@@ -198,7 +198,8 @@ TEST(ScriptRunnerTest, AnInvokeOfAButtonsMethodNeedsAButtonATapCouldPress) {
     ASSERT_FALSE(records.empty()) << c.name;
     const eng::Value* error = records.front().find("error");
     ASSERT_TRUE(error) << c.name;
-    EXPECT_NE(error->as_string().find("Screen.Skip: its button UI/SkipButton"), std::string::npos) << error->as_string();
+    EXPECT_NE(error->as_string().find("Screen.Skip: its button UI/SkipButton"), std::string::npos)
+        << error->as_string();
   }
 }
 

@@ -98,7 +98,8 @@ TEST_F(ValidateTest, ARequiredFieldLeftOutOfAShippedPrefabIsReported) {
   for (const auto& [file, prefab] : edited) write_text(file, eng::to_json_pretty(prefab));
 
   EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
-  for (const std::string& line : expected) EXPECT_NE(out_.find(line + "\n"), std::string::npos) << line << "\nin:\n" << out_;
+  for (const std::string& line : expected)
+    EXPECT_NE(out_.find(line + "\n"), std::string::npos) << line << "\nin:\n" << out_;
 }
 
 // A method a shipped script invokes by name is looked up in the registry by validate, so a typo is
@@ -145,7 +146,8 @@ TEST_F(ValidateTest, ASceneOrLevelThatPlayCannotStartIsAProblemAndPlayFails) {
       {"Scenes/Main.json", "[]", "Scenes/Main.json: /: a prefab is a JSON object, found array"},
       {"LevelNormal/Level1.json", "{}", "LevelNormal/Level1.json: /: a node needs a \"name\""},
       {"LevelNormal/Level1.json", "[]", "LevelNormal/Level1.json: /: a prefab is a JSON object, found array"},
-      {"LevelNormal/Level1.json", R"({"name":"Level1"})", "LevelNormal/Level1.json: /components: a level's root needs a LevelController"},
+      {"LevelNormal/Level1.json", R"({"name":"Level1"})",
+       "LevelNormal/Level1.json: /components: a level's root needs a LevelController"},
   };
   for (const auto& c : cases) {
     const auto file = content / c.file;
@@ -154,7 +156,8 @@ TEST_F(ValidateTest, ASceneOrLevelThatPlayCannotStartIsAProblemAndPlayFails) {
     EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1) << c.file << " " << c.text;
     EXPECT_NE(out_.find(c.problem), std::string::npos) << c.file << " " << c.text << ":\n" << out_;
     std::filesystem::remove_all(path("data"));
-    EXPECT_EQ(play("--content \"" + content.string() + "\" --script \"" DRAVIK_CONTENT_DIR "/scripts/Level1.jsonl\""), 1)
+    EXPECT_EQ(play("--content \"" + content.string() + "\" --script \"" DRAVIK_CONTENT_DIR "/scripts/Level1.jsonl\""),
+              1)
         << c.file << " " << c.text << ": " << err_;
     write_text(file, kept);
   }
@@ -180,8 +183,8 @@ TEST_F(ValidateTest, ALinkToItselfIsReportedNotAnAbort) {
   const auto data = path("loop");
   std::filesystem::create_symlink("loop", data);
   const std::string folder = " --data-dir \"" + data.string() + "\"";
-  for (const std::string& command : {"notifications" + folder, "prefs list" + folder, "prefs set SoundEnable int 0" + folder,
-                                     "play --headless --until 1" + folder}) {
+  for (const std::string& command : {"notifications" + folder, "prefs list" + folder,
+                                     "prefs set SoundEnable int 0" + folder, "play --headless --until 1" + folder}) {
     EXPECT_EQ(run(command), 1) << command << ": " << err_;
     EXPECT_NE(err_.find(looping), std::string::npos) << command << ": " << err_;
   }

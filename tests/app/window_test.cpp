@@ -163,7 +163,8 @@ TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        const bool in = px > area.x - 1 && px < area.x + area.width + 1 && py > area.y - 1 && py < area.y + area.height + 1;
+        const bool in =
+            px > area.x - 1 && px < area.x + area.width + 1 && py > area.y - 1 && py < area.y + area.height + 1;
         const bool painted = distance(shot.at(x, y), band) != 0;
         if (in) {
           drawn += painted;
@@ -278,9 +279,10 @@ TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSame
 TEST_F(WindowTest, TheWindowsDeviceClockIsTheMachinesAndARecordingReplaysIt) {
   write_text(path("quit.jsonl"), "{\"at\":1.5,\"quit\":true}\n");
   const double before = eng::machine_local_clock_seconds();
-  ASSERT_EQ(run("play --size 270x570 --data-dir \"" + path("data").string() + "\" --script \"" + path("quit.jsonl").string() +
-                "\" --record \"" + path("recording.jsonl").string() + "\" --trace \"" + path("window.jsonl").string() + "\""),
-            0)
+  ASSERT_EQ(
+      run("play --size 270x570 --data-dir \"" + path("data").string() + "\" --script \"" + path("quit.jsonl").string() +
+          "\" --record \"" + path("recording.jsonl").string() + "\" --trace \"" + path("window.jsonl").string() + "\""),
+      0)
       << err_;
   auto reminders = [](const fs::path& trace) {
     std::vector<std::string> whens;

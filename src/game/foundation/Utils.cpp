@@ -66,6 +66,12 @@ std::optional<std::string> Utils::LevelResourcePath(int levelId) {
   return paths ? paths->LevelResourcePath(levelId) : std::nullopt;
 }
 
+void Utils::PrefetchLevelResource(int levelId) {
+  eng::Resources* resources = GameContext::Current().resources;
+  if (!resources) return;
+  if (const auto path = LevelResourcePath(levelId)) resources->prefetch_prefab(*path);
+}
+
 eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
   eng::Resources* resources = GameContext::Current().resources;
   if (!resources) return nullptr;

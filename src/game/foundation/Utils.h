@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "platform/compat/Ranges.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
@@ -97,6 +97,9 @@ class Utils {
   // nothing for a missing entry or when the World has no configuration.
   [[nodiscard]] static std::optional<std::string> LevelResourcePath(int levelId);
   // The level resource of level `levelId`, or nullptr when there is none or it is not a level.
+  // Starts parsing that level's resource on another thread, so that loading it later (the next
+  // level, when this one is won) costs its frame nothing; a level past the last one is no problem.
+  static void PrefetchLevelResource(int levelId);
   [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(int levelId);
 
   // Reorders a list at random so that every element leaves its place (each i swaps with some j < i),
@@ -118,7 +121,7 @@ class Utils {
   // engine objects, empty optionals).
   template <class Sequence>
   [[nodiscard]] static auto NoNulls(Sequence& sequence) {
-    return std::views::filter(sequence, [](const auto& e) { return detail::IsPresent(e); });
+    return eng::compat::filter(sequence, [](const auto& e) { return detail::IsPresent(e); });
   }
 
   // A rewarded ad can be shown now: the device is online and the ad manager has a rewarded video.

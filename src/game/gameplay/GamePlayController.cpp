@@ -81,8 +81,9 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
     world().destroy(holder);
     // The loader has said what is wrong with the resource; this says what the player gets instead.
     // The level the player is to play cannot start: the run has failed, whatever it shows instead.
-    world().report_failure(levelResource->path, root ? "/components: a level's root needs a LevelController"
-                                                     : "/: the level cannot be built; the coming-soon popup opens instead");
+    world().report_failure(levelResource->path,
+                           root ? "/components: a level's root needs a LevelController"
+                                : "/: the level cannot be built; the coming-soon popup opens instead");
     OpenComingSoon();
     return false;
   }
@@ -104,6 +105,8 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   level->SetLevelId(levelId);
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
+  // The level after this one is parsed meanwhile, off the main thread, for when this one is won.
+  Utils::PrefetchLevelResource(levelId + 1);
   return true;
 }
 

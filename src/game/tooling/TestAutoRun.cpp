@@ -106,7 +106,8 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
         CloseStageLine();
         strWrite += std::to_string(levelIndex + 1);
         // A story level's line ends with its story's time; a replay from a later stage plays no story.
-        const bool storyPlays = hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % LevelsPerChapter() == 1;
+        const bool storyPlays =
+            hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % LevelsPerChapter() == 1;
         if (!storyPlays) strWrite += "\n";
         // Clips of the level being replaced may still report their end; only those started from
         // here on are timed.

@@ -123,9 +123,10 @@ void RecordedFrame::replay() const {
       case Kind::NoClip: SDL_RenderSetClipRect(r, nullptr); break;
       case Kind::Geometry: {
         const MeshVertex* v = c.vertices.data();
-        SDL_RenderGeometryRaw(r, c.texture, &v->position.x, sizeof(MeshVertex), reinterpret_cast<const SDL_Color*>(&v->color),
-                              sizeof(MeshVertex), &v->uv.x, sizeof(MeshVertex), static_cast<int>(c.vertices.size()),
-                              c.indices.data(), static_cast<int>(c.indices.size()), sizeof(int));
+        SDL_RenderGeometryRaw(r, c.texture, &v->position.x, sizeof(MeshVertex),
+                              reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
+                              sizeof(MeshVertex), static_cast<int>(c.vertices.size()), c.indices.data(),
+                              static_cast<int>(c.indices.size()), sizeof(int));
         break;
       }
     }
@@ -137,7 +138,7 @@ struct FrameRenderer::Impl {
   std::filesystem::path font_file;
   std::string font_error;
   bool ttf_started = false;
-  const sdl::FontLibrary* ttf = nullptr;    // opened with the renderer
+  const sdl::FontLibrary* ttf = nullptr;     // opened with the renderer
   const sdl::ImageLibrary* image = nullptr;  // opened by the first image sprite
   std::string image_error;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
@@ -272,7 +273,7 @@ struct FrameRenderer::Impl {
       ttf->SetFontWrappedAlign(f, align);
       if (surface) SDL_FreeSurface(surface);
       surface = wrap > 0 ? ttf->RenderUTF8_Blended_Wrapped(f, visible.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(wrap))
+                                                           static_cast<Uint32>(wrap))
                          : ttf->RenderUTF8_Blended(f, visible.c_str(), SDL_Color{255, 255, 255, 255});
       if (!surface) return nullptr;
       // A word wider than the box is not broken by the wrapper: the block is wider then, and shrinks too.

@@ -92,6 +92,15 @@ Vec2 GameWindow::to_screen(float window_x, float window_y) const {
   return renderer_->letterbox().to_screen(out);
 }
 
+Vec2 GameWindow::to_window(Vec2 screen_px) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(sdl_->window, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_->renderer, &ow, &oh);
+  const Vec2 out = renderer_->letterbox().to_output(screen_px);
+  return {out.x * static_cast<float>(ww) / static_cast<float>(std::max(1, ow)),
+          out.y * static_cast<float>(wh) / static_cast<float>(std::max(1, oh))};
+}
+
 void GameWindow::poll(std::vector<WindowEvent>& out) {
   SDL_Event e;
   auto pointer = [&](WindowEvent::Kind kind, Vec2 p) {
@@ -176,10 +185,12 @@ void GameWindow::poll(std::vector<WindowEvent>& out) {
       }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
+          case SDL_WINDOWEVENT_HIDDEN:  // a browser tab hidden, as a phone app sent to the background
           case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised_) simple(WindowEvent::Kind::Pause);
             minimised_ = true;
             break;
+          case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             if (minimised_) simple(WindowEvent::Kind::Resume);
@@ -214,6 +225,11 @@ void GameWindow::toggle_fullscreen() {
 }
 
 void GameWindow::wait(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame from its own loop: waiting would stall the page.
+  (void)seconds;
+  return;
+#endif
   if (seconds <= 0) return;
   SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }

@@ -60,6 +60,8 @@ class GameWindow {
   // The SDL renderer in use ("opengl", "software", ...), for the log and benchmarks.
   [[nodiscard]] const std::string& renderer_name() const { return renderer_name_; }
   [[nodiscard]] bool vsync() const { return vsync_; }
+  // A device-screen pixel (y down) to the window point over it.
+  [[nodiscard]] Vec2 to_window(Vec2 screen_px) const;
 
  private:
   GameWindow() = default;

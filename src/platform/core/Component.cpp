@@ -105,7 +105,7 @@ RoutineId Component::start_routine(Routine routine) {
 }
 
 void Component::resume_slot(std::size_t index) {
-  const detail::RoutineHandle h = routines_[index].handle;
+  detail::RoutineHandle h = routines_[index].handle;  // not const: older libc++ resumes non-const only
   routines_[index].running = true;
   h.resume();
   Slot& slot = routines_[index];  // the vector may have grown meanwhile
@@ -161,7 +161,7 @@ void Component::resume_routines(const detail::RoutineClock& clock) {
     }
     if (!due) continue;
     // resume_slot, inlined: this is the per-routine cost of every frame.
-    const detail::RoutineHandle h = slot.handle;
+    detail::RoutineHandle h = slot.handle;
     slot.running = true;
     h.resume();
     Slot& after = routines_[i];  // the vector may have grown meanwhile

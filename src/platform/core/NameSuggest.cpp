@@ -32,8 +32,14 @@ std::string closest_name(std::string_view name, const std::vector<std::string>& 
   std::string best;
   std::size_t best_distance = 0;
   for (const auto& candidate : candidates) {
-    const std::size_t d = edit_distance(name, candidate);
     const std::size_t limit = std::max<std::size_t>(1, std::max(name.size(), candidate.size()) / 3);
+    // The lengths alone bound the distance from below: a name far longer or shorter than the
+    // candidate is no typo of it, and its table (a 3-million-character value once filled gigabytes)
+    // is never built.
+    const std::size_t length_gap =
+        name.size() > candidate.size() ? name.size() - candidate.size() : candidate.size() - name.size();
+    if (length_gap > limit) continue;
+    const std::size_t d = edit_distance(name, candidate);
     if (d > limit) continue;
     if (best.empty() || d < best_distance) {
       best = candidate;

@@ -1,6 +1,7 @@
 #include "platform/core/Value.h"
 
-#include <charconv>
+#include "platform/compat/CharConv.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace eng {
 double float_as_written(float f) {
   if (!std::isfinite(f)) return static_cast<double>(f);
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, f).ptr;
+  const auto end = compat::to_chars(text, text + sizeof text - 1, f).ptr;
   *end = '\0';
   return std::strtod(text, nullptr);
 }

@@ -123,8 +123,7 @@ bool integer_fits(std::int64_t n) {
   if constexpr (std::is_signed_v<T>)
     return n >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
            n <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
-  else
-    return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  else return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
 }
 template <class T>
 std::string integer_range() {
@@ -138,7 +137,8 @@ inline std::string number_text(double d) {
 }
 // A double that is a whole number inside the 64-bit range, as that number.
 inline bool whole_number(double d, std::int64_t& out) {
-  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != static_cast<double>(static_cast<std::int64_t>(d)))
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) ||
+      d != static_cast<double>(static_cast<std::int64_t>(d)))
     return false;
   out = static_cast<std::int64_t>(d);
   return true;
@@ -149,14 +149,13 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool read(const Value& v, T& out, FieldContext& ctx) {
     std::int64_t n = 0;
-    if (v.is_int())
-      n = v.as_int();
+    if (v.is_int()) n = v.as_int();
     else if (v.is_double() && detail::whole_number(v.as_double(), n)) {
     } else if (v.is_double() && std::isfinite(v.as_double()) && v.as_double() == std::trunc(v.as_double()))
       return ctx.fail("expected " + detail::integer_range<T>() + ", found " + detail::number_text(v.as_double()));
-    else
-      return ctx.fail("expected an integer, found " + std::string(v.type_name()));
-    if (!detail::integer_fits<T>(n)) return ctx.fail("expected " + detail::integer_range<T>() + ", found " + std::to_string(n));
+    else return ctx.fail("expected an integer, found " + std::string(v.type_name()));
+    if (!detail::integer_fits<T>(n))
+      return ctx.fail("expected " + detail::integer_range<T>() + ", found " + std::to_string(n));
     return out = static_cast<T>(n), true;
   }
 };
@@ -167,8 +166,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     if (!v.is_number()) return ctx.fail("expected a number, found " + std::string(v.type_name()));
     const double d = v.as_double();
     if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
-      return ctx.fail("expected a number of at most " + detail::number_text(std::numeric_limits<T>::max()) + " in size, found " +
-                      detail::number_text(d));
+      return ctx.fail("expected a number of at most " + detail::number_text(std::numeric_limits<T>::max()) +
+                      " in size, found " + detail::number_text(d));
     return out = static_cast<T>(d), true;
   }
 };

@@ -297,6 +297,20 @@ std::string one_line(std::string_view line) {
   return out;
 }
 
+// Touches nothing but the file: prefetch_prefab runs it on another thread.
+std::shared_ptr<Asset> read_prefab(const fs::path& file, std::string_view path, std::string& error) {
+  std::string text;
+  if (!read_file(file, text)) return error = "cannot read the file", nullptr;
+  JsonError json_error;
+  auto root = parse_json(text, &json_error);
+  if (!root) return error = json_error.message, nullptr;
+  if (!root->is_object()) return error = "a prefab is a JSON object, found " + std::string(root->type_name()), nullptr;
+  auto prefab = std::make_shared<Prefab>();
+  prefab->file = std::string(path) + ".json";
+  prefab->root = std::move(*root);
+  return prefab;
+}
+
 bool looks_like_prefab(const Value& v) {
   return v.is_object() && (v.find("name") || v.find("children") || v.find("components") || v.find("prefab"));
 }
@@ -307,17 +321,7 @@ Resources::Resources(fs::path content_root, const Registry& registry)
     : root_(std::move(content_root)), registry_(registry) {
   register_kind(std::string(Prefab::kAssetKind), {".json"},
                 [](Resources&, const fs::path& file, std::string_view path, std::string& error) -> std::shared_ptr<Asset> {
-                  std::string text;
-                  if (!read_file(file, text)) return error = "cannot read the file", nullptr;
-                  JsonError json_error;
-                  auto root = parse_json(text, &json_error);
-                  if (!root) return error = json_error.message, nullptr;
-                  if (!root->is_object())
-                    return error = "a prefab is a JSON object, found " + std::string(root->type_name()), nullptr;
-                  auto prefab = std::make_shared<Prefab>();
-                  prefab->file = std::string(path) + ".json";
-                  prefab->root = std::move(*root);
-                  return prefab;
+                  return read_prefab(file, path, error);
                 });
 }
 
@@ -357,6 +361,8 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   key += '\n';
   key += path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  // A resource that failed is not read again: a broken 10 MB sound used by 81 actions was read 81 times.
+  if (auto it = failed_.find(key); it != failed_.end()) return error = it->second, nullptr;
 
   auto k = kinds_.find(kind);
   if (k == kinds_.end()) return error = std::string(path) + ": /: no asset kind '" + std::string(kind) + "'", nullptr;
@@ -370,8 +376,16 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   const std::string rel = file.lexically_relative(root_).generic_string();
   std::string message;
   std::shared_ptr<Asset> asset;
+  const auto ahead = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const auto& p) { return p.first == key; });
   try {
-    asset = k->second.loader(*this, file, path, message);
+    if (ahead != prefetched_.end()) {
+      Parsed parsed = ahead->second.get();  // waits, when the other thread is not done yet
+      prefetched_.erase(ahead);
+      asset = std::move(parsed.asset);
+      message = std::move(parsed.error);
+    } else {
+      asset = k->second.loader(*this, file, path, message);
+    }
   } catch (const std::exception& e) {
     asset = nullptr;
     message = std::string("failed to load: ") + e.what();
@@ -379,7 +393,11 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
     asset = nullptr;
     message = "failed to load";
   }
-  if (!asset) return error = with_pointer(rel, message), nullptr;
+  if (!asset) {
+    error = with_pointer(rel, message);
+    failed_.emplace(std::move(key), error);
+    return nullptr;
+  }
   asset->path = std::string(path);
   cache_.emplace(std::move(key), asset);
   return asset;
@@ -408,6 +426,38 @@ std::optional<Value> Resources::load_json(std::string_view path) {
   auto value = parse_json(text, &error);
   if (!value) report(LoadError{rel, "", error.message});
   return value;
+}
+
+void Resources::prefetch_prefab(std::string_view path) {
+  if (!path_problem(path).empty()) return;
+  std::string key(Prefab::kAssetKind);
+  key += '\n';
+  key += path;
+  if (cache_.count(key)) return;
+  for (const auto& p : prefetched_)
+    if (p.first == key) return;
+  const auto k = kinds_.find(Prefab::kAssetKind);
+  if (k == kinds_.end()) return;
+  fs::path file = find_file(k->second, path);
+  if (file.empty()) return;
+  // Only the newest two are kept: one that was asked for and never loaded goes (after it is done).
+  if (prefetched_.size() >= 2) prefetched_.erase(prefetched_.begin());
+#ifdef __EMSCRIPTEN__
+  constexpr auto policy = std::launch::deferred;  // no threads in the browser: parsed when loaded
+#else
+  constexpr auto policy = std::launch::async;
+#endif
+  prefetched_.emplace_back(std::move(key), std::async(policy, [file = std::move(file), path = std::string(path)] {
+                             Parsed parsed;
+                             try {
+                               parsed.asset = read_prefab(file, path, parsed.error);
+                             } catch (const std::exception& e) {
+                               parsed.error = std::string("failed to load: ") + e.what();
+                             } catch (...) {
+                               parsed.error = "failed to load";
+                             }
+                             return parsed;
+                           }));
 }
 
 bool Resources::exists(std::string_view kind, std::string_view path) const {
@@ -527,8 +577,7 @@ std::vector<std::string> Resources::validate_all(const std::vector<std::string>&
         continue;
       }
       // A configuration asset: parsing is the check; unless the game uses the file as a prefab.
-      if (!looks_like_prefab(*value) &&
-          std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
+      if (!looks_like_prefab(*value) && std::find(prefab_paths.begin(), prefab_paths.end(), path) == prefab_paths.end())
         continue;
       if (std::string problem = path_problem(path); !problem.empty()) {
         report(LoadError{rel, "", problem});

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ class Resources {
   AssetPtr<T> load(std::string_view path) {
     return std::dynamic_pointer_cast<const T>(load(T::kAssetKind, path));
   }
+  // Starts reading and parsing the prefab at `path` on another thread, so that a later load() of it
+  // (a level about to be played) finds it parsed instead of parsing in that frame. Nothing happens
+  // when it is cached, already on its way or has no file; its problems are told by that load().
+  void prefetch_prefab(std::string_view path);
   // A plain JSON resource (configuration assets); nullopt (and a report) when missing or invalid.
   std::optional<Value> load_json(std::string_view path);
   [[nodiscard]] bool exists(std::string_view kind, std::string_view path) const;
@@ -94,6 +99,13 @@ class Resources {
   const Registry& registry_;
   std::map<std::string, Kind, std::less<>> kinds_;
   std::map<std::string, std::shared_ptr<const Asset>, std::less<>> cache_;
+  std::map<std::string, std::string, std::less<>> failed_;  // kind and path of a failed load -> its error
+  struct Parsed {
+    std::shared_ptr<Asset> asset;
+    std::string error;
+  };
+  // Prefabs being parsed on another thread, by cache key; a couple at most.
+  std::vector<std::pair<std::string, std::future<Parsed>>> prefetched_;
   std::vector<std::string> report_;
   World* world_ = nullptr;
 };

@@ -7,6 +7,10 @@
 
 #include <cerrno>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -19,6 +23,7 @@ class FileErrorCategory : public std::error_category {
     switch (static_cast<FileError>(code)) {
       case FileError::not_regular: return "not a regular file";
       case FileError::too_large: return "too large";
+      case FileError::browser_storage: return "the browser's storage refused the last write";
     }
     return "unknown file error";
   }
@@ -92,8 +97,10 @@ class OsFileSystem final : public FileSystem {
   }
 
   std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS) return last_error();
+#endif
     // A file system without the no-replace flag: a single process owns the folder, so check first.
     std::error_code ec;
     if (std::filesystem::symlink_status(to, ec).type() != std::filesystem::file_type::not_found)
@@ -111,6 +118,16 @@ class OsFileSystem final : public FileSystem {
     if (fd < 0) return last_error();
     std::error_code result = ::fsync(fd) == 0 ? std::error_code{} : last_error();
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is a copy in memory of one kept in IndexedDB (the page's
+    // dravikStorage): syncing writes it through, which finishes later. A write of the browser's
+    // storage that failed (quota, private mode, storage cleared) fails this sync, so the store
+    // reports a failed save and tries again; the browser's copy is retried until it takes.
+    if (!result) {
+      const int stored = EM_ASM_INT({ return Module.dravikStorage ? Module.dravikStorage.sync() : 1; });
+      if (!stored) result = FileError::browser_storage;
+    }
+#endif
     return result;
   }
 };

@@ -10,7 +10,8 @@
 namespace eng {
 
 // Errors of our own beside the system's: what a store file must be and is not.
-enum class FileError { not_regular = 1, too_large };
+// browser_storage: the browser's storage (IndexedDB) did not take the last write of the folder.
+enum class FileError { not_regular = 1, too_large, browser_storage };
 const std::error_category& file_error_category();
 inline std::error_code make_error_code(FileError e) { return {static_cast<int>(e), file_error_category()}; }
 

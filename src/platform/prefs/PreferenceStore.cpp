@@ -29,6 +29,13 @@ struct Pending {
 using Changes = std::map<std::string, Pending, std::less<>>;
 
 constexpr const char* kFileName = "prefs.json";
+// A WebAssembly build without threads (no cross-origin isolation) has no writer thread: a failed
+// save is then tried again at the next change or flush, not on a timer.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 
 // --- encoding ------------------------------------------------------------------------------------
 // The JSON writer refuses text that is not UTF-8, and a throw on the writer thread would end the
@@ -337,6 +344,7 @@ struct PreferenceStore::Impl {
   bool stop = false;
   std::string last_error;
   bool failure_reported = false;  // save_problem() has told of the current run of failures
+  bool retry_delay_reset = false;  // a save succeeded: the next failure waits the shortest time
   // Empty while the folder can be written; otherwise why nothing is saved (memory only).
   std::string not_persistent;
   bool read_only = false;  // Mode::ReadOnly: open() changes nothing on disk
@@ -344,11 +352,25 @@ struct PreferenceStore::Impl {
   std::uint64_t flush_requests = 0;  // a flush made after a save's changes were taken cuts the wait short
 
   std::thread writer;
+  // Without threads (a browser page that is not cross-origin isolated) the same writes run on the
+  // caller's thread, at each change and flush, from this copy of what the file holds.
+  bool inline_writes = !kWriterThread;
+  Map inline_mirror;
+
+  // The writer deals with what was submitted: woken, or at once when writes are inline.
+  void kick(std::unique_lock<std::mutex>& lock) {
+    if (!inline_writes) {
+      lock.unlock();
+      wake.notify_one();
+      return;
+    }
+    if (written < submitted) write_batch(inline_mirror, lock);
+  }
 
   // Hands one change to the writer; `value` nullptr for a deletion.
   void submit(std::string_view key, const PrefValue* value) {
     {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       auto it = pending.find(key);
       if (it == pending.end()) it = pending.emplace(std::string(key), Pending{}).first;
       auto& slot = it->second;
@@ -357,6 +379,10 @@ struct PreferenceStore::Impl {
       else slot.value.emplace(*value);
       slot.dirty = true;
       ++submitted;
+      if (inline_writes) {
+        kick(lock);
+        return;
+      }
     }
     wake.notify_one();
   }
@@ -368,6 +394,8 @@ struct PreferenceStore::Impl {
 
   void open();
   void run_writer(Map mirror);
+  // Takes the pending changes into `mirror` and writes it; `lock` is held on entry and on return.
+  void write_batch(Map& mirror, std::unique_lock<std::mutex>& lock);
   bool write_store(const std::string& bytes, std::string& error);
 };
 
@@ -473,6 +501,44 @@ bool PreferenceStore::Impl::write_store(const std::string& bytes, std::string& e
   return true;
 }
 
+void PreferenceStore::Impl::write_batch(Map& mirror, std::unique_lock<std::mutex>& lock) {
+  // Taking the changes copies only what changed, under the lock; the file work runs without it.
+  if (pending_clear) mirror.clear();
+  pending_clear = false;
+  for (auto it = pending.begin(); it != pending.end();) {
+    auto& [key, slot] = *it;
+    if (slot.dirty) {
+      slot.dirty = false;
+      if (!slot.value) {
+        mirror.erase(key);
+        it = pending.erase(it);
+        continue;
+      }
+      auto m = mirror.find(key);
+      if (m == mirror.end()) mirror.emplace(key, *slot.value);
+      else m->second = *slot.value;
+    }
+    ++it;
+  }
+  std::uint64_t batch = submitted;
+  const bool persistent = not_persistent.empty();
+  lock.unlock();
+
+  std::string error = not_persistent;
+  const bool ok = persistent && write_store(serialize(mirror), error);
+
+  lock.lock();
+  written = batch;
+  last_failed = !ok;
+  if (ok) {
+    retry_delay_reset = true;
+    failure_reported = false;
+  } else {
+    last_error = error;
+  }
+  done.notify_all();
+}
+
 // `mirror` is what the file holds once the pending changes are applied. A save that fails is tried
 // again after a pause that grows up to kMaxRetryDelay (the disk may get room, the folder may come
 // back), and at once on the next change or flush.
@@ -493,43 +559,11 @@ void PreferenceStore::Impl::run_writer(Map mirror) {
       wake.wait(lock, has_work);
     }
     if (written == submitted) break;  // stopping with nothing left
-    // Taking the changes copies only what changed, under the lock; the file work runs without it.
-    if (pending_clear) mirror.clear();
-    pending_clear = false;
-    for (auto it = pending.begin(); it != pending.end();) {
-      auto& [key, slot] = *it;
-      if (slot.dirty) {
-        slot.dirty = false;
-        if (!slot.value) {
-          mirror.erase(key);
-          it = pending.erase(it);
-          continue;
-        }
-        auto m = mirror.find(key);
-        if (m == mirror.end()) mirror.emplace(key, *slot.value);
-        else m->second = *slot.value;
-      }
-      ++it;
-    }
-    std::uint64_t batch = submitted;
     const std::uint64_t flushes_served = flush_requests;
-    const bool persistent = not_persistent.empty();
-    lock.unlock();
-
-    std::string error = not_persistent;
-    const bool ok = persistent && write_store(serialize(mirror), error);
-
-    lock.lock();
-    written = batch;
-    last_failed = !ok;
-    if (ok) {
-      retry_delay = kFirstRetryDelay;
-      failure_reported = false;
-    } else {
-      last_error = error;
-    }
-    done.notify_all();
-    if (ok && save_interval.count() > 0)
+    write_batch(mirror, lock);
+    if (retry_delay_reset) retry_delay = kFirstRetryDelay;
+    retry_delay_reset = false;
+    if (!last_failed && save_interval.count() > 0)
       wake.wait_for(lock, save_interval, [&] { return stop || flush_requests != flushes_served; });
   }
 }
@@ -548,11 +582,18 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder, Mode mode, FileSy
   m.temp = m.folder / (std::string(kFileName) + ".tmp");
   m.backup_temp = m.folder / (std::string(kFileName) + ".bak.tmp");
   m.open();
+  if (m.inline_writes) {
+    m.inline_mirror = m.values;
+    std::unique_lock lock(m.mutex);
+    m.kick(lock);
+    return;
+  }
   m.writer = std::thread([&m, mirror = m.values]() mutable { m.run_writer(std::move(mirror)); });
 }
 
 PreferenceStore::~PreferenceStore() {
   flush();
+  if (impl_->inline_writes) return;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stop = true;
@@ -631,12 +672,12 @@ void PreferenceStore::delete_all() {
   Map old;
   old.swap(impl_->values);
   {
-    std::lock_guard lock(impl_->mutex);
+    std::unique_lock lock(impl_->mutex);
     impl_->pending.clear();
     impl_->pending_clear = true;
     ++impl_->submitted;
+    impl_->kick(lock);
   }
-  impl_->wake.notify_one();
   for (const auto& [k, v] : old) impl_->notify(k, nullptr);
 }
 
@@ -656,13 +697,14 @@ bool PreferenceStore::flush() {
   m.wake.notify_one();
   const auto wait_for_writer = [&] {
     const std::uint64_t target = m.submitted;
-    m.done.wait(lock, [&] { return m.written >= target; });
+    if (m.inline_writes) m.kick(lock);
+    else m.done.wait(lock, [&] { return m.written >= target; });
   };
   wait_for_writer();
   // A save that failed is tried once more: the disk may have room again.
   if (m.last_failed && m.not_persistent.empty()) {
     ++m.submitted;
-    m.wake.notify_one();
+    if (!m.inline_writes) m.wake.notify_one();
     wait_for_writer();
   }
   return !m.last_failed;

@@ -18,13 +18,13 @@
 // destroyed (locals' destructors run) when the routine ends or the host drops it. Frames are
 // recycled through a pool (FramePool.h).
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "platform/compat/Coroutine.h"
 #include "platform/routine/FramePool.h"
 
 namespace eng {
@@ -117,7 +117,9 @@ struct RoutinePromise {
     return {};
   }
   Suspend await_transform(WaitUntil& w) {
-    wait = {WaitKind::Until, 0, clock->frame, std::move(w.condition), {}};
+    // Taken out, not moved from: a moved-from std::function may keep its callable (libc++ copies a
+    // small one), and the named local would hold the captures until the routine ends.
+    wait = {WaitKind::Until, 0, clock->frame, std::exchange(w.condition, nullptr), {}};
     return {};
   }
   // Awaiting another routine starts it on the same host and waits until it has finished.

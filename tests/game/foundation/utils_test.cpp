@@ -148,7 +148,7 @@ TEST(Utils, NoNullsSkipsEmptyAndDestroyed) {
   std::vector<Probe*> later{nullptr};
   auto view = Utils::NoNulls(later);
   later[0] = &pa;
-  EXPECT_EQ(std::ranges::distance(view), 1);
+  EXPECT_EQ(std::distance(view.begin(), view.end()), 1);
 }
 
 TEST(Utils, RewardedAdsNeedANetworkAndAReadyVideo) {

@@ -13,15 +13,18 @@ TEST(NameSuggestTest, ATypoFindsItsNameAndAStrangerFindsNone) {
     const char* expected;
   };
   const Case cases[] = {
-      {"plya", "play"},            // two letters swapped
-      {"chose", "choose"},         // one letter missing
-      {"valdiate", "validate"},    //
+      {"plya", "play"},                      // two letters swapped
+      {"chose", "choose"},                   // one letter missing
+      {"valdiate", "validate"},              //
       {"clipcontroller", "ClipController"},  // case does not count
       {"LevelControler", "LevelController"},
-      {"xyz", ""},                 // nothing close
+      {"LevelControllers", "LevelController"},  // one letter more
+      {"xyz", ""},                              // nothing close
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(closest_name(c.typo, names), c.expected) << c.typo;
+  // A name far longer than every candidate is no typo of any (and builds no distance table).
+  EXPECT_EQ(closest_name("LevelController" + std::string(3'000'000, 'x'), names), "");
 }
 
 TEST(NameSuggestTest, NamesAreJoinedForAMessage) {

@@ -78,7 +78,8 @@ TEST(FieldCodec, IntegersOutsideTheirTypeAreRefused) {
     EXPECT_EQ(i, c.error.empty() ? c.value : 7) << c.text << ": a refused value leaves the field as it was";
   }
   float f = 0;
-  EXPECT_EQ(read("1e300", f), "f.json: /x: expected a number of at most 3.4028234663852886e+38 in size, found 1.0000000000000001e+300");
+  EXPECT_EQ(read("1e300", f),
+            "f.json: /x: expected a number of at most 3.4028234663852886e+38 in size, found 1.0000000000000001e+300");
   enum class Plain : std::int32_t { A };
   Plain e = Plain::A;
   EXPECT_EQ(read("4294967297", e), "f.json: /x: enumeration value 4294967297 is out of range");
@@ -325,9 +326,15 @@ TEST(CallbackList, AnArgumentThatDoesNotConvertIsReportedAndTheMethodIsNotCalled
        R"(Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"},
       {"Flag", eng::Value(2), "Probe.Flag: the argument 2 does not fit: expected a boolean, found integer"},
       {"Flag", eng::Value(true), ""},
-      {"Add", eng::Value(1e300), "Probe.Add: the argument 1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found 1.0000000000000001e+300"},
-      {"Add", eng::Value(-1e300), "Probe.Add: the argument -1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found -1.0000000000000001e+300"},
-      {"Add", eng::Value(std::int64_t{4294967297}), "Probe.Add: the argument 4294967297 does not fit: expected an integer from -2147483648 to 2147483647, found 4294967297"},
+      {"Add", eng::Value(1e300),
+       "Probe.Add: the argument 1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found "
+       "1.0000000000000001e+300"},
+      {"Add", eng::Value(-1e300),
+       "Probe.Add: the argument -1e+300 does not fit: expected an integer from -2147483648 to 2147483647, found "
+       "-1.0000000000000001e+300"},
+      {"Add", eng::Value(std::int64_t{4294967297}),
+       "Probe.Add: the argument 4294967297 does not fit: expected an integer from -2147483648 to 2147483647, found "
+       "4294967297"},
       {"Flag", eng::Value(), ""},  // no argument: the parameter's default
       {"Nope", eng::Value(), "Probe has no method 'Nope'"},
   };

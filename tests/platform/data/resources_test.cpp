@@ -83,6 +83,25 @@ TEST_F(ResourcesTest, InstancesAreSeparateAndThePrefabIsLoadedOnce) {
   EXPECT_EQ(y->get_component<Probe>()->peer.get(), y->find("B")->get_component<Probe>());
 }
 
+// A resource that fails to load is read once: every later reference gets the same error (a broken
+// 10 MB sound referenced 81 times was read 81 times).
+TEST_F(ResourcesTest, AResourceThatFailsIsReadOnceAndEveryReferenceGetsItsError) {
+  int reads = 0;
+  resources.register_kind("odd", {".json"},
+                          [&reads](eng::Resources&, const std::filesystem::path&, std::string_view,
+                                   std::string& error) -> std::shared_ptr<eng::Asset> {
+                            ++reads;
+                            error = "/: not an odd asset";
+                            return nullptr;
+                          });
+  std::string first, second;
+  EXPECT_FALSE(resources.load("odd", "good/Three", first));
+  EXPECT_FALSE(resources.load("odd", "good/Three", second));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(first, "good/Three.json: /: not an odd asset");
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(ResourcesTest, ReleasingForgetsOnlyWhatNothingElseHolds) {
   auto held = resources.load<eng::Prefab>("good/Three");
   ASSERT_TRUE(resources.instantiate("good/Screen", world));  // Screen and the nested Popup: cache only
@@ -160,15 +179,35 @@ TEST_F(ResourcesTest, EveryBadInputGivesOneLineAndLoadsNothing) {
   world.set_error_listener([&](std::string_view where, std::string_view message) {
     traced.push_back(std::string(where) + ": " + std::string(message));
   });
-  for (const auto& c : cases) {
-    g_log.clear();
-    traced.clear();
-    EXPECT_EQ(resources.instantiate(c.path, world), nullptr) << c.path;
-    EXPECT_EQ(resources.take_report(), (Lines{c.line})) << c.path;
-    EXPECT_EQ(traced, (Lines{c.line})) << c.path;
-    EXPECT_EQ(world.root_count(), 0u) << c.path;
-    EXPECT_TRUE(g_log.empty()) << c.path << ": " << ::testing::PrintToString(g_log);
-  }
+  // Parsed ahead on another thread or not, a resource says the same.
+  for (const bool ahead : {false, true})
+    for (const auto& c : cases) {
+      g_log.clear();
+      traced.clear();
+      if (ahead) resources.prefetch_prefab(c.path);
+      EXPECT_EQ(resources.instantiate(c.path, world), nullptr) << c.path << (ahead ? " (prefetched)" : "");
+      EXPECT_EQ(resources.take_report(), (Lines{c.line})) << c.path << (ahead ? " (prefetched)" : "");
+      EXPECT_EQ(traced, (Lines{c.line})) << c.path;
+      EXPECT_EQ(world.root_count(), 0u) << c.path;
+      EXPECT_TRUE(g_log.empty()) << c.path << ": " << ::testing::PrintToString(g_log);
+    }
+}
+
+TEST_F(ResourcesTest, APrefetchedPrefabLoadsOnceAsAPlainOneDoes) {
+  const auto plain = resources.load<eng::Prefab>("good/Three");
+  ASSERT_TRUE(plain);
+  eng::Registry other_registry;
+  probe::register_probe(other_registry);
+  eng::Resources ahead{DRAVIK_FIXTURE_DIR "/data", other_registry};
+  ahead.prefetch_prefab("good/Three");
+  ahead.prefetch_prefab("good/Three");  // once on its way, asking again changes nothing
+  const auto fetched = ahead.load<eng::Prefab>("good/Three");
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(fetched->file, plain->file);
+  EXPECT_EQ(fetched->path, plain->path);
+  EXPECT_EQ(eng::to_json(fetched->root), eng::to_json(plain->root));
+  EXPECT_EQ(ahead.load<eng::Prefab>("good/Three"), fetched);  // cached as any other
+  EXPECT_TRUE(ahead.instantiate(*fetched, world));
 }
 
 TEST_F(ResourcesTest, MalformedNodesInAuthoredData) {

@@ -278,7 +278,8 @@ TEST_F(PrefsTest, WithoutASoundCopyEveryReadableEntryIsKept) {
     const char* problem;  // in the report
   };
   const Case cases[] = {
-      {"one entry of the wrong type", R"({"a":{"int":1},"bad":{"int":"x"},"b":{"string":"two"}})", "/bad/int: not an integer"},
+      {"one entry of the wrong type", R"({"a":{"int":1},"bad":{"int":"x"},"b":{"string":"two"}})",
+       "/bad/int: not an integer"},
       {"one bare value", R"({"a":{"int":1},"bad":3,"b":{"string":"two"}})", "/bad: expected"},
       {"one nested value", R"({"a":{"int":1},"bad":{"int":[[1]]},"b":{"string":"two"}})", "/bad/int: expected"},
       {"cut short after two entries", R"({"a":{"int":1},"b":{"string":"two"},"c":{"int":)", "cut short"},

@@ -38,7 +38,8 @@ TEST(NotificationFile, TheDeviceTrailerKeepsEveryFieldAndAnOlderFileStillReads) 
   // The same file as written with channels alone: the trailer's last part is "small", "large",
   // "level=3" (each a length byte and its text) and the flag.
   const std::size_t rest = 1 + 5 + 1 + 5 + 1 + 7 + 1;
-  const eng::NotificationFileRead older = eng::decode_notifications(std::string_view(bytes).substr(0, bytes.size() - rest));
+  const eng::NotificationFileRead older =
+      eng::decode_notifications(std::string_view(bytes).substr(0, bytes.size() - rest));
   ASSERT_EQ(older.error, "");
   ASSERT_EQ(older.entries.size(), 1u);
   EXPECT_EQ(older.entries[0].channel, "c");
