@@ -21,4 +21,8 @@ namespace eng {
 // "a, b, c": the candidates joined for a message.
 [[nodiscard]] std::string join_names(const std::vector<std::string>& names, std::string_view separator = ", ");
 
+// The text with control characters escaped the way JSON writes them (\n, \t, \u0000), so a
+// message that quotes outside text stays whole and on one line.
+[[nodiscard]] std::string one_line(std::string_view text);
+
 }  // namespace eng

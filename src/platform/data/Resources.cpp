@@ -276,27 +276,6 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
   return result;
 }
 
-// A problem stays on one line whatever the content's texts hold: control characters are escaped
-// the way JSON writes them.
-std::string one_line(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (char c : line) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      static constexpr char digits[] = "0123456789abcdef";
-      out += "\\u00";
-      out += digits[(c >> 4) & 0xF];
-      out += digits[c & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // Touches nothing but the file: prefetch_prefab runs it on another thread.
 std::shared_ptr<Asset> read_prefab(const fs::path& file, std::string_view path, std::string& error) {
   std::string text;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/NameSuggest.h"
 #include "platform/prefs/FileSystem.h"
 
 namespace eng {
@@ -107,27 +108,6 @@ std::optional<std::string> decode_key(const std::string& stored) {
   return stored;
 }
 
-// A key as a problem names it: control characters (a NUL above all, which ended the message)
-// escaped the way JSON writes them, so the report stays whole and on one line.
-std::string shown_key(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char c : key) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      static constexpr char digits[] = "0123456789abcdef";
-      out += "\\u00";
-      out += digits[(c >> 4) & 0xF];
-      out += digits[c & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 Json encode_value(const PrefValue& v) {
   if (auto* i = std::get_if<std::int32_t>(&v)) return Json{{"int", *i}};
   if (auto* f = std::get_if<float>(&v)) {
@@ -180,7 +160,8 @@ class StoreReader final : public nlohmann::json_sax<Json> {
   bool key(string_t& k) override {
     if (depth_ == 1) {
       key_ = decode_key(k);
-      where_ = "/" + shown_key(key_ ? *key_ : k);
+      // A NUL in a damaged key would end the message: the key is shown escaped.
+      where_ = "/" + one_line(key_ ? *key_ : k);
     } else if (depth_ == 2) {
       type_ = std::move(k);
       ++members_;
