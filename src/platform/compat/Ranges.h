@@ -1,5 +1,5 @@
-// std::views::filter, or a small forward-only stand-in where the library has no ranges yet (older
-// libc++). The stand-in is enough for what the game does with it: iterate once, in order.
+// std::views::filter, or a small forward-only fallback where the library has no ranges yet (older
+// libc++). The fallback is enough for what the game does with it: iterate once, in order.
 #pragma once
 #include <iterator>
 #include <utility>
