@@ -13,6 +13,7 @@
 #include "app/AdOverlayTracker.h"
 #include "app/PlaySession.h"
 #include "app/ScriptRunner.h"
+#include "support/BenchSession.h"
 #include "platform/backend/TextFont.h"
 #include "platform/backend/FrameRenderer.h"
 #include "platform/backend/Snapshot.h"
@@ -35,23 +36,10 @@ void CountPlayAllocations(benchmark::State& state, const char* script, bool draw
   if (target) target->renderer().set_submit(false);
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(data);
-    app::PlayOptions options;
-    options.headless = true;
-    options.data_dir = data;
-    options.content_dir = DRAVIK_BENCH_CONTENT_DIR;
-    options.verbosity = -1;
-    if (script) {
-      app::LoadedScript loaded = app::load_script(fs::path(DRAVIK_BENCH_CONTENT_DIR) / "scripts" / script);
-      options.script = script;
-      options.script_steps = std::move(loaded.steps);
-    } else {
-      options.until = 30;
-    }
-    app::SessionProblem problem;
-    auto session = app::PlaySession::open(options, problem);
+    std::string problem;
+    auto session = bench::open_bench_session(data, script, problem);
     if (!session) {
-      state.SkipWithError((problem.where + ": " + problem.message).c_str());
+      state.SkipWithError(problem.c_str());
       return;
     }
     app::AdOverlayTracker ads(*session);
