@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "game/foundation/AZintEvent.h"
-#include "support/AllocationCount.h"
 #include "platform/core/World.h"
-
+#include "support/AllocationCount.h"
 
 namespace {
 

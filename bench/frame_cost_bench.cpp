@@ -53,12 +53,15 @@ void FrameCost(benchmark::State& state, const char* script) {
   if (costs.empty()) return;
   std::vector<double> sorted = costs;
   std::sort(sorted.begin(), sorted.end());
-  const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
+  const auto at = [&](double q) {
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
+  };
   state.counters["p50_ms"] = at(0.50);
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = sorted.back();
   state.counters["worst_at_s"] = worst_at;
-  state.counters["frames_over_4ms"] = static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double c) { return c > 4; }));
+  state.counters["frames_over_4ms"] =
+      static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double c) { return c > 4; }));
 }
 
 const bool registered = [] {

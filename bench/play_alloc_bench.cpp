@@ -13,11 +13,11 @@
 #include "app/AdOverlayTracker.h"
 #include "app/PlaySession.h"
 #include "app/ScriptRunner.h"
-#include "support/BenchSession.h"
-#include "platform/backend/TextFont.h"
 #include "platform/backend/FrameRenderer.h"
 #include "platform/backend/Snapshot.h"
+#include "platform/backend/TextFont.h"
 #include "support/AllocationCount.h"
+#include "support/BenchSession.h"
 
 namespace {
 

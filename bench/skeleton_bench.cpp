@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Affine.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
-#include "platform/core/Affine.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonData.h"
 #include "support/AllocationCount.h"
@@ -32,12 +32,13 @@ std::string skeleton_json() {
   for (int b = 0; b < kBones; ++b) {
     const std::string name = "b" + std::to_string(b);
     bones += (b ? "," : "") + std::string("{\"name\":\"") + name + "\"" +
-             (b ? ",\"parent\":\"b" + std::to_string((b - 1) / 2) + "\"" : std::string()) + ",\"x\":" +
-             std::to_string(10 + b) + ",\"rotation\":" + std::to_string(b * 5) + "}";
+             (b ? ",\"parent\":\"b" + std::to_string((b - 1) / 2) + "\"" : std::string()) +
+             ",\"x\":" + std::to_string(10 + b) + ",\"rotation\":" + std::to_string(b * 5) + "}";
     std::string rotate, translate;
     for (int k = 0; k < kKeys; ++k) {
       const std::string time = std::to_string(static_cast<float>(k) / (kKeys - 1));
-      rotate += (k ? "," : "") + std::string("{\"time\":") + time + ",\"angle\":" + std::to_string(key_angle(b, k)) + "}";
+      rotate +=
+          (k ? "," : "") + std::string("{\"time\":") + time + ",\"angle\":" + std::to_string(key_angle(b, k)) + "}";
       translate += (k ? "," : "") + std::string("{\"time\":") + time + ",\"x\":" + std::to_string(key_x(b, k)) + "}";
     }
     timelines += (b ? "," : "") + std::string("\"") + name + "\":{\"rotate\":[" + rotate + "],\"translate\":[" +
@@ -56,9 +57,9 @@ std::shared_ptr<eng::SkeletonData> make_data() {
 
 void PerBone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSkeletons * kBones);
-  state.counters["per_bone"] = benchmark::Counter(static_cast<double>(kSkeletons * kBones),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_bone"] =
+      benchmark::Counter(static_cast<double>(kSkeletons * kBones),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void SkeletonUpdate(benchmark::State& state) {
@@ -80,8 +81,8 @@ void SkeletonUpdate(benchmark::State& state) {
     for (auto* s : skeletons) s->tick(kFrame);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(bench::allocation_count() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before) /
+                                                          static_cast<double>(state.iterations()));
   PerBone(state);
 }
 

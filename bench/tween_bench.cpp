@@ -42,7 +42,9 @@ void FloatUpdate(benchmark::State& state) {
   std::vector<float> values(kTweens);
   for (int i = 0; i < kTweens; ++i) {
     float* v = &values[static_cast<std::size_t>(i)];
-    tweens.from_to(start_of(i), end_of(i), [v](float x) { *v = x; }, kSeconds + static_cast<float>(i % 7))
+    tweens
+        .from_to(
+            start_of(i), end_of(i), [v](float x) { *v = x; }, kSeconds + static_cast<float>(i % 7))
         .ease(eng::Ease::OutQuad);
   }
   tweens.advance(0);  // the first step starts them all
@@ -132,9 +134,11 @@ void Create(benchmark::State& state) {
   std::vector<eng::TweenId> ids(kBatch);
   auto make = [&] {
     for (auto& id : ids)
-      id = tweens.from_to(0, 1, [&value](float v) { value = v; }, 1).ease(eng::Ease::OutQuad).on_complete([&done] {
-        ++done;
-      });
+      id = tweens
+               .from_to(
+                   0, 1, [&value](float v) { value = v; }, 1)
+               .ease(eng::Ease::OutQuad)
+               .on_complete([&done] { ++done; });
     for (auto id : ids) tweens.kill(id);
   };
   make();  // warm-up: the pool has its slots

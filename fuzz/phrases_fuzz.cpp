@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> problems;
-  auto sheet = eng::parse_phrase_sheet(std::string_view(reinterpret_cast<const char*>(data), size), "Phrases/en.json",
-                                       problems);
+  auto sheet =
+      eng::parse_phrase_sheet(std::string_view(reinterpret_cast<const char*>(data), size), "Phrases/en.json", problems);
   if (!sheet && problems.empty()) __builtin_trap();
   if (sheet)
     for (const auto& [name, text] : *sheet) (void)eng::format_phrase_name(text, 7);

@@ -7,7 +7,7 @@ namespace {
 // Per thread: a frame's count is the main thread's own, not the store writer's or a level being
 // parsed ahead on another thread.
 thread_local std::uint64_t t_allocations = 0;
-}
+}  // namespace
 
 std::uint64_t bench::allocation_count() { return t_allocations; }
 

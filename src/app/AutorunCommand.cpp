@@ -151,12 +151,15 @@ Command add_autorun(CLI::App& cli, SharedOptions& shared) {
       "Play levels by themselves headless (failing options first, then a passing one), and write the timing and "
       "sound texts (timing.csv, sounds.csv) and a chart of the timings (timing.svg) into the output folder. "
       "Exit status 0 when the run reached its planned end");
-  cmd->add_option("--from", o.from, "First level to play (from 1)")->check(CLI::Range(1, 100000))->capture_default_str();
+  cmd->add_option("--from", o.from, "First level to play (from 1)")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
   cmd->add_option("--to", o.to, "Last level to play (default: every configured level)")->check(CLI::Range(1, 100000));
-  CLI::Option* level =
-      cmd->add_option("--repeat-level", o.repeat_level, "Repeat mode: the level to replay (from 1)")->check(CLI::Range(1, 100000));
-  CLI::Option* stage = cmd->add_option("--repeat-stage", o.repeat_stage, "Repeat mode: the stage to replay from (from 1)")
-                           ->check(CLI::Range(1, 1000));
+  CLI::Option* level = cmd->add_option("--repeat-level", o.repeat_level, "Repeat mode: the level to replay (from 1)")
+                           ->check(CLI::Range(1, 100000));
+  CLI::Option* stage =
+      cmd->add_option("--repeat-stage", o.repeat_stage, "Repeat mode: the stage to replay from (from 1)")
+          ->check(CLI::Range(1, 1000));
   level->needs(stage);
   stage->needs(level);
   level->excludes("--from");

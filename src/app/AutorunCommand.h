@@ -17,8 +17,8 @@ struct AutorunOptions {
   std::uint64_t seed = 1;
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> services;
-  int from = 1;  // 1-based first level
-  int to = 0;    // 1-based last level; 0: the configured level count
+  int from = 1;          // 1-based first level
+  int to = 0;            // 1-based last level; 0: the configured level count
   int repeat_level = 0;  // repeat mode when both are set (1-based)
   int repeat_stage = 0;
   std::optional<std::filesystem::path> out;  // default: <data dir>/Test

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/BuildInfo.h"
-#include "app/ExitStatus.h"
 #include "app/AutorunCommand.h"
+#include "app/BuildInfo.h"
+#include "app/EngineSetup.h"
+#include "app/ExitStatus.h"
 #include "app/LocaleLanguage.h"
 #include "app/NotificationsCommand.h"
 #include "app/PlaySession.h"
@@ -19,14 +20,13 @@
 #include "app/ScreenshotCommand.h"
 #include "app/ScriptRunner.h"
 #include "app/ValidateCommand.h"
-#include "app/EngineSetup.h"
+#include "app/WindowPlay.h"
+#include "platform/compat/CharConv.h"
+#include "platform/core/NameSuggest.h"
 #include "platform/data/Json.h"
 #include "platform/data/PrefabSchema.h"
 #include "platform/data/Registry.h"
 #include "platform/data/Resources.h"
-#include "app/WindowPlay.h"
-#include "platform/compat/CharConv.h"
-#include "platform/core/NameSuggest.h"
 #include "platform/ui/PhraseTable.h"
 
 namespace app {
@@ -75,8 +75,9 @@ bool parse_size(const std::string& text, int& width, int& height) {
 const CLI::Validator kSize(
     [](std::string& text) -> std::string {
       int w = 0, h = 0;
-      return parse_size(text, w, h) ? std::string()
-                                    : "takes WIDTHxHEIGHT in pixels (1 to 16384 each), such as 540x1140, not \"" + text + "\"";
+      return parse_size(text, w, h)
+                 ? std::string()
+                 : "takes WIDTHxHEIGHT in pixels (1 to 16384 each), such as 540x1140, not \"" + text + "\"";
     },
     "WxH");
 
@@ -236,11 +237,13 @@ Command add_prefs(CLI::App& cli, SharedOptions& shared) {
   CLI::App* cmd = cli.add_subcommand(
       "prefs", "Read and edit the preference store of a data folder (list and get change nothing on disk)");
   cmd->require_subcommand(1);
-  CLI::App* list = cmd->add_subcommand(
-      "list", "Every stored key with its type and value, one per line, tab-separated (tabs, newlines and "
-              "backslashes in values escaped as \\t, \\n, \\\\)");
-  list->add_flag("--all", prefs->all, "Also every key the game knows and has not stored, with its default; a "
-                                      "fourth column says stored, default or unknown");
+  CLI::App* list =
+      cmd->add_subcommand("list",
+                          "Every stored key with its type and value, one per line, tab-separated (tabs, newlines and "
+                          "backslashes in values escaped as \\t, \\n, \\\\)");
+  list->add_flag("--all", prefs->all,
+                 "Also every key the game knows and has not stored, with its default; a "
+                 "fourth column says stored, default or unknown");
   list->add_flag("--json", prefs->json, "One JSON array of {key, type, value} instead");
   list->callback([prefs] { prefs->op = "list"; });
   CLI::App* get = cmd->add_subcommand("get", "Print the stored value of a key alone");
@@ -288,11 +291,13 @@ void add_shared_options(CLI::App& app, SharedOptions& shared) {
   app.add_option("--content", shared.content_dir, "The content tree to load (scenes, levels, sounds)")
       ->capture_default_str()
       ->group(group);
-  app.add_flag_function("-v,--verbose", [&shared](std::int64_t n) { shared.verbosity += static_cast<int>(n); },
-                        "Say more on standard error (-vv: more still)")
+  app.add_flag_function(
+         "-v,--verbose", [&shared](std::int64_t n) { shared.verbosity += static_cast<int>(n); },
+         "Say more on standard error (-vv: more still)")
       ->group(group);
-  app.add_flag_function("-q,--quiet", [&shared](std::int64_t) { shared.verbosity = -1; },
-                        "Say nothing on standard error but what ends the run")
+  app.add_flag_function(
+         "-q,--quiet", [&shared](std::int64_t) { shared.verbosity = -1; },
+         "Say nothing on standard error but what ends the run")
       ->group(group);
   for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) add_shared_options(*sub, shared);
 }
@@ -360,13 +365,8 @@ int run_command_line(int argc, char** argv) {
 
   // Each command adds its subcommand and says how it runs; a new command is one more line here.
   const std::vector<Command> commands = {
-      add_play(cli, shared),
-      add_prefs(cli, shared),
-      add_validate(cli, shared),
-      add_schema(cli, shared),
-      add_screenshot(cli, shared),
-      add_notifications(cli, shared),
-      add_autorun(cli, shared),
+      add_play(cli, shared),       add_prefs(cli, shared),         add_validate(cli, shared), add_schema(cli, shared),
+      add_screenshot(cli, shared), add_notifications(cli, shared), add_autorun(cli, shared),
   };
   add_shared_options(cli, shared);
 

@@ -253,7 +253,8 @@ std::string PlaySession::choose_option(const OptionChoice& choice) {
   }
   // By outcome or id: the first button that matches, whatever order the seed shuffled them into.
   for (const auto& button : buttons) {
-    const bool match = choice.by == By::Id ? button.id == choice.number : (choice.by == By::Pass ? button.passes : button.fails);
+    const bool match =
+        choice.by == By::Id ? button.id == choice.number : (choice.by == By::Pass ? button.passes : button.fails);
     if (match) return eng::tap(world_, *button.node).error;
   }
   if (choice.by == By::Id) return "no option with id " + std::to_string(choice.number) + " in the popup";

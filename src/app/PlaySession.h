@@ -27,16 +27,16 @@ struct PlayOptions {
   std::filesystem::path content_dir;
   std::uint64_t seed = 1;
   std::optional<std::filesystem::path> script;  // where the steps came from ("-": standard input)
-  std::vector<ScriptStep> script_steps;          // read and checked (load_script) before the run
-  std::optional<std::filesystem::path> trace;  // "-" is standard output
+  std::vector<ScriptStep> script_steps;         // read and checked (load_script) before the run
+  std::optional<std::filesystem::path> trace;   // "-" is standard output
   std::optional<std::filesystem::path> services;
   double until = -1;  // game seconds; < 0: run until the script or the player quits
   bool strict = false;
   std::string scene = "Scenes/Main";
   std::string language = "en";  // the phrase table content/Phrases/<language>.json
-  bool no_sound = false;         // sound effects off for this run (the stored setting is kept)
-  bool no_music = false;         // music off for this run
-  int verbosity = 0;  // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
+  bool no_sound = false;        // sound effects off for this run (the stored setting is kept)
+  bool no_music = false;        // music off for this run
+  int verbosity = 0;            // standard error: -1 nothing but what ends the run, 0 errors, 1+ the log (LogTracer)
 };
 
 // Why a session could not be opened: the place (file, folder, resource path; empty when the message

@@ -71,7 +71,8 @@ bool parse_number(const std::string& text, T& out) {
 // The change is on disk, or the command fails saying why.
 int saved(eng::PreferenceStore& store) {
   if (store.flush()) return kExitOk;
-  std::fprintf(stderr, "%s: the change could not be saved: %s\n", store.file().c_str(), store.last_save_error().c_str());
+  std::fprintf(stderr, "%s: the change could not be saved: %s\n", store.file().c_str(),
+               store.last_save_error().c_str());
   return kExitFailed;
 }
 
@@ -108,8 +109,9 @@ int list(const eng::PreferenceStore& store, const PrefsRequest& request) {
   if (request.json) {
     eng::Value::Array out;
     for (const auto& row : rows) {
-      eng::Value entry = eng::Value::object(
-          {{"key", eng::Value(row.key)}, {"type", eng::Value(eng::pref_type_name(row.type))}, {"value", to_value(row.value)}});
+      eng::Value entry = eng::Value::object({{"key", eng::Value(row.key)},
+                                             {"type", eng::Value(eng::pref_type_name(row.type))},
+                                             {"value", to_value(row.value)}});
       if (request.all) entry.set("origin", eng::Value(row.origin));
       out.push_back(std::move(entry));
     }
@@ -138,7 +140,8 @@ std::string schema_refusal(const PrefsRequest& request, const eng::PrefValue& va
     return message + " (`prefs list --all` shows them; --force stores it anyway)";
   }
   if (eng::pref_type_of(known->default_value) != type)
-    return "\"" + request.key + "\" is " + (eng::pref_type_of(known->default_value) == eng::PrefType::Int ? "an " : "a ") +
+    return "\"" + request.key + "\" is " +
+           (eng::pref_type_of(known->default_value) == eng::PrefType::Int ? "an " : "a ") +
            eng::pref_type_name(eng::pref_type_of(known->default_value)) + " key (default " +
            format(known->default_value) + "): the game would not read a " + request.type +
            " (--force stores it anyway)";
@@ -202,7 +205,8 @@ int run_prefs(const std::filesystem::path& data_dir, const PrefsRequest& request
     return kExitFailed;
   }
   const bool reading = request.op == "list" || request.op == "get";
-  eng::PreferenceStore store(data_dir, reading ? eng::PreferenceStore::Mode::ReadOnly : eng::PreferenceStore::Mode::ReadWrite);
+  eng::PreferenceStore store(data_dir,
+                             reading ? eng::PreferenceStore::Mode::ReadOnly : eng::PreferenceStore::Mode::ReadWrite);
   for (const auto& line : store.open_report()) std::fprintf(stderr, "%s: %s\n", store.file().c_str(), line.c_str());
 
   if (request.op == "list") return list(store, request);

@@ -10,8 +10,8 @@ namespace app {
 
 struct ScreenshotOptions {
   std::filesystem::path out;
-  double at = 0;     // game seconds; the first frame at or after it is drawn
-  int width = 540;   // the image, in pixels
+  double at = 0;    // game seconds; the first frame at or after it is drawn
+  int width = 540;  // the image, in pixels
   int height = 1140;
   // The data folder to play in; empty: a fresh one, removed afterwards, so the player's own saves
   // are neither read nor changed and every screenshot of the same script looks the same.

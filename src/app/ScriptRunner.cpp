@@ -23,10 +23,9 @@ struct ActionShape {
   std::string_view name;
   std::string_view extra;  // empty: none
 };
-constexpr ActionShape kActions[] = {{"tap", ""},    {"tap_xy", ""},   {"press", ""}, {"release", ""},
-                                    {"choose", ""}, {"invoke", "arg"}, {"app", ""},   {"services", ""},
-                                    {"key", "down"}, {"quit", ""},    {"press_xy", ""}, {"move_xy", ""},
-                                    {"release_xy", ""}};
+constexpr ActionShape kActions[] = {
+    {"tap", ""},      {"tap_xy", ""},  {"press", ""}, {"release", ""},  {"choose", ""},  {"invoke", "arg"}, {"app", ""},
+    {"services", ""}, {"key", "down"}, {"quit", ""},  {"press_xy", ""}, {"move_xy", ""}, {"release_xy", ""}};
 
 std::string_view action_of(const eng::Value& step) {
   for (const auto& action : kActions)
@@ -41,8 +40,8 @@ std::string check_action(std::string_view action, const eng::Value& arg, const e
   if (action == "tap" || action == "press" || action == "release")
     return arg.is_string() && !arg.as_string().empty() ? "" : in_quotes(action) + " takes a node path";
   if (action == "tap_xy" || action == "press_xy" || action == "move_xy" || action == "release_xy") {
-    const bool ok = arg.is_array() && arg.as_array().size() == 2 && arg.as_array()[0].is_number() &&
-                    arg.as_array()[1].is_number();
+    const bool ok =
+        arg.is_array() && arg.as_array().size() == 2 && arg.as_array()[0].is_number() && arg.as_array()[1].is_number();
     return ok ? "" : in_quotes(action) + " takes [x, y] in reference pixels";
   }
   if (action == "choose") {
@@ -241,7 +240,8 @@ LoadedScript load_script(const std::filesystem::path& file) {
   for (const auto& step : loaded.steps)
     if (!step.error.empty()) bad.push_back(&step);
   std::sort(bad.begin(), bad.end(), [](const ScriptStep* a, const ScriptStep* b) { return a->line < b->line; });
-  for (const ScriptStep* step : bad) loaded.problems.push_back(name + ":" + std::to_string(step->line) + ": " + step->error);
+  for (const ScriptStep* step : bad)
+    loaded.problems.push_back(name + ":" + std::to_string(step->line) + ": " + step->error);
   return loaded;
 }
 
@@ -313,7 +313,8 @@ std::string ScriptRunner::apply(const ScriptStep& step) {
   if (action == "app") {
     const std::string& what = arg.as_string();
     // A phone resumes only what it paused: a resume out of that order would count an app open.
-    if (what == "resume" && !paused_) return "\"resume\" without an earlier \"pause\": the app is not in the background";
+    if (what == "resume" && !paused_)
+      return "\"resume\" without an earlier \"pause\": the app is not in the background";
     if (what == "pause" && paused_) return "\"pause\" while already paused";
     if (!hooks_.app) return missing("application events");
     std::string error = hooks_.app(what);
@@ -342,8 +343,7 @@ std::string invoke_target_problem(const eng::Value& step, const eng::Registry& r
   std::string method(std::string_view(text).substr(dot + 1));
   const eng::TypeInfo* type = registry.find(type_name);
   if (!type) return "no component type " + std::string(type_name);
-  if (type->methods.find(method) == type->methods.end())
-    return std::string(type_name) + " has no method " + method;
+  if (type->methods.find(method) == type->methods.end()) return std::string(type_name) + " has no method " + method;
   return {};
 }
 

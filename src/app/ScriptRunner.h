@@ -22,10 +22,10 @@ class Component;
 namespace app {
 
 struct ScriptStep {
-  int line = 0;      // 1-based line in the script file
-  double at = 0;     // game seconds
-  eng::Value step;   // the whole step object; null when the line could not be read
-  std::string error; // why the line could not be read
+  int line = 0;       // 1-based line in the script file
+  double at = 0;      // game seconds
+  eng::Value step;    // the whole step object; null when the line could not be read
+  std::string error;  // why the line could not be read
 };
 
 // The first enabled component of a registered type on an active node, in scene order.

@@ -79,7 +79,8 @@ std::vector<TimingBar> parse_timing_text(std::string_view text) {
       continue;
     }
     if (cells.size() < 3) continue;
-    TimingBar bar{level, std::to_string(level) + "." + std::to_string(static_cast<int>(number(cells[1])) + 1), {}, false};
+    TimingBar bar{
+        level, std::to_string(level) + "." + std::to_string(static_cast<int>(number(cells[1])) + 1), {}, false};
     for (std::size_t i = 2; i < cells.size(); ++i)
       if (!cells[i].empty()) bar.parts.push_back(number(cells[i]));
     bars.push_back(std::move(bar));
@@ -102,7 +103,8 @@ std::string timing_chart_svg(const std::vector<TimingBar>& bars) {
   // The legend's entries, each a swatch and a name at about 7 px a character; the chart is as wide
   // as its bars, its legend and its title need.
   std::vector<std::pair<const char*, std::string>> entries{{kColours[0], "stage intro"}};
-  for (std::size_t i = 1; i < most_parts; ++i) entries.emplace_back(kColours[i % std::size(kColours)], "option clip " + std::to_string(i));
+  for (std::size_t i = 1; i < most_parts; ++i)
+    entries.emplace_back(kColours[i % std::size(kColours)], "option clip " + std::to_string(i));
   entries.emplace_back(kStoryColour, "story intro");
   auto entry_width = [](const std::string& name) { return 16 + 7 * static_cast<double>(name.size()) + 10; };
   double legend_width = 0;
@@ -129,8 +131,8 @@ std::string timing_chart_svg(const std::vector<TimingBar>& bars) {
   // Axes, grid and ticks.
   for (double t = 0; t <= axis_top + 1e-9; t += step) {
     const std::string y = fixed(y_of(t), 1);
-    svg += "<line x1=\"" + fixed(kLeft, 0) + "\" y1=\"" + y + "\" x2=\"" + fixed(kLeft + plot_width, 0) + "\" y2=\"" + y +
-           "\" stroke=\"#ddd\"/>";
+    svg += "<line x1=\"" + fixed(kLeft, 0) + "\" y1=\"" + y + "\" x2=\"" + fixed(kLeft + plot_width, 0) + "\" y2=\"" +
+           y + "\" stroke=\"#ddd\"/>";
     svg += "<text x=\"" + fixed(kLeft - 6, 0) + "\" y=\"" + fixed(y_of(t) + 4, 1) + "\" text-anchor=\"end\">" +
            fixed(t, step < 1 ? 1 : 0) + "</text>\n";
   }
@@ -149,9 +151,11 @@ std::string timing_chart_svg(const std::vector<TimingBar>& bars) {
     for (std::size_t i = 0; i < b.parts.size(); ++i) {
       const char* colour = b.story ? kStoryColour : kColours[i % std::size(kColours)];
       const double h = b.parts[i] / axis_top * kPlotHeight;
-      svg += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y_of(base + b.parts[i]), 1) + "\" width=\"" + fixed(kBar, 0) +
-             "\" height=\"" + fixed(h, 1) + "\" fill=\"" + colour + "\"><title>" + b.label + ": " +
-             (b.story ? std::string("story intro") : i == 0 ? std::string("stage intro") : "option clip " + std::to_string(i)) +
+      svg += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y_of(base + b.parts[i]), 1) + "\" width=\"" +
+             fixed(kBar, 0) + "\" height=\"" + fixed(h, 1) + "\" fill=\"" + colour + "\"><title>" + b.label + ": " +
+             (b.story  ? std::string("story intro")
+              : i == 0 ? std::string("stage intro")
+                       : "option clip " + std::to_string(i)) +
              " " + fixed(b.parts[i], 2) + " s</title></rect>";
       base += b.parts[i];
     }

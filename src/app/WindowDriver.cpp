@@ -70,21 +70,11 @@ void WindowDriver::handle(const eng::WindowEvent& ev) {
       pointer_held_ = false;
       push(eng::Value::object({{"release_xy", reference_point(world, ev.screen_px)}}));
       return;
-    case Kind::Key:
-      push(eng::Value::object({{"key", ev.key}, {"down", ev.down}}));
-      return;
-    case Kind::Pause:
-      push(eng::Value::object({{"app", "pause"}}));
-      return;
-    case Kind::Resume:
-      push(eng::Value::object({{"app", "resume"}}));
-      return;
-    case Kind::Blur:
-      push(eng::Value::object({{"app", "blur"}}));
-      return;
-    case Kind::Focus:
-      push(eng::Value::object({{"app", "focus"}}));
-      return;
+    case Kind::Key: push(eng::Value::object({{"key", ev.key}, {"down", ev.down}})); return;
+    case Kind::Pause: push(eng::Value::object({{"app", "pause"}})); return;
+    case Kind::Resume: push(eng::Value::object({{"app", "resume"}})); return;
+    case Kind::Blur: push(eng::Value::object({{"app", "blur"}})); return;
+    case Kind::Focus: push(eng::Value::object({{"app", "focus"}})); return;
     case Kind::Quit:
       if (quit_asked_) return;
       quit_asked_ = true;

@@ -104,9 +104,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 extern "C" {
 // Read by the page and the web test: the game's clock and frame.
-EMSCRIPTEN_KEEPALIVE double dravik_game_time() {
-  return game && game->session ? game->session->world().time() : -1;
-}
+EMSCRIPTEN_KEEPALIVE double dravik_game_time() { return game && game->session ? game->session->world().time() : -1; }
 EMSCRIPTEN_KEEPALIVE double dravik_frame() {
   return game && game->session ? static_cast<double>(game->session->world().frame_count()) : -1;
 }
@@ -141,8 +139,8 @@ const char* dravik_options() {
   eng::Value::Array out;
   if (game && game->session)
     for (const auto& b : game->session->option_buttons())
-      out.push_back(eng::Value::object({{"id", eng::Value(b.id)}, {"passes", eng::Value(b.passes)},
-                                        {"at", page_point(*b.node)}}));
+      out.push_back(eng::Value::object(
+          {{"id", eng::Value(b.id)}, {"passes", eng::Value(b.passes)}, {"at", page_point(*b.node)}}));
   answer = eng::to_json(eng::Value(std::move(out)));
   return answer.c_str();
 }

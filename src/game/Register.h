@@ -4,7 +4,7 @@
 namespace eng {
 class PrefSchema;
 class Registry;
-}
+}  // namespace eng
 
 namespace Quorvel::Dravik {
 

@@ -26,9 +26,7 @@ inline std::string read_text(const fs::path& file) {
   return text.str();
 }
 
-inline void write_text(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
+inline void write_text(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // One JSON value per line of a JSON Lines file.
 inline std::vector<eng::Value> read_json_lines(const fs::path& file) {
@@ -75,8 +73,8 @@ class AppRunTest : public ::testing::Test {
 
   // A headless play run on the data folder "data" writing "trace.jsonl".
   int play(const std::string& extra) {
-    return run("play --headless --data-dir \"" + path("data").string() + "\" --trace \"" + path("trace.jsonl").string() +
-               "\" " + extra);
+    return run("play --headless --data-dir \"" + path("data").string() + "\" --trace \"" +
+               path("trace.jsonl").string() + "\" " + extra);
   }
 
   [[nodiscard]] std::vector<eng::Value> trace() const { return read_json_lines(path("trace.jsonl")); }

@@ -22,7 +22,8 @@ using Quorvel::Dravik::TestAutoRun;
 void CopyContentWithFixtureLevels(const fs::path& content) {
   fs::copy(DRAVIK_CONTENT_DIR, content, fs::copy_options::recursive);
   fs::remove_all(content / "LevelNormal");
-  fs::copy(fs::path(DRAVIK_FIXTURE_DIR) / "tooling" / "LevelNormal", content / "LevelNormal", fs::copy_options::recursive);
+  fs::copy(fs::path(DRAVIK_FIXTURE_DIR) / "tooling" / "LevelNormal", content / "LevelNormal",
+           fs::copy_options::recursive);
   write_text(content / "0GameConfig" / "GameConfig.json",
              R"({"runningMode":0,"levelCount":3,"levelStart":1,"levelPerChapter":5})");
 }
@@ -55,7 +56,8 @@ TEST_F(AutorunTest, PlaysTwoLevelsAndWritesTheTextsTheChartAndASummary) {
   EXPECT_EQ(read_text(path("out") / "sounds.csv"), "level,soundused\n");
   const std::string svg = read_text(path("out") / "timing.svg");
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
-  for (const char* piece : {"seconds of game time", "level.stage", "stage intro", "option clip 1", ">1.1<", ">1.2<", ">2.1<"})
+  for (const char* piece :
+       {"seconds of game time", "level.stage", "stage intro", "option clip 1", ">1.1<", ">1.2<", ">2.1<"})
     EXPECT_NE(svg.find(piece), std::string::npos) << piece;
   EXPECT_EQ(out_.rfind("autorun: done: 2 of 2 levels", 0), 0u) << out_;
   EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 1) << "one summary line";

@@ -25,8 +25,9 @@ TEST_F(CommandLineTest, SharedOptionsAreAcceptedBeforeAndAfterTheCommand) {
   const std::string d = "\"" + path("data").string() + "\"";
   std::filesystem::create_directories(path("data"));
   ASSERT_EQ(run("prefs set --data-dir " + d + " OptionPosY float 7"), 0) << err_;
-  for (const std::string& line : {"--data-dir " + d + " prefs get OptionPosY", "prefs --data-dir " + d + " get OptionPosY",
-                                  "prefs get OptionPosY --data-dir " + d, "prefs get --data-dir=" + d + " OptionPosY"}) {
+  for (const std::string& line :
+       {"--data-dir " + d + " prefs get OptionPosY", "prefs --data-dir " + d + " get OptionPosY",
+        "prefs get OptionPosY --data-dir " + d, "prefs get --data-dir=" + d + " OptionPosY"}) {
     ASSERT_EQ(run(line), 0) << line << ": " << err_;
     EXPECT_EQ(out_, "7\n") << line;
   }
@@ -75,8 +76,9 @@ TEST_F(CommandLineTest, AScriptIsReadFromStandardInput) {
 // store is on disk, and the process still ends by the signal.
 TEST_F(CommandLineTest, ATerminatedRunFlushesItsTraceAndStore) {
   const std::string d = path("data").string(), t = path("trace.jsonl").string();
-  const std::string line = "\"" DRAVIK_BINARY "\" play --headless --until 1000000 --data-dir \"" + d + "\" --trace \"" + t +
-                           "\" & p=$!; for i in $(seq 200); do [ -e \"" + d + "/prefs.json\" ] && break; sleep 0.05; done; " +
+  const std::string line = "\"" DRAVIK_BINARY "\" play --headless --until 1000000 --data-dir \"" + d + "\" --trace \"" +
+                           t + "\" & p=$!; for i in $(seq 200); do [ -e \"" + d +
+                           "/prefs.json\" ] && break; sleep 0.05; done; " +
                            "sleep 0.2; kill -TERM $p; wait $p; echo $? > \"" + path("rc").string() + "\"";
   ASSERT_EQ(std::system(("sh -c '" + line + "'").c_str()), 0);
   EXPECT_EQ(read_text(path("rc")), "143\n");  // 128 + SIGTERM

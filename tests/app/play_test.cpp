@@ -78,7 +78,7 @@ TEST_F(PlayTest, AScriptWithMistakesIsRefusedWholeBeforeTheRun) {
   EXPECT_EQ(play("--script \"" + path("s.jsonl").string() + "\""), 2);
   const std::string file = path("s.jsonl").string();
   for (const std::string& line : {file + ":2: not JSON", file + ":3: \"app\" takes", file + ":4: unknown key \"chose\"",
-                                 file + ":5: \"quit\" takes true"})
+                                  file + ":5: \"quit\" takes true"})
     EXPECT_NE(err_.find(line), std::string::npos) << line << "\nin:\n" << err_;
   EXPECT_FALSE(std::filesystem::exists(path("trace.jsonl")) && !read_text(path("trace.jsonl")).empty())
       << "nothing runs";
@@ -88,7 +88,9 @@ TEST_F(PlayTest, AScriptWithMistakesIsRefusedWholeBeforeTheRun) {
 TEST_F(PlayTest, TheShippedScriptWinsBothLevelsWhateverTheSeed) {
   for (const char* seed : {"1", "2", "12345"}) {
     std::filesystem::remove_all(path("data"));
-    ASSERT_EQ(play(std::string("--strict --seed ") + seed + " --script \"" DRAVIK_CONTENT_DIR "/scripts/TwoLevels.jsonl\""), 0)
+    ASSERT_EQ(
+        play(std::string("--strict --seed ") + seed + " --script \"" DRAVIK_CONTENT_DIR "/scripts/TwoLevels.jsonl\""),
+        0)
         << seed << ": " << err_;
     int wins = 0;
     for (const auto& r : trace())
@@ -190,7 +192,8 @@ TEST_F(PlayTest, TheLanguageOptionPicksAPhraseTable) {
   write_text(path("content/Phrases/fr.json"), "{ not json");
   ASSERT_EQ(play("--until 1 --lang fr --content \"" + path("content").string() + "\""), 0) << err_;
   EXPECT_EQ(phrase_errors(), 1);
-  for (const char* bad : {"../fr", "fr/../en", ""}) EXPECT_EQ(play(std::string("--until 1 --lang \"") + bad + "\""), 2) << bad;
+  for (const char* bad : {"../fr", "fr/../en", ""})
+    EXPECT_EQ(play(std::string("--until 1 --lang \"") + bad + "\""), 2) << bad;
 }
 
 }  // namespace

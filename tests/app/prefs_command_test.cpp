@@ -113,9 +113,9 @@ TEST_F(PrefsCommandTest, ListAllShowsEveryKnownKeyWithItsDefaultAndWhetherStored
   ASSERT_EQ(run(d + "set SoundEnable int 0"), 0) << err_;
   ASSERT_EQ(run(d + "set --force Stray int 5"), 0) << err_;
   ASSERT_EQ(run(d + "list --all"), 0) << err_;
-  for (const char* line : {"SoundEnable\tint\t0\tstored\n", "MusicEnable\tint\t1\tdefault\n",
-                           "OptionPosY\tfloat\t180\tdefault\n", "StoryIntro_*\tint\t0\tdefault\n",
-                           "Stray\tint\t5\tunknown\n"})
+  for (const char* line :
+       {"SoundEnable\tint\t0\tstored\n", "MusicEnable\tint\t1\tdefault\n", "OptionPosY\tfloat\t180\tdefault\n",
+        "StoryIntro_*\tint\t0\tdefault\n", "Stray\tint\t5\tunknown\n"})
     EXPECT_NE(out_.find(line), std::string::npos) << line << "in:\n" << out_;
 }
 

@@ -71,8 +71,8 @@ TEST(ScriptParseTest, StepsRunInTimeOrderKeepingTheOrderOfEqualTimes) {
 }
 
 TEST(ScriptLoadTest, EveryBadLineIsReportedWithItsFileAndLineInLineOrder) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("dravik_script_load_test_" + std::to_string(::getpid()) + ".jsonl");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("dravik_script_load_test_" + std::to_string(::getpid()) + ".jsonl");
   {
     std::FILE* out = std::fopen(file.c_str(), "w");
     std::fputs("{\"at\":9,\"quit\":true}\n{\"at\":1,\"chose\":0}\n\n{\"at\":0,\"tap\":3}\n", out);
@@ -104,8 +104,8 @@ TEST(ScriptRunnerTest, AStepRunsOnTheFirstFrameAtOrAfterItsTime) {
     frames.push_back(world.frame_count());
     return std::string{};
   };
-  ScriptRunner runner(parse_script("{\"at\":0.5,\"app\":\"pause\"}\n{\"at\":0.51,\"app\":\"resume\"}\n"), world, registry,
-                      hooks);
+  ScriptRunner runner(parse_script("{\"at\":0.5,\"app\":\"pause\"}\n{\"at\":0.51,\"app\":\"resume\"}\n"), world,
+                      registry, hooks);
   world.add_system(eng::Phase::BeforeUpdate, [&runner](eng::World&) { runner.apply_due(); });
   for (int i = 0; i < 40; ++i) world.step();
   EXPECT_EQ(frames, (std::vector<std::int64_t>{30, 31}));

@@ -79,7 +79,8 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
   const Case cases[] = {
       {"content", [](app::PlayOptions& o, const fs::path& root) { o.content_dir = root / "nowhere"; }, "nowhere"},
       {"script", [](app::PlayOptions& o, const fs::path& root) { o.script = root / "missing.jsonl"; }, "missing.jsonl"},
-      {"trace", [](app::PlayOptions& o, const fs::path& root) { o.trace = root / "no" / "such" / "t.jsonl"; }, "t.jsonl"},
+      {"trace", [](app::PlayOptions& o, const fs::path& root) { o.trace = root / "no" / "such" / "t.jsonl"; },
+       "t.jsonl"},
       {"scene", [](app::PlayOptions& o, const fs::path&) { o.scene = "Scenes/Nothing"; }, "Scenes/Nothing"},
       {"services", [](app::PlayOptions& o, const fs::path& root) { o.services = root / "bad.json"; }, ""},
   };

@@ -133,8 +133,9 @@ TEST_F(ValidateTest, AScriptInvokingAnUnknownMethodIsReported) {
              "{\"at\":2,\"invoke\":\"Menu.HandleTapToStartLevl\"}\n"
              "{\"at\":3,\"invoke\":\"Menuu.HandleTapToStartLevel\"}\n");
   EXPECT_EQ(run("validate --content \"" + content.string() + "\""), 1);
-  EXPECT_EQ(out_, "scripts/Wired.jsonl:2: Menu has no method HandleTapToStartLevl\n"
-                  "scripts/Wired.jsonl:3: no component type Menuu\n");
+  EXPECT_EQ(out_,
+            "scripts/Wired.jsonl:2: Menu has no method HandleTapToStartLevl\n"
+            "scripts/Wired.jsonl:3: no component type Menuu\n");
 }
 
 TEST_F(ValidateTest, EachProblemNamesItsFileAndPlace) {

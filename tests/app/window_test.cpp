@@ -47,9 +47,7 @@ Pixel to_image(const eng::Snapshot& shot, eng::Vec2 screen_px) {
   return {static_cast<int>(p.x), static_cast<int>(p.y)};
 }
 
-int distance(eng::Rgba8 a, eng::Rgba8 b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+int distance(eng::Rgba8 a, eng::Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 eng::Rgba8 rgba(eng::Color c) { return eng::to_rgba8(c); }
 

@@ -118,7 +118,9 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
   // The opening (and the story of an episode's first level) ends; a level without a story waits
   // on the main menu for the tap to start.
   ASSERT_TRUE(RunUntil(
-      [&] { return popup_->isShow || (Manager().CurrentState() == GameState::LevelIntro && Count("TestClipEndEvent") > 0); },
+      [&] {
+        return popup_->isShow || (Manager().CurrentState() == GameState::LevelIntro && Count("TestClipEndEvent") > 0);
+      },
       60))
       << "the opening never ended";
   if (!popup_->isShow) controller_->StartPlayCurrentLevel();
@@ -159,8 +161,8 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
     const std::size_t wins = Count("WinEvent");
     Tap(passes.front());
     const bool last = k + 1 == level.lstStageController.size();
-    ASSERT_TRUE(RunUntil([&] { return last ? Count("WinEvent") > wins : level.currentStage == static_cast<int>(k + 1); },
-                         kClipLimit))
+    ASSERT_TRUE(RunUntil(
+        [&] { return last ? Count("WinEvent") > wins : level.currentStage == static_cast<int>(k + 1); }, kClipLimit))
         << passes.front()->node().name() << ": the passing clip never led on";
   }
   EXPECT_EQ(Count("WinEvent"), 1u);
@@ -168,7 +170,9 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevel, ::testing::ValuesIn(ShippedLevelNumbers()),
-                         [](const ::testing::TestParamInfo<int>& param) { return "Level" + std::to_string(param.param); });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Level" + std::to_string(param.param);
+                         });
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file);

@@ -35,7 +35,8 @@ class StoryTest : public AppRunTest {
   }
 
   static bool Matches(const std::string& line, const Expect& pieces) {
-    return std::all_of(pieces.begin(), pieces.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+    return std::all_of(pieces.begin(), pieces.end(),
+                       [&](const std::string& p) { return line.find(p) != std::string::npos; });
   }
 
   // Every expectation matches a line, each after the one before; the first that does not is named.
@@ -54,7 +55,8 @@ class StoryTest : public AppRunTest {
   }
 
   [[nodiscard]] int Count(const Expect& pieces) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return Matches(l, pieces); }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return Matches(l, pieces); }));
   }
 
   // Game time of every line that matches.
@@ -138,7 +140,8 @@ TEST_F(StoryTest, FromTheLoadingScreenThroughLossesAndWinsToTheNextLevel) {
   });
   EXPECT_EQ(Count({"\"k\":\"error\""}), 0);
   // What the player has on disk afterwards.
-  EXPECT_NE(Pref("DataLevelNormal").find("\"LastProcessing\":2,\"Current\":1,\"LastWin\":1"), std::string::npos) << out_;
+  EXPECT_NE(Pref("DataLevelNormal").find("\"LastProcessing\":2,\"Current\":1,\"LastWin\":1"), std::string::npos)
+      << out_;
   EXPECT_NE(Pref("Data").find("\"failCount\":2"), std::string::npos) << out_;
 }
 
@@ -151,15 +154,16 @@ TEST_F(StoryTest, TheExampleScriptEndsAtTheWinPopupOfLevel1) {
 
 // Restart replays the same level instance; reload builds it again from its resource.
 TEST_F(StoryTest, RestartAndReloadStartTheLevelAgain) {
-  Play("{\"at\":6,\"invoke\":\"Menu.RestartCurrentLevel\"}\n"
-       "{\"at\":9,\"invoke\":\"Menu.ReloadCurrentLevel\"}\n"
-       "{\"at\":12,\"quit\":true}\n");
+  Play(
+      "{\"at\":6,\"invoke\":\"Menu.RestartCurrentLevel\"}\n"
+      "{\"at\":9,\"invoke\":\"Menu.ReloadCurrentLevel\"}\n"
+      "{\"at\":12,\"quit\":true}\n");
   EXPECT_EQ(Count({"\"k\":\"script\"", "\"error\""}), 0);
   ExpectInOrder({
       {"\"k\":\"level\",\"id\":0"},
       {"\"event\":\"ShowProgressBarEvent\""},
       {"\"t\":6.1", "\"event\":\"ShowProgressBarEvent\""},  // restart: 0.15 s behind the panel, next frame
-      {"\"k\":\"level\",\"id\":0"},                          // reload: a new instance
+      {"\"k\":\"level\",\"id\":0"},                         // reload: a new instance
   });
   EXPECT_EQ(Count({"\"k\":\"level\""}), 2);
 }
@@ -229,7 +233,7 @@ TEST_F(StoryTest, TheRatingPromptRestartAndComingSoon) {
       {"\"name\":\"WinPopup\",\"open\":true"},
       {"\"name\":\"RatingPopup\",\"open\":true"},
       {"\"k\":\"level\",\"id\":1"},
-      {"\"event\":\"WinEvent\""},  // level 2 won: level 3 is not shipped
+      {"\"event\":\"WinEvent\""},                                // level 2 won: level 3 is not shipped
       {"\"k\":\"last_level\",\"next\":2,\"coming_soon\":true"},  // 40 levels planned
       {"\"name\":\"WinPopup\",\"open\":false"},
       {"\"k\":\"level\",\"id\":0"},

@@ -23,7 +23,8 @@ struct RecordingTracer : eng::Tracer {
   // "WinPopup+" for an open, "WinPopup-" for a close, in order.
   [[nodiscard]] std::vector<std::string> popups() const {
     std::vector<std::string> found;
-    for (const auto& v : of("popup")) found.push_back(v.find("name")->as_string() + (v.find("open")->as_bool() ? "+" : "-"));
+    for (const auto& v : of("popup"))
+      found.push_back(v.find("name")->as_string() + (v.find("open")->as_bool() ? "+" : "-"));
     return found;
   }
   // The clips of the sound effects heard, in order.

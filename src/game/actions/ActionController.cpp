@@ -20,7 +20,6 @@ constexpr float kTrack1ClearMix = 0.1f;
 // The fade panel starts fading out this long after a FadeScene step.
 constexpr double kFadeSceneOutDelay = 0.5;
 
-
 // An authored float duration as the decimal seconds it was written as (0.2f -> 0.2, not
 // 0.2000000030): timed invokes compare in doubles, and the float's binary error would otherwise
 // push a step one frame late.
@@ -29,10 +28,8 @@ double Seconds(float authored) { return eng::float_as_written(authored); }
 // The targets of one action move together: the first tween is appended after the delay, the
 // others join it.
 void AddTogether(eng::Tween& seq, eng::Tween& tween, bool& first) {
-  if (first)
-    seq.append(tween);
-  else
-    seq.join(tween);
+  if (first) seq.append(tween);
+  else seq.join(tween);
   first = false;
 }
 
@@ -80,8 +77,7 @@ void ActionController::OnAction() {
         StartTimedCallbackSequence(&ActionController::StepSoundIfExist, &ActionController::EndSoundIfExist);
       break;
     case ActionType::SoundRepeat:
-      if (audioClip)
-        StartTimedCallbackSequence(&ActionController::StepSoundRepeat, &ActionController::EndSoundRepeat);
+      if (audioClip) StartTimedCallbackSequence(&ActionController::StepSoundRepeat, &ActionController::EndSoundRepeat);
       break;
     case ActionType::PlaySoundBg:
       if (audioClip) StartTimedCallbackSequence(&ActionController::StepPlaySoundBg);
@@ -132,9 +128,7 @@ void ActionController::StartTargetSequence() {
         break;
       case ActionType::Scale: tween = Tweens().local_scale(*node, valueVectorTo, timeAction); break;
       case ActionType::Rotation: tween = Tweens().rotate(*node, valueVectorTo, timeAction); break;
-      case ActionType::Jump:
-        tween = Tweens().local_jump(*node, valueVectorTo, jumpPower, numJump, timeAction);
-        break;
+      case ActionType::Jump: tween = Tweens().local_jump(*node, valueVectorTo, jumpPower, numJump, timeAction); break;
       default: return;
     }
     AddTogether(seq, tween.ease(easeType.value), first);
@@ -152,8 +146,7 @@ void ActionController::StartFadeSequence() {
   }
 }
 
-void ActionController::StartTimedCallbackSequence(void (ActionController::*work)(),
-                                                  void (ActionController::*extra)()) {
+void ActionController::StartTimedCallbackSequence(void (ActionController::*work)(), void (ActionController::*extra)()) {
   eng::Tween seq = NewSequence(extra);
   seq.append_callback([self = ref<ActionController>(), work] {
     if (ActionController* action = self.get()) (action->*work)();
@@ -378,10 +371,8 @@ void ActionController::OnActionChangeOrderLayer() {
   for (const auto& target : goTarget) {
     eng::Node* node = target.get();
     if (!node) continue;
-    if (auto* group = node->get_component<eng::SortingGroup>())
-      group->set_sorting_order(valueIntTo);
-    else if (auto* sprite = node->get_component<eng::SpriteRenderer>())
-      sprite->set_sorting_order(valueIntTo);
+    if (auto* group = node->get_component<eng::SortingGroup>()) group->set_sorting_order(valueIntTo);
+    else if (auto* sprite = node->get_component<eng::SpriteRenderer>()) sprite->set_sorting_order(valueIntTo);
   }
   InvokeCallBack();
 }
@@ -397,8 +388,10 @@ void ActionController::OnActionInit() {
     if (!node) continue;
     Tweens().rotate(*node, valueVectorTo3, timeAction);
     Tweens().local_scale(*node, valueVectorTo2, timeAction);
-    Tweens().local_move(*node, valueVectorTo, timeAction).ease(eng::Ease::Linear).on_complete(
-        [self = ref<ActionController>()] {
+    Tweens()
+        .local_move(*node, valueVectorTo, timeAction)
+        .ease(eng::Ease::Linear)
+        .on_complete([self = ref<ActionController>()] {
           if (ActionController* action = self.get()) action->InvokeCallBack();
         });
   }
@@ -414,7 +407,7 @@ void ActionController::LayoutBackground(LoopDirection axis) {
     const eng::Vec3 own = tile->transform().local_position();
     const float along = static_cast<float>(i) * valueFloatTo;
     tile->transform().set_local_position(axis == LoopDirection::Horizontal ? eng::Vec3{along, own.y, 0}
-                                                                  : eng::Vec3{own.x, along, 0});
+                                                                           : eng::Vec3{own.x, along, 0});
   }
 }
 
@@ -433,7 +426,7 @@ void ActionController::StartBackgroundLoop(LoopDirection axis) {
   valueVectorTo = start;
   LayoutBackground(axis);
   const eng::Vec3 end = axis == LoopDirection::Horizontal ? eng::Vec3{start.x - valueFloatTo, start.y, start.z}
-                                                 : eng::Vec3{start.x, start.y - valueFloatTo, start.z};
+                                                          : eng::Vec3{start.x, start.y - valueFloatTo, start.z};
   eng::Tween seq = NewSequence();
   seq.append(Tweens().local_move(*container, end, timeAction).ease(eng::Ease::Linear));
   seq.append_callback([self = ref<ActionController>(), axis] {

@@ -11,8 +11,8 @@ class ActionLoopController : public eng::Component {
  public:
   [[nodiscard]] bool HasStarted() const { return hasStarted; }
 
-  bool PlayOnAwake = false;           // authored: when false the component does nothing
-  eng::CallbackList CallBackEvent;    // authored
+  bool PlayOnAwake = false;         // authored: when false the component does nothing
+  eng::CallbackList CallBackEvent;  // authored
 
  protected:
   void on_enable() override;

@@ -50,12 +50,33 @@ template <>
 struct eng::EnumNames<Quorvel::Dravik::ActionType> {
   // An action of a type outside the table loads and does nothing (validation lists it).
   static constexpr bool keeps_unknown = true;
-  static constexpr std::string_view names[] = {
-      "Anim",         "Move",      "Scale",       "Active",        "Fade",          "Rotation",
-      "FadeScene",    "ZoomCamera", "Jump",       "Shake",         "ChangeOrderLayer", "FadeSpine",
-      "KillAll",      "Init",      "MoveBy",      "MoveCombo",     "BgLoop",        "StopAction",
-      "BgLoopY",      "SoundIfExist", "SoundRepeat", "PlaySoundBg", "ReturnSoundBg", "ChangeSkinAnim",
-      "ResetAction",  "TimeScaleAnim", "None"};
+  static constexpr std::string_view names[] = {"Anim",
+                                               "Move",
+                                               "Scale",
+                                               "Active",
+                                               "Fade",
+                                               "Rotation",
+                                               "FadeScene",
+                                               "ZoomCamera",
+                                               "Jump",
+                                               "Shake",
+                                               "ChangeOrderLayer",
+                                               "FadeSpine",
+                                               "KillAll",
+                                               "Init",
+                                               "MoveBy",
+                                               "MoveCombo",
+                                               "BgLoop",
+                                               "StopAction",
+                                               "BgLoopY",
+                                               "SoundIfExist",
+                                               "SoundRepeat",
+                                               "PlaySoundBg",
+                                               "ReturnSoundBg",
+                                               "ChangeSkinAnim",
+                                               "ResetAction",
+                                               "TimeScaleAnim",
+                                               "None"};
 };
 
 template <>

@@ -25,11 +25,11 @@ struct StoredLoopType {
 namespace detail {
 
 inline constexpr std::string_view kEaseNames[] = {
-    "Unset",     "Linear",     "InSine",      "OutSine",     "InOutSine",   "InQuad",      "OutQuad",
-    "InOutQuad", "InCubic",    "OutCubic",    "InOutCubic",  "InQuart",     "OutQuart",    "InOutQuart",
-    "InQuint",   "OutQuint",   "InOutQuint",  "InExpo",      "OutExpo",     "InOutExpo",   "InCirc",
-    "OutCirc",   "InOutCirc",  "InElastic",   "OutElastic",  "InOutElastic", "InBack",     "OutBack",
-    "InOutBack", "InBounce",   "OutBounce",   "InOutBounce", "Flash",       "InFlash",     "OutFlash",
+    "Unset",      "Linear",        "InSine",         "OutSine",     "InOutSine",    "InQuad",    "OutQuad",
+    "InOutQuad",  "InCubic",       "OutCubic",       "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart",
+    "InQuint",    "OutQuint",      "InOutQuint",     "InExpo",      "OutExpo",      "InOutExpo", "InCirc",
+    "OutCirc",    "InOutCirc",     "InElastic",      "OutElastic",  "InOutElastic", "InBack",    "OutBack",
+    "InOutBack",  "InBounce",      "OutBounce",      "InOutBounce", "Flash",        "InFlash",   "OutFlash",
     "InOutFlash", "INTERNAL_Zero", "INTERNAL_Custom"};
 static_assert(std::size(kEaseNames) == eng::kEaseCount);
 

@@ -27,9 +27,7 @@ double AppOpenAdManager::Now() {
   return hub ? hub->device().clock_seconds() : 0.0;
 }
 
-bool AppOpenAdManager::IsAdAvailable() const {
-  return ad.has_value() && (Now() - loadTime) / 3600.0 < kMaxAgeHours;
-}
+bool AppOpenAdManager::IsAdAvailable() const { return ad.has_value() && (Now() - loadTime) / 3600.0 < kMaxAgeHours; }
 
 void AppOpenAdManager::LoadAd() {
   // Without a game manager a test build cannot be told apart, so nothing loads.

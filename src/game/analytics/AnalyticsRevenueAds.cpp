@@ -14,7 +14,9 @@ namespace Quorvel::Analytics {
 
 namespace {
 
-const char* FormatName(::AdFormat type) { return type == ::AdFormat::video_rewarded ? "video_rewarded" : "interstitial"; }
+const char* FormatName(::AdFormat type) {
+  return type == ::AdFormat::video_rewarded ? "video_rewarded" : "interstitial";
+}
 std::string CacheKey(::AdFormat type) { return std::string("revenueAd") + FormatName(type); }
 std::string TimeKey(::AdFormat type) { return std::string("time_login_check_rev") + FormatName(type); }
 
@@ -52,8 +54,8 @@ long long DaysFromCivil(int y, int m, int d) {
 void AnalyticsRevenueAds::RegisterKeys(eng::PrefSchema& schema) {
   for (::AdFormat format : {::AdFormat::interstitial, ::AdFormat::video_rewarded}) {
     schema.add(CacheKey(format), 0.0f, std::string("ad revenue not yet reported, ") + FormatName(format));
-    schema.add(TimeKey(format), std::string(), std::string("when that revenue started to add up (empty: now), ") +
-                                                   FormatName(format));
+    schema.add(TimeKey(format), std::string(),
+               std::string("when that revenue started to add up (empty: now), ") + FormatName(format));
   }
 }
 

@@ -47,24 +47,27 @@ void RemoteConfigsManager::FetchComplete() {
   if (!service) return;
   const eng::FetchInfo info = service->last_fetch_info();
   switch (info.status) {
-    case eng::FetchStatus::Success:
-      service->activate([](bool) {});
-      break;
+    case eng::FetchStatus::Success: service->activate([](bool) {}); break;
     case eng::FetchStatus::Failure:  // the reason is read and kept quiet
-    case eng::FetchStatus::Pending:
-      break;
+    case eng::FetchStatus::Pending: break;
   }
 }
 
 std::int32_t RemoteConfigsManager::GetAndroidRateLevel() { return GetInt(AndroidRateLevelKey, AndroidRateLevelValue); }
 std::int32_t RemoteConfigsManager::GetIosRateLevel() { return GetInt(IOSRateLevelKey, IOSRateLevelValue); }
-std::int32_t RemoteConfigsManager::GetMaxDaySendRevenue() { return GetInt(MaxDaySendRevenueKey, MaxDaySendRevenueValue); }
+std::int32_t RemoteConfigsManager::GetMaxDaySendRevenue() {
+  return GetInt(MaxDaySendRevenueKey, MaxDaySendRevenueValue);
+}
 double RemoteConfigsManager::GetMinValueRevenue() {
   eng::Analytics* service = Service();
   return service ? service->get_double(MinValueRevenueKey) : MinValueRevenueValue;
 }
-std::int32_t RemoteConfigsManager::GetiOSTimeStartInters() { return GetInt(IOSTimeStartIntersKey, IOSTimeStartIntersValue); }
-std::int32_t RemoteConfigsManager::GetiOSTimeStepInters() { return GetInt(IOSTimeStepIntersKey, IOSTimeStepIntersValue); }
+std::int32_t RemoteConfigsManager::GetiOSTimeStartInters() {
+  return GetInt(IOSTimeStartIntersKey, IOSTimeStartIntersValue);
+}
+std::int32_t RemoteConfigsManager::GetiOSTimeStepInters() {
+  return GetInt(IOSTimeStepIntersKey, IOSTimeStepIntersValue);
+}
 std::int32_t RemoteConfigsManager::GetAndroidTimeStartInters() {
   return GetInt(AndroidTimeStartIntersKey, AndroidTimeStartIntersValue);
 }

@@ -203,10 +203,8 @@ void SoundController::OnFullscreenAdsHidden() {
   // The episode music was refused while the ad covered the game: start it now.
   if (!source->clip() && GameManager::instance) PlayBgCustomEpisode(GameManager::instance->levelData.Current);
   if (!source->clip() || source->is_playing()) return;
-  if (source->is_paused())
-    source->unpause();
-  else
-    source->play();
+  if (source->is_paused()) source->unpause();
+  else source->play();
   Trace("music", *source->clip(), source->volume());
 }
 

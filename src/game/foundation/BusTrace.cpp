@@ -29,7 +29,8 @@ std::string EventTypeName(const IZintEvent& event) {
 }
 
 void TraceDispatch(eng::World& world, const IZintEvent& event, eng::Value::Array args) {
-  world.trace("bus", eng::Value::object({{"event", eng::Value(EventTypeName(event))}, {"args", eng::Value(std::move(args))}}));
+  world.trace("bus",
+              eng::Value::object({{"event", eng::Value(EventTypeName(event))}, {"args", eng::Value(std::move(args))}}));
 }
 
 }  // namespace Quorvel::Dravik::detail

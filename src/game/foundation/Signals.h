@@ -18,7 +18,7 @@ class Signals {
   // The instance of `ZintEvent` in the current World, created on first use; every later call there
   // returns the same one, which lives as long as that World.
   template <class ZintEvent>
-    requires std::derived_from<ZintEvent, IZintEvent> && std::default_initializable<ZintEvent>
+  requires std::derived_from<ZintEvent, IZintEvent> && std::default_initializable<ZintEvent>
   [[nodiscard]] static ZintEvent& Get() {
     static const std::size_t slot = GameContext::NewSlotId();
     return GameContext::Current().Slot<ZintEvent>(slot);

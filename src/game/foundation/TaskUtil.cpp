@@ -74,9 +74,7 @@ eng::Routine FadeInGroup(GroupAlpha group, float target, float time, Callback ca
 
 // Progress per frame of a fade-out. A duration of 0 or less finishes after one step; a negative
 // duration would otherwise move the progress backwards and never finish.
-float FadeOutStep(double delta, float time) {
-  return time > 0 ? static_cast<float>(delta) / time : 1.0f;
-}
+float FadeOutStep(double delta, float time) { return time > 0 ? static_cast<float>(delta) / time : 1.0f; }
 
 eng::Routine FadeOutImage(ImageAlpha img, float time, Callback OnComplete) {
   if (!img.alive()) co_return;

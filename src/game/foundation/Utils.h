@@ -27,7 +27,9 @@ namespace Quorvel::Dravik {
 namespace detail {
 
 template <class T>
-concept HasDestroyPending = requires(const T& t) { t.is_destroy_pending(); };
+concept HasDestroyPending = requires(const T& t) {
+  t.is_destroy_pending();
+};
 
 // Whether an element of a sequence counts as present: set, and for engine objects not destroyed.
 template <class T>
@@ -40,7 +42,10 @@ template <class T>
     // A component whose node is being destroyed goes with it.
     if constexpr (requires { value->node().is_destroy_pending(); }) return !value->node().is_destroy_pending();
     return true;
-  } else if constexpr (requires { value.get(); static_cast<bool>(value); }) {
+  } else if constexpr (requires {
+                         value.get();
+                         static_cast<bool>(value);
+                       }) {
     // Ref, shared_ptr, unique_ptr: a Ref is empty once its object is gone.
     if (!value) return false;
     if constexpr (requires { value.get()->is_destroy_pending(); }) return !value.get()->is_destroy_pending();
@@ -58,9 +63,9 @@ class Utils {
  public:
   Utils() = delete;
 
-  static constexpr float ASPECT_RATIO_FULL_HD = 0.56f;      // a 9:16 screen, to two decimals
-  static constexpr float ASPECT_RATIO_LONG_DEVICE = 0.5f;   // at or below: a very long screen
-  static constexpr float MIN_SUPPORT_RATIO = 0.47368422f;   // 1080 / 2280, the reference design
+  static constexpr float ASPECT_RATIO_FULL_HD = 0.56f;     // a 9:16 screen, to two decimals
+  static constexpr float ASPECT_RATIO_LONG_DEVICE = 0.5f;  // at or below: a very long screen
+  static constexpr float MIN_SUPPORT_RATIO = 0.47368422f;  // 1080 / 2280, the reference design
   static constexpr int MAX_BACKGROUND_WIDTH = 1080;
   static constexpr int MAX_BACKGROUND_HEIGHT = 2280;
   static constexpr float CHOOSE_STAGE_OPTION_POS_Y = 180.0f;
@@ -129,7 +134,8 @@ class Utils {
   // The same rule for given facts: `isRewardedVideoAvailable` (the ad manager's answer) is not asked
   // when the device is offline.
   template <class Ask>
-  [[nodiscard]] static bool RewardedAdsAvailable(eng::NetworkReachability reachability, Ask&& isRewardedVideoAvailable) {
+  [[nodiscard]] static bool RewardedAdsAvailable(eng::NetworkReachability reachability,
+                                                 Ask&& isRewardedVideoAvailable) {
     if (reachability == eng::NetworkReachability::NotReachable) return false;
     return static_cast<bool>(isRewardedVideoAvailable());
   }

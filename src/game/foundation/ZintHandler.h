@@ -16,13 +16,21 @@ namespace detail {
 template <class M>
 struct MethodTraits;
 template <class C, class R, class... P>
-struct MethodTraits<R (C::*)(P...)> { using Class = C; };
+struct MethodTraits<R (C::*)(P...)> {
+  using Class = C;
+};
 template <class C, class R, class... P>
-struct MethodTraits<R (C::*)(P...) noexcept> { using Class = C; };
+struct MethodTraits<R (C::*)(P...) noexcept> {
+  using Class = C;
+};
 template <class C, class R, class... P>
-struct MethodTraits<R (C::*)(P...) const> { using Class = const C; };
+struct MethodTraits<R (C::*)(P...) const> {
+  using Class = const C;
+};
 template <class C, class R, class... P>
-struct MethodTraits<R (C::*)(P...) const noexcept> { using Class = const C; };
+struct MethodTraits<R (C::*)(P...) const noexcept> {
+  using Class = const C;
+};
 
 }  // namespace detail
 

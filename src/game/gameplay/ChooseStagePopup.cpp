@@ -91,10 +91,8 @@ void ChooseStagePopup::HandleOnItemClicked(int itemId) {
   for (const auto& ref : lstItemChoose) {
     ItemChooseButton* button = ref.get();
     if (!button) continue;
-    if (button->ID != itemId)
-      button->OnItemUnSelected();
-    else if (Utils::IsTestAutoRun)
-      button->Test_ActiveItem();
+    if (button->ID != itemId) button->OnItemUnSelected();
+    else if (Utils::IsTestAutoRun) button->Test_ActiveItem();
   }
 }
 
@@ -105,13 +103,12 @@ void ChooseStagePopup::MarkAndClose(int id, bool success) {
   for (const auto& ref : lstItemChoose) {
     ItemChooseButton* button = ref.get();
     if (!button || button->ID != id) continue;
-    if (success)
-      button->OnChooseSuccess();
-    else
-      button->OnChooseFail();
+    if (success) button->OnChooseSuccess();
+    else button->OnChooseFail();
     break;
   }
-  TaskUtil::Schedule(this, [this] { OnClose(); }, kCloseAfterMarkSeconds);
+  TaskUtil::Schedule(
+      this, [this] { OnClose(); }, kCloseAfterMarkSeconds);
 }
 
 }  // namespace Quorvel::Dravik

@@ -63,12 +63,14 @@ void ClipController::OnEndClip() {
       Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
       Signals::Get<ChooseSuccessItem>().Dispatch(id);
       if (nextStage && sound) sound->PlaySfxFromList(sound->StageSuccess, kStageSuccessVolume);
-      TaskUtil::Schedule(this, [this] { SuccessStep(); }, kOutcomeDelaySeconds);
+      TaskUtil::Schedule(
+          this, [this] { SuccessStep(); }, kOutcomeDelaySeconds);
       break;
     case ClipType::Fail:
       Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
       Signals::Get<ChooseFailItem>().Dispatch(id);
-      TaskUtil::Schedule(this, [this] { FailureStep(); }, kOutcomeDelaySeconds);
+      TaskUtil::Schedule(
+          this, [this] { FailureStep(); }, kOutcomeDelaySeconds);
       break;
     case ClipType::ResetStage:
       if (GameManager::instance && GameManager::instance->CurrentState() == GameState::LevelIntro) {

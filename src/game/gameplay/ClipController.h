@@ -59,9 +59,9 @@ class ClipController : public eng::Component {
   // curentStage, looked up now if the clip has not had its first frame yet.
   [[nodiscard]] StageController* Stage();
 
-  eng::Ref<StageController> nextStage;  // authored: the stage a Pass clip leads to; none on the last
-  bool isFadeNextStage = false;         // authored: move on behind the fade panel
-  bool isSaveHim = true;                // authored: sent with WinEvent and LoseEvent
+  eng::Ref<StageController> nextStage;    // authored: the stage a Pass clip leads to; none on the last
+  bool isFadeNextStage = false;           // authored: move on behind the fade panel
+  bool isSaveHim = true;                  // authored: sent with WinEvent and LoseEvent
   eng::Ref<StageController> curentStage;  // the stage on the parent node (none under the story)
   bool stageLookedUp = false;
 };

@@ -1,5 +1,6 @@
 #include "game/gameplay/GamePlayController.h"
 
+#include "game/actions/ActionController.h"
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
 #include "game/analytics/GameAnalytics.h"
@@ -8,7 +9,6 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
-#include "game/actions/ActionController.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
@@ -99,7 +99,8 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
     }
   root->set_parent(&parent);  // active from here on: awake and enable run now
   world().destroy(holder);
-  world().trace("level", eng::Value::object({{"id", eng::Value(levelId)}, {"resource", eng::Value(levelResource->path)}}));
+  world().trace("level",
+                eng::Value::object({{"id", eng::Value(levelId)}, {"resource", eng::Value(levelResource->path)}}));
   if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
   currentLevel = level;
   level->SetLevelId(levelId);

@@ -48,9 +48,9 @@ class ItemChooseButton : public eng::Component,
   void Choose();
   void OnChosenTweenDone();
 
-  eng::Ref<eng::Image> currentImage;  // authored: the option's picture
-  eng::Ref<eng::Node> maskBlur;       // authored: the dimming overlay
-  eng::Ref<eng::Node> FailCollect;    // authored: the fail mark
+  eng::Ref<eng::Image> currentImage;   // authored: the option's picture
+  eng::Ref<eng::Node> maskBlur;        // authored: the dimming overlay
+  eng::Ref<eng::Node> FailCollect;     // authored: the fail mark
   eng::Ref<eng::Node> SuccessCollect;  // authored: the success mark
   eng::Vec3 originalScale{1, 1, 1};
   bool isTweening = false;

@@ -27,7 +27,8 @@ void LevelController::start() {
 void LevelController::GameOn() {
   const ClipController* story = storyActionClip.get();
   const bool hasStory = story && story->clipType == ClipType::StoryAction;
-  if (GameManager::instance) GameManager::instance->SetCurrentState(hasStory ? GameState::StoryIntro : GameState::LevelIntro);
+  if (GameManager::instance)
+    GameManager::instance->SetCurrentState(hasStory ? GameState::StoryIntro : GameState::LevelIntro);
   eventStartCallStage.invoke();
 }
 

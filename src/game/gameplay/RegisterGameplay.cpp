@@ -14,7 +14,7 @@
 #include "platform/ui/Image.h"
 
 bool eng::FieldCodec<Quorvel::Dravik::ChooseItem>::read(const Value& v, Quorvel::Dravik::ChooseItem& out,
-                                                         FieldContext& ctx) {
+                                                        FieldContext& ctx) {
   if (!v.is_object()) return ctx.fail("expected an option {\"clipControl\": ..., \"spriteItem\": ...}");
   bool ok = true;
   if (const Value* clip = v.find("clipControl")) {

@@ -30,10 +30,10 @@ class StageController : public eng::Component {
   [[nodiscard]] ClipController* StageIntroClip() const { return stageIntroClip.get(); }
   [[nodiscard]] ClipController* LastIntroClip() const { return lastIntroClip.get(); }
 
-  int id = 0;                           // authored: 0, 1, 2, ... in story order
-  float timeDelay = 0;                  // authored; kept in the data only
+  int id = 0;                             // authored: 0, 1, 2, ... in story order
+  float timeDelay = 0;                    // authored; kept in the data only
   std::vector<ChooseItem> lstChooseItem;  // authored options, in authored order until shuffled
-  eng::CallbackList eventStartClip;     // authored: what starts the stage
+  eng::CallbackList eventStartClip;       // authored: what starts the stage
 
  protected:
   void awake() override;

@@ -29,7 +29,8 @@ void StoryStageController::start() {
     const eng::Node* p = parent.get();
     if (!p) continue;
     for (std::size_t i = 0; i < p->child_count(); ++i)
-      if (ActionController* action = p->child(i)->get_component<ActionController>()) lstActionIntro.emplace_back(action);
+      if (ActionController* action = p->child(i)->get_component<ActionController>())
+        lstActionIntro.emplace_back(action);
   }
 }
 

@@ -26,7 +26,9 @@ std::unique_ptr<AndroidGameNotification> AndroidNotificationsPlatform::CreateTyp
   return n;
 }
 
-std::unique_ptr<IGameNotification> AndroidNotificationsPlatform::CreateNotification() { return CreateTypedNotification(); }
+std::unique_ptr<IGameNotification> AndroidNotificationsPlatform::CreateNotification() {
+  return CreateTypedNotification();
+}
 
 void AndroidNotificationsPlatform::ScheduleTypedNotification(AndroidGameNotification& n) {
   if (n.Id()) {
@@ -55,6 +57,8 @@ std::unique_ptr<AndroidGameNotification> AndroidNotificationsPlatform::GetLastTy
   return std::make_unique<AndroidGameNotification>(intent->id, intent->channel, intent->notification);
 }
 
-std::unique_ptr<IGameNotification> AndroidNotificationsPlatform::GetLastNotification() { return GetLastTypedNotification(); }
+std::unique_ptr<IGameNotification> AndroidNotificationsPlatform::GetLastNotification() {
+  return GetLastTypedNotification();
+}
 
 }  // namespace Quorvel::Notifications::Android

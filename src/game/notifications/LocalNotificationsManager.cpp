@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/notifications/AndroidNotificationsPlatform.h"
 #include "game/notifications/DefaultSerializer.h"
-#include "game/foundation/GameContext.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ServiceHub.h"
@@ -79,8 +79,8 @@ void LocalNotificationsManager::Initialize(const std::vector<LocalNotificationCh
   if (!serializer) {
     const eng::PreferenceStore* prefs = Dravik::GameContext::Of(world()).prefs;
     const std::filesystem::path folder = !hub->data_folder().empty() ? hub->data_folder()
-                                         : prefs                      ? prefs->file().parent_path()
-                                                                      : std::filesystem::path();
+                                         : prefs                     ? prefs->file().parent_path()
+                                                                     : std::filesystem::path();
     serializer = std::make_unique<DefaultSerializer>(folder / DefaultFilename);
   }
   OnForegrounding();
@@ -149,10 +149,8 @@ void LocalNotificationsManager::update() {
 void LocalNotificationsManager::on_application_focus(bool hasFocus) {
   if (!Ready()) return;
   inForeground = hasFocus;
-  if (hasFocus)
-    OnForegrounding();
-  else
-    platform->OnBackground();
+  if (hasFocus) OnForegrounding();
+  else platform->OnBackground();
 }
 
 void LocalNotificationsManager::OnForegrounding() {

@@ -33,7 +33,7 @@ class LocalNotificationsManager : public eng::Component {
   static constexpr double MinimumNotificationTime = 2.0;  // seconds
 
   OperatingMode mode = OperatingMode::QueueClearAndReschedule;  // authored
-  bool autoBadging = true;                                     // authored
+  bool autoBadging = true;                                      // authored
 
   // A notification arrived while the game is in the foreground.
   NotificationEvent<IGameNotification&> LocalNotificationDelivered;

@@ -1,9 +1,9 @@
 #include "game/notifications/NotificationGateway.h"
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/notifications/LocalNotificationsManager.h"
 #include "game/notifications/Strings.h"
-#include "game/foundation/GameContext.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/services/ServiceHub.h"
@@ -29,7 +29,8 @@ void NotificationGateway::start() {
                                    LocalNotificationChannel::NotificationStyle::Popup, true, false, true, false,
                                    LocalNotificationChannel::PrivacyMode::Public, std::nullopt);
   notificationsManager->Initialize({channel});
-  Dravik::TaskUtil::Schedule(this, [this] { ScheduleNotifications(); }, ScheduleDelayTime);
+  Dravik::TaskUtil::Schedule(
+      this, [this] { ScheduleNotifications(); }, ScheduleDelayTime);
 }
 
 void NotificationGateway::ScheduleNotifications() {
@@ -46,16 +47,18 @@ void NotificationGateway::ScheduleNotification(float day) {
   const int titleIndex = random.range_int(0, TitleNum);
   const int bodyIndex = random.range_int(0, BodyNum);
   const eng::PhraseTable& phrases = eng::phrases(world());
-  const std::string title = phrases.translate(eng::format_phrase_name(TitlePhraseNameFormat, titleIndex),
-                                              Dravik::Strings::NotificationTitles[static_cast<std::size_t>(titleIndex)]);
+  const std::string title =
+      phrases.translate(eng::format_phrase_name(TitlePhraseNameFormat, titleIndex),
+                        Dravik::Strings::NotificationTitles[static_cast<std::size_t>(titleIndex)]);
   const std::string body = phrases.translate(eng::format_phrase_name(BodyPhraseNameFormat, bodyIndex),
                                              Dravik::Strings::NotificationBodies[static_cast<std::size_t>(bodyIndex)]);
   SendNotification(title, body, deliveryTime);
 }
 
-void NotificationGateway::SendNotification(const std::string& title, const std::string& body, LocalDateTime deliveryTime,
-                                           std::optional<int> badgeNumber, bool reschedule, const std::string& channelId,
-                                           const std::string& smallIcon, const std::string& largeIcon) {
+void NotificationGateway::SendNotification(const std::string& title, const std::string& body,
+                                           LocalDateTime deliveryTime, std::optional<int> badgeNumber, bool reschedule,
+                                           const std::string& channelId, const std::string& smallIcon,
+                                           const std::string& largeIcon) {
   if (!notificationsManager) return;
   std::unique_ptr<IGameNotification> notification = notificationsManager->CreateNotification();
   if (!notification) return;

@@ -18,7 +18,8 @@ class PendingNotification {
   [[nodiscard]] IGameNotification& Notification() const { return *notification_; }
 
  private:
-  explicit PendingNotification(std::unique_ptr<IGameNotification> notification) : notification_(std::move(notification)) {}
+  explicit PendingNotification(std::unique_ptr<IGameNotification> notification)
+      : notification_(std::move(notification)) {}
 
   std::unique_ptr<IGameNotification> notification_;
 };

@@ -39,7 +39,8 @@ GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::strin
     RequirePositive("levelCount", config.levelCount, defaults.levelCount, ctx);
     RequirePositive("levelPerChapter", config.levelPerChapter, defaults.levelPerChapter, ctx);
   }
-  if (problems) for (const auto& e : ctx.errors()) problems->push_back(e.line());
+  if (problems)
+    for (const auto& e : ctx.errors()) problems->push_back(e.line());
   return config;
 }
 

@@ -30,7 +30,8 @@ std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) con
     if (!name || name->empty()) return std::nullopt;
     return std::string(Dravik::ObjTag::LevelFolder) + *name;
   }
-  return std::string(Dravik::ObjTag::LevelPath) + std::to_string(static_cast<std::int64_t>(levelId) + gameconfig.levelStart);
+  return std::string(Dravik::ObjTag::LevelPath) +
+         std::to_string(static_cast<std::int64_t>(levelId) + gameconfig.levelStart);
 }
 
 GameConfig GameConfigManager::Current() {

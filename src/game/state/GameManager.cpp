@@ -54,8 +54,7 @@ void GameManager::awake() {
   if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) ads->Init(isProductionMode);
 
   userData = UserData{};
-  if (!SectionSettings::HasUserData())
-    SectionSettings::SaveUserData(userData);
+  if (!SectionSettings::HasUserData()) SectionSettings::SaveUserData(userData);
   else if (!SectionSettings::LoadUserData(userData))
     // A record was stored, so the game has been opened before, whatever could be read of it: the
     // coming start must not count as the first and report the first launch again.

@@ -23,7 +23,8 @@ void LevelManager::start() {
   const int count = Config::GameConfigManager::Current().levelCount;
   GameManager* manager = GameManager::instance;
   if (!manager) {
-    world().report_error(node().path(), "LevelManager: no GameManager has loaded the level record; the list stays empty");
+    world().report_error(node().path(),
+                         "LevelManager: no GameManager has loaded the level record; the list stays empty");
     return;
   }
   LevelData& d = manager->levelData;

@@ -34,7 +34,8 @@ template <class R, std::size_t N>
 std::string Write(const R& data, const std::array<Member<R>, N>& members) {
   eng::Value::Object object;
   object.reserve(N);
-  for (const auto& [name, field] : members) object.emplace_back(name, eng::Value(static_cast<std::int64_t>(data.*field)));
+  for (const auto& [name, field] : members)
+    object.emplace_back(name, eng::Value(static_cast<std::int64_t>(data.*field)));
   return eng::to_json(eng::Value(std::move(object)));
 }
 
@@ -87,10 +88,8 @@ RecordReadReport Read(std::string_view text, R& out, const std::array<Member<R>,
   if (!parsed) {
     report.problems.push_back("/: not valid JSON (" + error.message + ")");
     for (const auto& [name, field] : members) {
-      if (auto v = Salvage(text, name))
-        out.*field = *v;
-      else
-        report.problems.push_back("/" + std::string(name) + ": not recoverable");
+      if (auto v = Salvage(text, name)) out.*field = *v;
+      else report.problems.push_back("/" + std::string(name) + ": not recoverable");
     }
     return report;
   }
@@ -105,8 +104,9 @@ RecordReadReport Read(std::string_view text, R& out, const std::array<Member<R>,
     if (auto i = AsInt32(*v)) {
       out.*field = *i;
     } else {
-      report.problems.push_back("/" + std::string(name) + ": expected a 32-bit integer, found " +
-                                (v->is_number() ? std::string("a number that is not a 32-bit integer") : std::string(v->type_name())));
+      report.problems.push_back(
+          "/" + std::string(name) + ": expected a 32-bit integer, found " +
+          (v->is_number() ? std::string("a number that is not a 32-bit integer") : std::string(v->type_name())));
     }
   }
   return report;

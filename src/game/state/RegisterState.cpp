@@ -9,7 +9,8 @@
 namespace Quorvel::Dravik {
 
 void RegisterState(eng::Registry& registry) {
-  registry.add<Config::GameConfigManager>("GameConfigManager").field("levelConfig", &Config::GameConfigManager::levelConfig);
+  registry.add<Config::GameConfigManager>("GameConfigManager")
+      .field("levelConfig", &Config::GameConfigManager::levelConfig);
   registry.add<GameManager>("GameManager")
       .field("IsTestApp", &GameManager::IsTestApp)
       .method("SetLastTimeShowIntersAds", &GameManager::SetLastTimeShowIntersAds)

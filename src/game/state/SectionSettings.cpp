@@ -34,10 +34,8 @@ bool LoadRecord(std::string_view key, R& out) {
   if (!stored) return true;
 
   RecordReadReport report;
-  if (const auto* text = std::get_if<std::string>(&*stored))
-    report = ReadRecord(*text, out);
-  else
-    report.problems.push_back("/: stored as a number, expected a JSON text");
+  if (const auto* text = std::get_if<std::string>(&*stored)) report = ReadRecord(*text, out);
+  else report.problems.push_back("/: stored as a number, expected a JSON text");
   if (report.sound()) return true;
 
   // Keep the damaged value, as it was stored, before the repaired record replaces it.
@@ -45,12 +43,9 @@ bool LoadRecord(std::string_view key, R& out) {
   std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::int32_t>)
-          prefs->set_int(aside, v);
-        else if constexpr (std::is_same_v<V, float>)
-          prefs->set_float(aside, v);
-        else
-          prefs->set_string(aside, v);
+        if constexpr (std::is_same_v<V, std::int32_t>) prefs->set_int(aside, v);
+        else if constexpr (std::is_same_v<V, float>) prefs->set_float(aside, v);
+        else prefs->set_string(aside, v);
       },
       *stored);
 

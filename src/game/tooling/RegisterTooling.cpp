@@ -4,8 +4,8 @@
 #include "game/tooling/TestTimer.h"
 #include "game/ui/FailPopup.h"
 #include "game/ui/WinPopup.h"
-#include "platform/ui/Button.h"
 #include "platform/data/Registry.h"
+#include "platform/ui/Button.h"
 
 namespace Quorvel::Dravik {
 

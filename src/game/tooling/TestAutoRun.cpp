@@ -113,12 +113,11 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
         // here on are timed.
         storyTimed = false;
         optionTimed = false;
-        if (GamePlayController::instance) GamePlayController::instance->StartLevelWithResource(resource, currentLevelId);
+        if (GamePlayController::instance)
+          GamePlayController::instance->StartLevelWithResource(resource, currentLevelId);
         if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(currentLevelId);
-        if (hasRepeatLevelOrStage)
-          PlayRepeat();
-        else
-          PlayNormal();
+        if (hasRepeatLevelOrStage) PlayRepeat();
+        else PlayNormal();
       },
       wait);
 }
@@ -193,10 +192,8 @@ std::vector<int> TestAutoRun::OptionOrder(const StageController& stage) {
   const int count = static_cast<int>(stage.lstChooseItem.size());
   for (int i = 0; i < count; ++i) {
     const ClipController* clip = stage.lstChooseItem[static_cast<std::size_t>(i)].clipControl.get();
-    if (clip && clip->clipType == ClipType::Fail)
-      order.push_back(i);
-    else
-      lastPassing = i;
+    if (clip && clip->clipType == ClipType::Fail) order.push_back(i);
+    else lastPassing = i;
   }
   // Every option fails: the list ends after them, with nothing outside the option list.
   if (lastPassing < 0) return order;
@@ -282,7 +279,8 @@ void TestAutoRun::OptionStep() {
                                            std::to_string(stage) + ": every option fails");
           return;
         }
-        TaskUtil::Schedule(this, [this] { ChooseNext(); }, 1.0);
+        TaskUtil::Schedule(
+            this, [this] { ChooseNext(); }, 1.0);
       },
       1.1);
 }
@@ -360,7 +358,8 @@ void TestAutoRun::CollectSounds() {
   if (!level) return;
   for (ActionController* action : level->node().get_components_in_children<ActionController>(true)) {
     const ActionType type = action->actionType;
-    if (type != ActionType::SoundIfExist && type != ActionType::SoundRepeat && type != ActionType::PlaySoundBg) continue;
+    if (type != ActionType::SoundIfExist && type != ActionType::SoundRepeat && type != ActionType::PlaySoundBg)
+      continue;
     if (!action->audioClip) continue;
     lvSounds.clear();
     lvSounds.insert(action->audioClip->name);
@@ -406,10 +405,8 @@ std::string TestAutoRun::OutputFolder() {
   if (!outputFolder.empty()) return outputFolder;
   const GameContext& context = GameContext::Of(world());
   std::filesystem::path base;
-  if (context.services && !context.services->data_folder().empty())
-    base = context.services->data_folder();
-  else if (context.prefs)
-    base = context.prefs->file().parent_path();
+  if (context.services && !context.services->data_folder().empty()) base = context.services->data_folder();
+  else if (context.prefs) base = context.prefs->file().parent_path();
   return (base / nameOfFolderSaveFile).string();
 }
 

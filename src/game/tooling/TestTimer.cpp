@@ -34,10 +34,8 @@ void TestTimer::OnStageStart(StageController* stage) {
   int lastPassing = -1;
   for (std::size_t i = 0; i < stage->lstChooseItem.size(); ++i) {
     const ClipController* clip = stage->lstChooseItem[i].clipControl.get();
-    if (clip && clip->clipType == ClipType::Fail)
-      listStageClipIndex.push_back(static_cast<int>(i));
-    else
-      lastPassing = static_cast<int>(i);
+    if (clip && clip->clipType == ClipType::Fail) listStageClipIndex.push_back(static_cast<int>(i));
+    else lastPassing = static_cast<int>(i);
   }
   listStageClipIndex.push_back(lastPassing);
 }

@@ -99,10 +99,8 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
 }
 
 void FailPopup::OnGameOverAnimCompleted() {
-  if (shouldShowContinue)
-    ShowContinueOffer();
-  else
-    AttemptToContinueCurrentStage();
+  if (shouldShowContinue) ShowContinueOffer();
+  else AttemptToContinueCurrentStage();
 }
 
 void FailPopup::AttemptToContinueCurrentStage() {
@@ -134,15 +132,20 @@ void FailPopup::ShowContinueOffer() {
     button.transform().set_local_scale(detail::Uniform(0));
     t.kill(buttonTween);
     buttonTween = {};
-    t.local_scale(button, detail::Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::OutBack).bind(*this).on_complete([this] {
-      if (!continueButton) return;
-      buttonTween = eng::tweens(world())
-                        .local_scale(continueButton->node(), detail::Uniform(1.1f), 0.8f)
-                        .loops(-1, eng::LoopType::Yoyo)
-                        .ease(eng::Ease::InOutQuad);
-    });
+    t.local_scale(button, detail::Uniform(1), 0.5f)
+        .delay(0.25f)
+        .ease(eng::Ease::OutBack)
+        .bind(*this)
+        .on_complete([this] {
+          if (!continueButton) return;
+          buttonTween = eng::tweens(world())
+                            .local_scale(continueButton->node(), detail::Uniform(1.1f), 0.8f)
+                            .loops(-1, eng::LoopType::Yoyo)
+                            .ease(eng::Ease::InOutQuad);
+        });
   }
-  TaskUtil::Schedule(this, [this] { SetNodeActive(noButton, true); }, 3.0);
+  TaskUtil::Schedule(
+      this, [this] { SetNodeActive(noButton, true); }, 3.0);
   if (canvasGroupParentContinue) {
     canvasGroupParentContinue->node().set_active(true);
     canvasGroupParentContinue->set_alpha(0);
@@ -174,7 +177,8 @@ void FailPopup::AttemptToRestartLevel() {
   }
   navigation = Navigation::RestartLevel;
   gameplay->ShowInterstitialAds();
-  TaskUtil::Schedule(this, [this] { RestartLevel(); }, 1.0);
+  TaskUtil::Schedule(
+      this, [this] { RestartLevel(); }, 1.0);
 }
 
 void FailPopup::RestartLevel() {
@@ -240,10 +244,8 @@ void FailPopup::OnRewardedAdDismissed(Ads::AAdManager* /*sender*/, const Ads::Ad
 }
 
 void FailPopup::OnFullscreenAdsHidden() {
-  if (navigation == Navigation::ContinueStage)
-    OnClose();
-  else if (navigation == Navigation::RestartLevel)
-    RestartLevel();
+  if (navigation == Navigation::ContinueStage) OnClose();
+  else if (navigation == Navigation::RestartLevel) RestartLevel();
 }
 
 void FailPopup::OnClose() {

@@ -128,7 +128,8 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
       }
       entry->set_name("Level" + std::to_string(i + 1));
       const int picture = levelStart + i - 1;
-      item->coverLevel = HasIndex(ListCoverLevel, picture) ? ListCoverLevel[static_cast<std::size_t>(picture)] : nullptr;
+      item->coverLevel =
+          HasIndex(ListCoverLevel, picture) ? ListCoverLevel[static_cast<std::size_t>(picture)] : nullptr;
       item->popup = this;
       item->UpdateDisplay(levels[static_cast<std::size_t>(i)]);
       lstItemLevel.emplace_back(entry);
@@ -152,7 +153,7 @@ void LevelPopup::NameEpisode(int p) {
     return;
   }
   TextEpisode->set_text(eng::phrases(world()).translate(eng::format_phrase_name(TitleEpisodeFormat, e + 1),
-                                                         Trim(ListNameEpisode[static_cast<std::size_t>(e)])));
+                                                        Trim(ListNameEpisode[static_cast<std::size_t>(e)])));
 }
 
 eng::AssetPtr<eng::Sprite> LevelPopup::CoverOfPage(int p) const {
@@ -208,7 +209,8 @@ void LevelPopup::OnShowPopupDesEpisodeButtonClick() {
     if (!txtDesCriptionEpisode) return;
     const int e = startIndexEpisode + indexEpisode;
     const std::string fallback = HasIndex(ListDesEpisode, e) ? Trim(ListDesEpisode[static_cast<std::size_t>(e)]) : "";
-    const std::string text = eng::phrases(world()).translate(eng::format_phrase_name(DescriptionFormat, e + 1), fallback);
+    const std::string text =
+        eng::phrases(world()).translate(eng::format_phrase_name(DescriptionFormat, e + 1), fallback);
     eng::Tweens& tw = eng::tweens(world());
     eng::Text* label = txtDesCriptionEpisode.get();
     label->rich_text_ = true;

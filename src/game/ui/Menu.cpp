@@ -95,7 +95,8 @@ void Menu::on_destroy() {
 }
 
 void Menu::start() {
-  TaskUtil::Schedule(this, [this] { StartUpStep(); }, 0.01);
+  TaskUtil::Schedule(
+      this, [this] { StartUpStep(); }, 0.01);
   SetActive(ContentBuildStage, RunningMode() == Config::RunningMode::StageBuilding);
   if (infoNotice) {
     infoNotice->Init();
@@ -173,9 +174,11 @@ void Menu::StartMenuEntrance() {
   // Pulses started by an earlier entrance are replaced, never left running twice.
   KillMenuPulses();
   if (ButtonSettingGO) {
-    t.local_scale(*ButtonSettingGO, Uniform(1), 0.5f).delay(0.25f).ease(eng::Ease::OutBack).bind(*this).on_complete([this] {
-      isPlayingAnimShow = false;
-    });
+    t.local_scale(*ButtonSettingGO, Uniform(1), 0.5f)
+        .delay(0.25f)
+        .ease(eng::Ease::OutBack)
+        .bind(*this)
+        .on_complete([this] { isPlayingAnimShow = false; });
     detail::FadeGroup(*ButtonSettingGO, 1, 0.5f, *this).delay(0.25f);
   } else {
     isPlayingAnimShow = false;
@@ -337,10 +340,8 @@ void Menu::OpenComingSoonPopup() {
 
 void Menu::OpenFailPopup(bool withContinue, bool isSaveHim) {
   if (!HasPopup(static_cast<bool>(failPopup), "failPopup")) return;
-  if (withContinue)
-    failPopup->OnOpenContinue(isSaveHim);
-  else
-    failPopup->OnOpen();
+  if (withContinue) failPopup->OnOpenContinue(isSaveHim);
+  else failPopup->OnOpen();
 }
 
 ChooseStagePopup* Menu::OptionPopup() const { return selectStagePopup.get(); }
@@ -349,7 +350,8 @@ ChooseStagePopup* Menu::OptionPopup() const { return selectStagePopup.get(); }
 
 void Menu::StartUpStep() {
   if (canvasScaler)
-    canvasScaler->set_match_width_or_height(Utils::GetCurrentScreenAspect() <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f : 1.0f);
+    canvasScaler->set_match_width_or_height(Utils::GetCurrentScreenAspect() <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f
+                                                                                                           : 1.0f);
   if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance)
     camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
   LoadLastProcessingLevel();
@@ -379,7 +381,8 @@ void Menu::OnLoadingFinished() {
 }
 
 void Menu::NavigateFromLoadingToGame() {
-  if (GameManager::instance && GameManager::instance->GetAppOpenCount() <= 1) Analytics::GameAnalytics::LogCompleteLevelToAF(0);
+  if (GameManager::instance && GameManager::instance->GetAppOpenCount() <= 1)
+    Analytics::GameAnalytics::LogCompleteLevelToAF(0);
   StartLoadedLevel();
   DisableGameLoadingPopup();
   ShowBannerAd();

@@ -38,10 +38,8 @@ void RatingPopup::OnRating(int star) {
 }
 
 void RatingPopup::OnCloseButtonClick() {
-  if (ContentGO)
-    detail::StandardExit(*this, *ContentGO).on_complete([this] { Popup::OnClose(); });
-  else
-    Popup::OnClose();
+  if (ContentGO) detail::StandardExit(*this, *ContentGO).on_complete([this] { Popup::OnClose(); });
+  else Popup::OnClose();
 }
 
 void RatingPopup::OnOpenThankyou() {
@@ -50,20 +48,17 @@ void RatingPopup::OnOpenThankyou() {
     if (!ContentGoThankyou) return;
     ContentGoThankyou->set_active(true);
     detail::StandardEntrance(*this, *ContentGoThankyou).on_complete([this] {
-      TaskUtil::Schedule(this, [this] { OnCloseThankyou(); }, 1.0);
+      TaskUtil::Schedule(
+          this, [this] { OnCloseThankyou(); }, 1.0);
     });
   };
-  if (ContentGO)
-    detail::StandardExit(*this, *ContentGO).on_complete(showThanks);
-  else
-    showThanks();
+  if (ContentGO) detail::StandardExit(*this, *ContentGO).on_complete(showThanks);
+  else showThanks();
 }
 
 void RatingPopup::OnCloseThankyou() {
-  if (ContentGoThankyou)
-    detail::StandardExit(*this, *ContentGoThankyou).on_complete([this] { Popup::OnClose(); });
-  else
-    Popup::OnClose();
+  if (ContentGoThankyou) detail::StandardExit(*this, *ContentGoThankyou).on_complete([this] { Popup::OnClose(); });
+  else Popup::OnClose();
 }
 
 }  // namespace Quorvel::Dravik

@@ -4,9 +4,9 @@
 #include "game/ui/BaseButton.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/FailPopup.h"
+#include "game/ui/FireworkBurst.h"
 #include "game/ui/ItemLevel.h"
 #include "game/ui/LevelPopup.h"
-#include "game/ui/FireworkBurst.h"
 #include "game/ui/LoadingIcon.h"
 #include "game/ui/Menu.h"
 #include "game/ui/NoAdsPopup.h"
@@ -184,9 +184,13 @@ void RegisterUi(eng::Registry& registry) {
       .method("OnOpen", &ComingSoonPopup::OnOpen)
       .method("OnClose", &ComingSoonPopup::OnClose);
 
-  registry.add<UIInfoNotice>("UIInfoNotice").method("Init", &UIInfoNotice::Init).method("ShowNotice", static_cast<void (UIInfoNotice::*)(const std::string&)>(&UIInfoNotice::ShowNotice));
+  registry.add<UIInfoNotice>("UIInfoNotice")
+      .method("Init", &UIInfoNotice::Init)
+      .method("ShowNotice", static_cast<void (UIInfoNotice::*)(const std::string&)>(&UIInfoNotice::ShowNotice));
 
-  registry.add<UILoading>("UILoading").field("loadingBar", &UILoading::loadingBar).field("gameTitle", &UILoading::gameTitle);
+  registry.add<UILoading>("UILoading")
+      .field("loadingBar", &UILoading::loadingBar)
+      .field("gameTitle", &UILoading::gameTitle);
 
   registry.add<FireworkBurst>("FireworkBurst")
       .field("flySeconds", &FireworkBurst::flySeconds)

@@ -15,7 +15,8 @@ namespace Quorvel::Dravik {
 void UILoading::on_enable() { finishLoadingEvent = &Signals::Get<FinishLoadingEvent>(); }
 
 void UILoading::start() {
-  TaskUtil::Schedule(this, [this] { StartAnimations(); }, 0.01);
+  TaskUtil::Schedule(
+      this, [this] { StartAnimations(); }, 0.01);
 }
 
 void UILoading::StartAnimations() {

@@ -16,7 +16,10 @@ void SetGroupAlpha(const eng::Node& node, float alpha) {
 eng::Tween FadeGroup(const eng::Node& node, float endAlpha, float seconds, eng::Component& host) {
   eng::Tweens& t = eng::tweens(host.world());
   if (auto* group = GroupOf(node)) return t.fade(*group, endAlpha, seconds);
-  return t.from_to(0, 1, [](float) {}, seconds).bind(host);
+  return t
+      .from_to(
+          0, 1, [](float) {}, seconds)
+      .bind(host);
 }
 
 void SetCanvasOrder(const eng::Node& node, int order) {

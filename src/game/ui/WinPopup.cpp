@@ -57,9 +57,11 @@ void WinPopup::OnOpen() {
   SetActive(btnRestartGO, false);
   SetActive(txtThankyou, false);
   navigation = Navigation::NoWhere;
-  TaskUtil::Schedule(this, [this] { SetActive(fireWork, true); }, 0.25);
+  TaskUtil::Schedule(
+      this, [this] { SetActive(fireWork, true); }, 0.25);
   if (canvasGroupParentContinue) canvasGroupParentContinue->node().set_active(false);
-  TaskUtil::Schedule(this, [this] { ShowContinue(); }, 0.75);
+  TaskUtil::Schedule(
+      this, [this] { ShowContinue(); }, 0.75);
 }
 
 void WinPopup::ShowContinue() {
@@ -69,9 +71,12 @@ void WinPopup::ShowContinue() {
     eng::tweens(world()).fade(*canvasGroupParentContinue, 1, 0.25f);
   }
   if (SoundController* sound = SoundController::instance) sound->PlaySfxFromList(sound->LevelSuccess, 1.3f);
-  TaskUtil::Schedule(this, [this] { CheckRating(); }, 1.0);
-  TaskUtil::Schedule(this, [this] { PreloadNextLevel(); }, 1.0);
-  TaskUtil::Schedule(this, [this] { ShowButtons(); }, 1.25);
+  TaskUtil::Schedule(
+      this, [this] { CheckRating(); }, 1.0);
+  TaskUtil::Schedule(
+      this, [this] { PreloadNextLevel(); }, 1.0);
+  TaskUtil::Schedule(
+      this, [this] { ShowButtons(); }, 1.25);
 }
 
 void WinPopup::CheckRating() {
@@ -100,8 +105,8 @@ void WinPopup::ShowButtons() {
     const int levelCount = GameManager::instance ? GameManager::instance->levelData.Count : 0;
     const bool comingSoon = nextLevelId < levelCount;
     // The last shipped level is won: a trace reader learns there is nothing further to play.
-    world().trace("last_level", eng::Value::object({{"next", eng::Value(nextLevelId)},
-                                                    {"coming_soon", eng::Value(comingSoon)}}));
+    world().trace("last_level",
+                  eng::Value::object({{"next", eng::Value(nextLevelId)}, {"coming_soon", eng::Value(comingSoon)}}));
     SetActive(txtComingSoon, comingSoon);
     SetActive(txtThankyou, !comingSoon);
     if (eng::Node* text = comingSoon ? txtComingSoon.get() : txtThankyou.get()) {
@@ -137,7 +142,8 @@ void WinPopup::OnFullscreenAdsHidden() {
 
 void WinPopup::ProcessNextLevel() {
   if (nextLevelResource) {
-    if (GamePlayController::instance) GamePlayController::instance->StartLevelWithResource(nextLevelResource, nextLevelId);
+    if (GamePlayController::instance)
+      GamePlayController::instance->StartLevelWithResource(nextLevelResource, nextLevelId);
     if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(nextLevelId);
     nextLevelResource = nullptr;
   } else if (Menu::instance && Menu::instance->comingSoonPopup) {

@@ -56,7 +56,8 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
   const std::size_t n = bytes.size();
   if (n < 12) return error = "not a WAV file: only " + std::to_string(n) + " bytes", nullptr;
   if (!tag_is(b, "RIFF")) return error = "not a WAV file: no RIFF header", nullptr;
-  if (!tag_is(b + 8, "WAVE")) return error = "not a WAV file: RIFF form is '" + tag_text(b + 8) + "', not 'WAVE'", nullptr;
+  if (!tag_is(b + 8, "WAVE"))
+    return error = "not a WAV file: RIFF form is '" + tag_text(b + 8) + "', not 'WAVE'", nullptr;
 
   const std::uint8_t* fmt = nullptr;
   std::uint32_t fmt_size = 0;
@@ -67,15 +68,17 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
     const std::uint8_t* chunk = b + at;
     const std::uint32_t size = u32(chunk + 4);
     if (size > n - at - 8)
-      return error = "chunk '" + tag_text(chunk) + "' at byte " + std::to_string(at) + " runs past the end of the file (" +
-                     std::to_string(size) + " bytes declared, " + std::to_string(n - at - 8) + " present)",
+      return error = "chunk '" + tag_text(chunk) + "' at byte " + std::to_string(at) +
+                     " runs past the end of the file (" + std::to_string(size) + " bytes declared, " +
+                     std::to_string(n - at - 8) + " present)",
              nullptr;
     if (tag_is(chunk, "fmt ") && !fmt) fmt = chunk + 8, fmt_size = size;
     if (tag_is(chunk, "data") && !data) data = chunk + 8, data_size = size;
     at += 8 + static_cast<std::size_t>(size) + (size & 1u);  // chunks are padded to even sizes
   }
   if (!fmt) return error = "no 'fmt ' chunk", nullptr;
-  if (fmt_size < 16) return error = "'fmt ' chunk is " + std::to_string(fmt_size) + " bytes, expected at least 16", nullptr;
+  if (fmt_size < 16)
+    return error = "'fmt ' chunk is " + std::to_string(fmt_size) + " bytes, expected at least 16", nullptr;
   if (!data) return error = "no 'data' chunk", nullptr;
 
   std::uint16_t format = u16(fmt);
@@ -90,7 +93,9 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
   if (format != kFormatPcm && format != kFormatFloat)
     return error = "unsupported sample format " + std::to_string(format) + " (only PCM and 32-bit float)", nullptr;
   if (channels < 1 || channels > kMaxChannels)
-    return error = "unsupported channel count " + std::to_string(channels) + " (1 to " + std::to_string(kMaxChannels) + ")", nullptr;
+    return error =
+               "unsupported channel count " + std::to_string(channels) + " (1 to " + std::to_string(kMaxChannels) + ")",
+           nullptr;
   if (rate == 0 || rate > 384000) return error = "unsupported sample rate " + std::to_string(rate), nullptr;
   const bool is_float = format == kFormatFloat;
   if (is_float ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
@@ -207,7 +212,8 @@ std::optional<double> note_frequency(std::string_view text) {
 }
 
 // A voice written one token a beat: a note, "-" to hold the one before, "." for a beat of rest.
-bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>& notes, int& beats, std::string& error) {
+bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>& notes, int& beats,
+                std::string& error) {
   const Value* v = json.find(key);
   if (!v) return true;
   if (!v->is_string()) return error = "/" + std::string(key) + ": expected a text of notes", false;
@@ -215,7 +221,8 @@ bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>&
   int beat = 0;
   for (std::string token; in >> token; ++beat) {
     if (token == "-") {
-      if (notes.empty()) return error = "/" + std::string(key) + ": '-' holds a note, but no note comes before it", false;
+      if (notes.empty())
+        return error = "/" + std::string(key) + ": '-' holds a note, but no note comes before it", false;
       ++notes.back().beats;
     } else if (token == ".") {
       notes.push_back({0, beat, 1});
@@ -235,7 +242,8 @@ std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
   static constexpr std::string_view known[] = {"synth", "tempo", "wave", "volume", "notes", "bass", "sampleRate"};
   for (const auto& [key, value] : json.as_object())
     if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-      return error = "/" + json_pointer_token(key) + ": unknown member (expected synth, tempo, wave, volume, notes, bass, sampleRate)",
+      return error = "/" + json_pointer_token(key) +
+                     ": unknown member (expected synth, tempo, wave, volume, notes, bass, sampleRate)",
              nullptr;
   SynthRecipe recipe;
   recipe.volume = 0.3;
@@ -245,7 +253,8 @@ std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
     return error = "/tempo: expected beats per minute, 20 to 400", nullptr;
   recipe.tempo = tempo->as_double();
   if (const Value* v = json.find("volume")) {
-    if (!v->is_number() || !(v->as_double() >= 0 && v->as_double() <= 1)) return error = "/volume: expected 0 to 1", nullptr;
+    if (!v->is_number() || !(v->as_double() >= 0 && v->as_double() <= 1))
+      return error = "/volume: expected 0 to 1", nullptr;
     recipe.volume = v->as_double();
   }
   if (const Value* v = json.find("sampleRate")) {
@@ -278,18 +287,21 @@ std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
 }  // namespace
 
 std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error) {
-  if (!json.is_object()) return error = "/: expected a synthesis recipe object, found " + std::string(json.type_name()), nullptr;
+  if (!json.is_object())
+    return error = "/: expected a synthesis recipe object, found " + std::string(json.type_name()), nullptr;
   if (const Value* synth = json.find("synth"); synth && synth->is_string() && synth->as_string() == "melody")
     return read_tune(json, error);
   static constexpr std::string_view known[] = {"synth", "frequency", "seconds", "volume", "sampleRate"};
   for (const auto& [key, value] : json.as_object())
     if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-      return error = "/" + json_pointer_token(key) + ": unknown member (expected synth, frequency, seconds, volume, sampleRate)",
+      return error = "/" + json_pointer_token(key) +
+                     ": unknown member (expected synth, frequency, seconds, volume, sampleRate)",
              nullptr;
   auto number = [&](std::string_view key, double fallback, double low, double high, double& out) {
     const Value* v = json.find(key);
     if (!v) return out = fallback, true;
-    if (!v->is_number()) return error = "/" + std::string(key) + ": expected a number, found " + std::string(v->type_name()), false;
+    if (!v->is_number())
+      return error = "/" + std::string(key) + ": expected a number, found " + std::string(v->type_name()), false;
     out = v->as_double();
     if (!(out >= low && out <= high)) {
       std::ostringstream s;

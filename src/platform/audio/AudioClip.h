@@ -39,11 +39,11 @@ struct SynthRecipe {
 struct AudioClip : Asset {
   static constexpr std::string_view kAssetKind = "clip";
 
-  std::string name;               // the last segment of the resource path ("Sounds/Ding" -> "Ding")
-  int sample_rate = 44100;        // frames per second
-  int channels = 1;               // interleaved in the samples
-  std::int64_t frames = 0;        // sample frames per channel
-  std::filesystem::path file;     // the file it came from
+  std::string name;                   // the last segment of the resource path ("Sounds/Ding" -> "Ding")
+  int sample_rate = 44100;            // frames per second
+  int channels = 1;                   // interleaved in the samples
+  std::int64_t frames = 0;            // sample frames per channel
+  std::filesystem::path file;         // the file it came from
   std::optional<SynthRecipe> recipe;  // set for a synthesised clip
 
   // Signed 16-bit PCM, converted from the source format. A synthesised clip renders its samples on

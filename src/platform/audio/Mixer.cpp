@@ -86,10 +86,8 @@ void HeadlessMixer::set_loop(Voice voice, bool loop) {
     // A looping voice told to stop looping finishes the pass it is in.
     const double length = e->clip->length();
     const double into = std::fmod(elapsed(*e), length);
-    if (e->paused)
-      e->paused_at = into;
-    else
-      e->started = now() - into;
+    if (e->paused) e->paused_at = into;
+    else e->started = now() - into;
   }
   e->loop = loop;
 }
@@ -119,7 +117,8 @@ float HeadlessMixer::volume(Voice voice) const {
 void HeadlessMixer::advance(double now) { now_ = now; }
 
 std::size_t HeadlessMixer::voice_count() const {
-  return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [this](const Entry& e) { return !ended(e); }));
+  return static_cast<std::size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [this](const Entry& e) { return !ended(e); }));
 }
 
 Mixer& mixer(World& world) {

@@ -54,7 +54,8 @@ struct TextEntry {
 std::uint64_t hash_text(std::string_view text, int size, int wrap, int align) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
-  for (int v : {size, wrap, align}) h = (h ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))) * 1099511628211ull;
+  for (int v : {size, wrap, align})
+    h = (h ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))) * 1099511628211ull;
   return h;
 }
 
@@ -157,8 +158,8 @@ struct FrameRenderer::Impl {
   // The screen's area in the output: nothing is drawn on the letterbox bands around it.
   SDL_Rect area_clip{};
   std::vector<UiElement> ui;
-  std::vector<int> fill_source;  // a filled image's triangles, copied for each piece of its region
-  ShapeOutline rect_scratch;     // fill_output_rect's outline
+  std::vector<int> fill_source;               // a filled image's triangles, copied for each piece of its region
+  ShapeOutline rect_scratch;                  // fill_output_rect's outline
   RecordedFrame::Calls* recording = nullptr;  // this draw's SDL calls go here too
   void record(RecordedFrame::Calls::Kind kind, RecordedFrame::Calls::Call call = {}) {
     call.kind = kind;
@@ -190,9 +191,9 @@ struct FrameRenderer::Impl {
     }
     if (submit)
       SDL_RenderGeometryRaw(renderer, batch_texture, &v->position.x, sizeof(MeshVertex),
-                          reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
-                          sizeof(MeshVertex), static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                          static_cast<int>(batch.indices.size()), sizeof(int));
+                            reinterpret_cast<const SDL_Color*>(&v->color), sizeof(MeshVertex), &v->uv.x,
+                            sizeof(MeshVertex), static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                            static_cast<int>(batch.indices.size()), sizeof(int));
     ++stats.batches;
     stats.triangles += static_cast<int>(batch.indices.size() / 3);
     batch.clear();
@@ -260,8 +261,8 @@ struct FrameRenderer::Impl {
     if (text.empty() || pixel_size <= 0) return nullptr;
     const std::uint64_t key = hash_text(text, pixel_size, wrap, align);
     auto it = texts.find(key);
-    if (it != texts.end() && it->second.text == text && it->second.pixel_size == pixel_size && it->second.wrap == wrap &&
-        it->second.align == align) {
+    if (it != texts.end() && it->second.text == text && it->second.pixel_size == pixel_size &&
+        it->second.wrap == wrap && it->second.align == align) {
       it->second.last_used = frame;
       return &it->second;
     }
@@ -325,7 +326,8 @@ struct FrameRenderer::Impl {
   // ---- drawing ----
   // A sprite mapped by `to_output` (sprite pixels -> output pixels), tinted. Returns the index in
   // the batch where its triangles start, for fills that cut them.
-  std::size_t draw_sprite(const AssetPtr<Sprite>& sprite, const Affine2& to_output, Color tint, const SDL_Rect* clip_rect) {
+  std::size_t draw_sprite(const AssetPtr<Sprite>& sprite, const Affine2& to_output, Color tint,
+                          const SDL_Rect* clip_rect) {
     SpriteEntry* e = entry_for(sprite);
     if (!e) return batch.indices.size();
     if (sprite->is_image()) {
@@ -418,8 +420,7 @@ struct FrameRenderer::Impl {
         clip_to_convex(batch, first, piece);
         return;
       }
-      default:
-        break;
+      default: break;
     }
     // Radial fills: a wedge around the centre (Radial360), a corner (Radial90) or an edge's middle
     // (Radial180), cut into pieces of at most 90 degrees so that each is convex.
@@ -456,7 +457,8 @@ struct FrameRenderer::Impl {
       const std::size_t at = batch.indices.size();
       batch.indices.insert(batch.indices.end(), source.begin(), source.end());
       piece.assign({to_out(centre), to_out({centre.x + reach * std::cos(a0), centre.y + reach * std::sin(a0)}),
-                    to_out({centre.x + reach * std::cos((a0 + a1) / 2) * 1.5f, centre.y + reach * std::sin((a0 + a1) / 2) * 1.5f}),
+                    to_out({centre.x + reach * std::cos((a0 + a1) / 2) * 1.5f,
+                            centre.y + reach * std::sin((a0 + a1) / 2) * 1.5f}),
                     to_out({centre.x + reach * std::cos(a1), centre.y + reach * std::sin(a1)})});
       clip_to_convex(batch, at, piece);
     }
@@ -475,7 +477,8 @@ struct FrameRenderer::Impl {
       const Sprite& s = *image.sprite_;
       if (image.preserve_aspect_ && s.size.x > 0 && s.size.y > 0) {
         const float k = std::min(r.width / s.size.x, r.height / s.size.y);
-        const Rect fitted{r.x + (r.width - s.size.x * k) / 2, r.y + (r.height - s.size.y * k) / 2, s.size.x * k, s.size.y * k};
+        const Rect fitted{r.x + (r.width - s.size.x * k) / 2, r.y + (r.height - s.size.y * k) / 2, s.size.x * k,
+                          s.size.y * k};
         r = fitted;
       }
       const Affine2 sprite_to_local{r.width / s.size.x, 0, 0, -r.height / s.size.y, r.x, r.y + r.height};
@@ -506,7 +509,8 @@ struct FrameRenderer::Impl {
     const int wrap = std::max(1, static_cast<int>(std::floor(r.width * k)));
     const int max_h = static_cast<int>(std::ceil(r.height * k * 1.15f));
     const Vec2 f = anchor_fraction(label.alignment_);
-    const int align = f.x < 0.25f ? TTF_WRAPPED_ALIGN_LEFT : (f.x > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+    const int align =
+        f.x < 0.25f ? TTF_WRAPPED_ALIGN_LEFT : (f.x > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
     const TextEntry* t = text_block(label.text_, px, wrap, max_h, align);
     if (!t) return;
     const float tw = static_cast<float>(t->width) / k, th = static_cast<float>(t->height) / k;
@@ -588,19 +592,20 @@ struct FrameRenderer::Impl {
     const Rect area = box.output_rect();
     const float s = box.scale;
     if (ads.banner && ads.fullscreen.empty()) {
-      const Rect b{box.offset.x + ads.banner_rect.x * s, box.offset.y + ads.banner_rect.y * s, ads.banner_rect.width * s,
-                   ads.banner_rect.height * s};
+      const Rect b{box.offset.x + ads.banner_rect.x * s, box.offset.y + ads.banner_rect.y * s,
+                   ads.banner_rect.width * s, ads.banner_rect.height * s};
       fill_output_rect(b, Color{0.93f, 0.93f, 0.95f, 1});
       fill_output_rect({b.x, b.y, b.width, std::max(1.0f, 2 * s)}, Color{0.7f, 0.7f, 0.75f, 1});
-      text_at("Ad  \xC2\xB7  Simulated banner", ads.banner_rect.height * 0.3f,
-              {b.x + b.width / 2, b.y + b.height / 2}, Color{0.35f, 0.35f, 0.4f, 1});
+      text_at("Ad  \xC2\xB7  Simulated banner", ads.banner_rect.height * 0.3f, {b.x + b.width / 2, b.y + b.height / 2},
+              Color{0.35f, 0.35f, 0.4f, 1});
     }
     if (ads.fullscreen.empty()) return;
     fill_output_rect(area, Color{0.08f, 0.09f, 0.13f, 0.97f});
     const float sw = box.screen.x;
     const Vec2 mid{area.x + area.width / 2, area.y + area.height / 2};
-    const char* title = ads.fullscreen == "rewarded" ? "Rewarded video"
-                        : ads.fullscreen == "app_open" ? "Welcome back" : "Advertisement";
+    const char* title = ads.fullscreen == "rewarded"   ? "Rewarded video"
+                        : ads.fullscreen == "app_open" ? "Welcome back"
+                                                       : "Advertisement";
     // A card in the middle, as ad creatives look.
     const Rect card{area.x + area.width * 0.1f, mid.y - area.height * 0.18f, area.width * 0.8f, area.height * 0.36f};
     fill_output_rect(card, Color{0.22f, 0.45f, 0.85f, 1}, 40 * s);
@@ -634,8 +639,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
     // Fail at once, not mid-game, when the font is missing.
     std::error_code ec;
     if (font_file.empty() || !std::filesystem::exists(font_file, ec)) {
-      impl_->font_error = font_file.empty() ? std::string("no font for the texts")
-                                            : font_file.string() + ": no such font file";
+      impl_->font_error =
+          font_file.empty() ? std::string("no font for the texts") : font_file.string() + ": no such font file";
       impl_->ttf_started = false;
       impl_->ttf->Quit();
     }

@@ -21,12 +21,12 @@ struct AdOverlay {
   std::string fullscreen;   // "interstitial", "rewarded", "app_open", or empty
   double seconds_left = 0;  // until the ad closes itself
   bool banner = false;
-  Rect banner_rect;         // screen pixels, y down
+  Rect banner_rect;  // screen pixels, y down
 };
 
 // Counts of the last frame drawn, for benchmarks and tests.
 struct FrameStats {
-  int batches = 0;      // geometry submissions
+  int batches = 0;  // geometry submissions
   int triangles = 0;
   int world_quads = 0;
   int ui_elements = 0;

@@ -133,9 +133,7 @@ void GameWindow::poll(std::vector<WindowEvent>& out) {
   auto on_screen = [&](Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= box.screen.x && p.y <= box.screen.y; };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        simple(WindowEvent::Kind::Quit);
-        break;
+      case SDL_QUIT: simple(WindowEvent::Kind::Quit); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (e.key.repeat) break;
@@ -166,13 +164,15 @@ void GameWindow::poll(std::vector<WindowEvent>& out) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !pointer_down_ || finger_ >= 0) break;
-        pointer(WindowEvent::Kind::PointerMove, to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        pointer(WindowEvent::Kind::PointerMove,
+                to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointer_down_ || finger_ >= 0)
           break;
         pointer_down_ = false;
-        pointer(WindowEvent::Kind::PointerUp, to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        pointer(WindowEvent::Kind::PointerUp,
+                to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -220,12 +220,10 @@ void GameWindow::poll(std::vector<WindowEvent>& out) {
             if (focus_lost_) simple(WindowEvent::Kind::Focus);
             focus_lost_ = false;
             break;
-          default:
-            break;
+          default: break;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -21,7 +21,7 @@ struct WindowOptions {
   std::string title = "Dravik";
   std::filesystem::path font;  // the texts' font; empty: TextFont::find()
   std::filesystem::path icon;  // the window's icon (SVG or PNG); none when empty or unreadable
-  bool vsync = true;  // off: frames as fast as they draw (benchmarks measure the frame, not the display)
+  bool vsync = true;           // off: frames as fast as they draw (benchmarks measure the frame, not the display)
 };
 
 // What the player did, as the game should hear it.

@@ -9,9 +9,9 @@
 namespace eng {
 
 struct Letterbox {
-  float scale = 1;   // output pixels per screen pixel
-  Vec2 offset{};     // output pixel of the screen's top-left corner
-  Vec2 screen{1, 1}; // the screen's size in its own pixels
+  float scale = 1;    // output pixels per screen pixel
+  Vec2 offset{};      // output pixel of the screen's top-left corner
+  Vec2 screen{1, 1};  // the screen's size in its own pixels
 
   // `screen` fitted into `output` (both in pixels, y down).
   [[nodiscard]] static Letterbox fit(Vec2 screen, Vec2 output) {

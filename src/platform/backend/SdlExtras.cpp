@@ -51,10 +51,18 @@ const Library* opened(const char* file, const char* const (&names)[N], std::stri
 
 #ifdef __EMSCRIPTEN__
 const MixerLibrary* mixer_library(std::string& error) {
-  static const MixerLibrary library{
-      Mix_OpenAudio, Mix_QuerySpec, Mix_AllocateChannels, Mix_CloseAudio, Mix_QuickLoad_RAW, Mix_FreeChunk,
-      Mix_GetChunk, [](int c, Mix_Chunk* k, int l) { return Mix_PlayChannel(c, k, l); }, Mix_HaltChannel, Mix_Volume,
-      Mix_Pause, Mix_Resume};
+  static const MixerLibrary library{Mix_OpenAudio,
+                                    Mix_QuerySpec,
+                                    Mix_AllocateChannels,
+                                    Mix_CloseAudio,
+                                    Mix_QuickLoad_RAW,
+                                    Mix_FreeChunk,
+                                    Mix_GetChunk,
+                                    [](int c, Mix_Chunk* k, int l) { return Mix_PlayChannel(c, k, l); },
+                                    Mix_HaltChannel,
+                                    Mix_Volume,
+                                    Mix_Pause,
+                                    Mix_Resume};
   return linked(library, error);
 }
 const ImageLibrary* image_library(std::string& error) {
@@ -62,18 +70,21 @@ const ImageLibrary* image_library(std::string& error) {
   return linked(library, error);
 }
 const FontLibrary* font_library(std::string& error) {
-  static const FontLibrary library{TTF_Init,      TTF_Quit,
-                                   TTF_OpenFont,  TTF_CloseFont,
+  static const FontLibrary library{TTF_Init,
+                                   TTF_Quit,
+                                   TTF_OpenFont,
+                                   TTF_CloseFont,
                                    TTF_SetFontWrappedAlign,
-                                   TTF_RenderUTF8_Blended, TTF_RenderUTF8_Blended_Wrapped};
+                                   TTF_RenderUTF8_Blended,
+                                   TTF_RenderUTF8_Blended_Wrapped};
   return linked(library, error);
 }
 #else
 const MixerLibrary* mixer_library(std::string& error) {
-  static constexpr const char* names[] = {
-      "Mix_OpenAudio", "Mix_QuerySpec",   "Mix_AllocateChannels", "Mix_CloseAudio", "Mix_QuickLoad_RAW",
-      "Mix_FreeChunk", "Mix_GetChunk",    "Mix_PlayChannel",      "Mix_HaltChannel", "Mix_Volume",
-      "Mix_Pause",     "Mix_Resume"};
+  static constexpr const char* names[] = {"Mix_OpenAudio",  "Mix_QuerySpec",     "Mix_AllocateChannels",
+                                          "Mix_CloseAudio", "Mix_QuickLoad_RAW", "Mix_FreeChunk",
+                                          "Mix_GetChunk",   "Mix_PlayChannel",   "Mix_HaltChannel",
+                                          "Mix_Volume",     "Mix_Pause",         "Mix_Resume"};
   return opened<MixerLibrary>("libSDL2_mixer-2.0.so.0", names, error);
 }
 const ImageLibrary* image_library(std::string& error) {

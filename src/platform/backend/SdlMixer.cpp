@@ -16,12 +16,13 @@ constexpr int kChannels = 32;
 // never starves the device.
 constexpr int kDeviceFrames = 1024;
 
-int mixer_volume(float volume) { return std::clamp(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
+int mixer_volume(float volume) {
+  return std::clamp(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME);
+}
 
 }  // namespace
 
-SdlMixer::SdlMixer(std::function<double()> clock, const sdl::MixerLibrary& mix)
-    : mix_(mix), state_(std::move(clock)) {}
+SdlMixer::SdlMixer(std::function<double()> clock, const sdl::MixerLibrary& mix) : mix_(mix), state_(std::move(clock)) {}
 
 std::unique_ptr<SdlMixer> SdlMixer::open(std::function<double()> clock, std::string& error) {
   std::string library_error;

@@ -80,10 +80,12 @@ std::vector<int> ear_clip(const std::vector<Vec2>& points) {
 
 MeshVertex mix(const MeshVertex& a, const MeshVertex& b, float t) {
   auto lerp8 = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    return static_cast<std::uint8_t>(
+        std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
   };
   return {a.position + (b.position - a.position) * t,
-          {lerp8(a.color.r, b.color.r), lerp8(a.color.g, b.color.g), lerp8(a.color.b, b.color.b), lerp8(a.color.a, b.color.a)},
+          {lerp8(a.color.r, b.color.r), lerp8(a.color.g, b.color.g), lerp8(a.color.b, b.color.b),
+           lerp8(a.color.a, b.color.a)},
           a.uv + (b.uv - a.uv) * t};
 }
 
@@ -128,9 +130,7 @@ std::vector<ShapeOutline> outline_sprite(const Sprite& sprite) {
         o.points.pop_back();  // the last point closes onto the first
         break;
       }
-      case SpriteShape::Kind::Polygon:
-        o.points = s.points;
-        break;
+      case SpriteShape::Kind::Polygon: o.points = s.points; break;
     }
     if (o.points.size() < 3 || std::fabs(signed_area(o.points)) < 1e-6f) continue;
     o.triangles = s.kind == SpriteShape::Kind::Polygon ? ear_clip(o.points) : fan(o.points.size());

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Math.h"
 #include "platform/core/Affine.h"
+#include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 
 namespace eng {

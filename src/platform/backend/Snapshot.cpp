@@ -56,7 +56,8 @@ Snapshot OffscreenTarget::snapshot() const {
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
     for (int x = 0; x < s->w; ++x)
-      shot.pixels[static_cast<std::size_t>(y * s->w + x)] = {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+      shot.pixels[static_cast<std::size_t>(y * s->w + x)] = {row[4 * x], row[4 * x + 1], row[4 * x + 2],
+                                                             row[4 * x + 3]};
   }
   SDL_UnlockSurface(s);
   return shot;

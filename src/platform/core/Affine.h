@@ -21,8 +21,8 @@ struct Affine2 {
   [[nodiscard]] constexpr Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
   // this * o: `o` first, then this.
   [[nodiscard]] constexpr Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d, a * o.tx + b * o.ty + tx,
-            c * o.tx + d * o.ty + ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+            c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
   }
   [[nodiscard]] constexpr float determinant() const { return a * d - b * c; }
   // The inverse map; a collapsed map (a zero scale) has none.

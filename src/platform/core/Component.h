@@ -77,7 +77,9 @@ class Component {
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] const LifeToken& life_token() const { return life_; }
   template <class T = Component>
-  [[nodiscard]] Ref<T> ref() { return Ref<T>(static_cast<T*>(this)); }
+  [[nodiscard]] Ref<T> ref() {
+    return Ref<T>(static_cast<T*>(this));
+  }
 
  protected:
   // Connections released when this component is disabled and when it is destroyed: subscribe in

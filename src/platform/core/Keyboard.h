@@ -13,7 +13,10 @@ class Keyboard {
   void set_key(std::string_view key, bool down, std::int64_t frame) {
     std::string k(key);
     if (down) {
-      if (held_.insert(k).second) { pressed_.insert(k); pressed_frame_ = frame; }
+      if (held_.insert(k).second) {
+        pressed_.insert(k);
+        pressed_frame_ = frame;
+      }
     } else if (held_.erase(k) > 0) {
       released_.insert(k);
       released_frame_ = frame;

@@ -88,10 +88,8 @@ void Node::refresh_active_in_hierarchy() {
   const bool now = parent_active && active_self_ && !removed_;
   if (now == active_in_hierarchy_) return;
   const World::HookScope hooks(world_);
-  if (now)
-    activate_tree();
-  else
-    deactivate_tree();
+  if (now) activate_tree();
+  else deactivate_tree();
 }
 
 std::unique_ptr<Node> Node::detach_child(Node* child) {
@@ -116,10 +114,8 @@ void Node::set_parent(Node* parent, bool keep_world_position) {
   std::unique_ptr<Node> owned = detach_child(this);
   if (!owned) return;
   parent_ = parent;
-  if (parent)
-    parent->children_.push_back(std::move(owned));
-  else
-    world_.roots_.push_back(std::move(owned));
+  if (parent) parent->children_.push_back(std::move(owned));
+  else world_.roots_.push_back(std::move(owned));
   if (keep_world_position) {
     transform_.set_position(world_pos);
     transform_.set_rotation(world_rot);

@@ -36,10 +36,8 @@ Vec3 Transform::position() const {
 }
 
 void Transform::set_position(Vec3 world) {
-  if (const Node* parent = owner_.parent())
-    position_ = parent->transform().inverse_transform_point(world);
-  else
-    position_ = world;
+  if (const Node* parent = owner_.parent()) position_ = parent->transform().inverse_transform_point(world);
+  else position_ = world;
 }
 
 Vec3 Transform::rotation() const {

@@ -27,10 +27,8 @@ Node& World::create_node(std::string name, Node* parent) {
   auto owned = std::make_unique<Node>(*this, std::move(name));
   Node& node = *owned;
   node.parent_ = parent;
-  if (parent)
-    parent->children_.push_back(std::move(owned));
-  else
-    roots_.push_back(std::move(owned));
+  if (parent) parent->children_.push_back(std::move(owned));
+  else roots_.push_back(std::move(owned));
   node.active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
   return node;
 }
@@ -200,10 +198,8 @@ void World::run_updates(bool fixed) {
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
     if (!c) continue;
-    if (fixed)
-      c->fixed_update();
-    else
-      c->update();
+    if (fixed) c->fixed_update();
+    else c->update();
     // Destruction is deferred while the frame runs, so `c` is still there to ask.
     if (list.items[i] == c && (fixed ? c->fixed_update_unused_ : c->update_unused_)) {
       list.items[i] = nullptr;
@@ -238,7 +234,8 @@ void World::run_timers() {
   // Posted main-thread callbacks (outside services); those posted now wait for a later frame.
   if (!posted_.empty()) {
     std::vector<Posted> due;
-    auto split = std::stable_partition(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.frame > frame_; });
+    auto split =
+        std::stable_partition(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.frame > frame_; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(posted_.end()));
     posted_.erase(split, posted_.end());
     for (auto& p : due) p.fn();

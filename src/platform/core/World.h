@@ -111,7 +111,9 @@ class World {
   void mark_failed() { failed_ = true; }
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] std::size_t error_count() const { return error_count_; }
-  void set_error_listener(std::function<void(std::string_view, std::string_view)> fn) { error_listener_ = std::move(fn); }
+  void set_error_listener(std::function<void(std::string_view, std::string_view)> fn) {
+    error_listener_ = std::move(fn);
+  }
   // The engine log; the game may switch it off for the whole run.
   void set_log_enabled(bool enabled) { log_enabled_ = enabled; }
   [[nodiscard]] bool log_enabled() const { return log_enabled_; }
@@ -133,8 +135,13 @@ class World {
  private:
   friend class Node;
   friend class Component;
-  struct HolderBase { virtual ~HolderBase() = default; };
-  template <class T> struct Holder : HolderBase { T value{}; };
+  struct HolderBase {
+    virtual ~HolderBase() = default;
+  };
+  template <class T>
+  struct Holder : HolderBase {
+    T value{};
+  };
   // A dense number per service type, the same in every World: the lookup is one index.
   static std::size_t next_service_index();
   template <class T>
@@ -142,8 +149,16 @@ class World {
     static const std::size_t index = next_service_index();
     return index;
   }
-  struct System { int id; Phase phase; SystemFn fn; bool removed = false; };
-  struct Posted { std::int64_t frame; std::function<void()> fn; };
+  struct System {
+    int id;
+    Phase phase;
+    SystemFn fn;
+    bool removed = false;
+  };
+  struct Posted {
+    std::int64_t frame;
+    std::function<void()> fn;
+  };
 
   void drop_removed_systems();
   void queue_start(Component& c);
@@ -192,7 +207,7 @@ class World {
   std::vector<std::unique_ptr<Node>> removed_;  // out of the scene, freed at the end of the frame
   int hook_depth_ = 0;
   std::vector<System> systems_;
-  int running_phases_ = 0;     // systems are only marked removed while a phase runs
+  int running_phases_ = 0;        // systems are only marked removed while a phase runs
   bool systems_removed_ = false;  // some are marked, to be dropped when no phase runs
   int next_system_id_ = 1;
   std::vector<Posted> posted_;

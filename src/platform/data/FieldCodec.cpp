@@ -55,7 +55,8 @@ Component* find_component_by_type(Node& node, std::string_view type_name) {
 }
 
 std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string_view kind, std::string_view path) {
-  if (!ctx.resources()) return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
+  if (!ctx.resources())
+    return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
   std::string error;
   auto asset = ctx.resources()->load(kind, path, error);
   if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
@@ -98,7 +99,8 @@ bool read_vec(const Value& v, float* out, int n, FieldContext& ctx) {
     const auto& a = v.as_array();
     const int min = n < 2 ? n : 2;
     if (static_cast<int>(a.size()) < min || static_cast<int>(a.size()) > n)
-      return ctx.fail("expected a list of " + (min == n ? std::to_string(n) : std::to_string(min) + " to " + std::to_string(n)) +
+      return ctx.fail("expected a list of " +
+                      (min == n ? std::to_string(n) : std::to_string(min) + " to " + std::to_string(n)) +
                       " numbers, found " + std::to_string(a.size()));
     for (std::size_t i = 0; i < a.size(); ++i) {
       FieldContext item = ctx.child(i);
@@ -114,7 +116,8 @@ bool read_vec(const Value& v, float* out, int n, FieldContext& ctx) {
       if (!read_number(item, tmp[axis], member)) return false;
     }
   } else {
-    return ctx.fail("expected a vector [x, y" + std::string(n > 2 ? ", z" : "") + "], found " + std::string(v.type_name()));
+    return ctx.fail("expected a vector [x, y" + std::string(n > 2 ? ", z" : "") + "], found " +
+                    std::string(v.type_name()));
   }
   for (int i = 0; i < n; ++i) out[i] = tmp[i];
   return true;

@@ -187,7 +187,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     if constexpr (requires { EnumNames<E>::names; }) {
       if (v.is_int()) {
         const std::int64_t n = v.as_int();
-        if (n >= 0 && n < static_cast<std::int64_t>(std::size(EnumNames<E>::names))) return out = static_cast<E>(n), true;
+        if (n >= 0 && n < static_cast<std::int64_t>(std::size(EnumNames<E>::names)))
+          return out = static_cast<E>(n), true;
         if constexpr (requires { EnumNames<E>::keeps_unknown; }) {
           if (n >= INT32_MIN && n <= INT32_MAX) {
             ctx.warn("enumeration value " + std::to_string(n) + " is outside its table; kept as it is");
@@ -202,8 +203,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
           if (n == v.as_string()) return out = static_cast<E>(i), true;
           ++i;
         }
-        return ctx.fail(unknown_name("enumeration value", v.as_string(),
-                                     std::vector<std::string>(std::begin(EnumNames<E>::names), std::end(EnumNames<E>::names))));
+        return ctx.fail(
+            unknown_name("enumeration value", v.as_string(),
+                         std::vector<std::string>(std::begin(EnumNames<E>::names), std::end(EnumNames<E>::names))));
       }
     } else {
       if (v.is_int()) {
@@ -260,7 +262,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool read(const Value& v, Ref<T>& out, FieldContext& ctx) {
     if (v.is_null()) return out = {}, true;
     const Value* node = v.find("node");
-    if (!node || !node->is_string()) return ctx.fail("expected a component reference {\"node\": ..., \"component\": ...}");
+    if (!node || !node->is_string())
+      return ctx.fail("expected a component reference {\"node\": ..., \"component\": ...}");
     const Value* comp = v.find("component");
     if (comp && !comp->is_string()) return ctx.child("component").fail("expected a component type name");
     std::string path = node->as_string();
@@ -271,7 +274,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       Node* n = resolver.find_node(path);
       if (!n) return void(where.fail("no node at path '" + path + "'"));
       T* found = type.empty() ? n->get_component<T>() : dynamic_cast<T*>(find_component_by_type(*n, type));
-      if (!found) return void(where.fail("node '" + path + "' has no component " + (type.empty() ? "of the field's type" : type)));
+      if (!found)
+        return void(
+            where.fail("node '" + path + "' has no component " + (type.empty() ? "of the field's type" : type)));
       *target = Ref<T>(found);
     });
     return true;

@@ -35,7 +35,7 @@ struct IsRef<Ref<T>> : std::true_type {
 template <class T>
 struct IsAssetPtr : std::false_type {};
 template <class T>
-  requires requires { T::kAssetKind; }
+requires requires { T::kAssetKind; }
 struct IsAssetPtr<std::shared_ptr<const T>> : std::true_type {
   using Kind = T;
 };
@@ -63,11 +63,10 @@ Value field_schema() {
       Value::Array names;
       for (std::string_view n : EnumNames<M>::names) names.emplace_back(n);
       const auto count = static_cast<std::int64_t>(std::size(EnumNames<M>::names));
-      return Value::object(
-          {{"anyOf", Value::array({Value::object({{"enum", Value(std::move(names))}}),
-                                   Value::object({{"type", Value("integer")},
-                                                  {"minimum", Value(std::int64_t{0})},
-                                                  {"maximum", Value(count - 1)}})})}});
+      return Value::object({{"anyOf", Value::array({Value::object({{"enum", Value(std::move(names))}}),
+                                                    Value::object({{"type", Value("integer")},
+                                                                   {"minimum", Value(std::int64_t{0})},
+                                                                   {"maximum", Value(count - 1)}})})}});
     } else {
       return type_schema("integer");
     }

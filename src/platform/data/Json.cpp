@@ -55,8 +55,8 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
       what = what.substr(colon + 2);
     }
     for (const char* noise : {"syntax error while parsing value - ", "syntax error while parsing object key - ",
-                              "syntax error while parsing object separator - ",
-                              "syntax error while parsing object - ", "syntax error while parsing array - "}) {
+                              "syntax error while parsing object separator - ", "syntax error while parsing object - ",
+                              "syntax error while parsing array - "}) {
       if (what.rfind(noise, 0) == 0) {
         what = what.substr(std::string_view(noise).size());
         break;
@@ -110,7 +110,7 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
 
   JsonError* error_;
   Value root_;
-  std::vector<Value*> stack_;  // containers being filled; pointers stay valid (only the top grows)
+  std::vector<Value*> stack_;      // containers being filled; pointers stay valid (only the top grows)
   std::vector<std::string> path_;  // the pointer token of each open container
   std::string key_;
   std::optional<std::string> too_deep_;
@@ -196,12 +196,9 @@ std::string json_pointer_token(std::string_view token) {
   std::string out;
   out.reserve(token.size());
   for (char c : token) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
   }
   return out;
 }

@@ -21,8 +21,9 @@ Value numbers(int min, int max) {
 Value members_of(std::initializer_list<const char*> names, const char* type) {
   Value::Object properties;
   for (const char* n : names) properties.emplace_back(n, type_is(type));
-  return Value::object(
-      {{"type", Value("object")}, {"properties", Value(std::move(properties))}, {"additionalProperties", Value(false)}});
+  return Value::object({{"type", Value("object")},
+                        {"properties", Value(std::move(properties))},
+                        {"additionalProperties", Value(false)}});
 }
 
 Value any_of(Value a, Value b) { return Value::object({{"anyOf", Value::array({std::move(a), std::move(b)})}}); }
@@ -43,8 +44,8 @@ Value prefab_schema(const Registry& registry) {
 
   Value::Object node = common_node_members();
   node.emplace_back("components", Value::object({{"type", Value("array")}, {"items", ref_to("component")}}));
-  node.emplace_back("children",
-                    Value::object({{"type", Value("array")}, {"items", any_of(ref_to("node"), ref_to("nestedPrefab"))}}));
+  node.emplace_back(
+      "children", Value::object({{"type", Value("array")}, {"items", any_of(ref_to("node"), ref_to("nestedPrefab"))}}));
   defs.emplace_back("node", Value::object({{"type", Value("object")},
                                            {"properties", Value(std::move(node))},
                                            {"required", Value::array({Value("name")})},
@@ -64,19 +65,21 @@ Value prefab_schema(const Registry& registry) {
   defs.emplace_back("vec3", any_of(numbers(2, 3), members_of({"x", "y", "z"}, "number")));
   defs.emplace_back(
       "color",
-      Value::object({{"anyOf", Value::array({numbers(3, 4), members_of({"r", "g", "b", "a"}, "number"),
-                                             Value::object({{"type", Value("string")},
-                                                            {"pattern", Value("^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$")}})})}}));
+      Value::object(
+          {{"anyOf", Value::array({numbers(3, 4), members_of({"r", "g", "b", "a"}, "number"),
+                                   Value::object({{"type", Value("string")},
+                                                  {"pattern", Value("^#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$")}})})}}));
   const Value null_or_object = Value::array({Value("object"), Value("null")});
   defs.emplace_back("nodeRef", Value::object({{"type", null_or_object},
                                               {"properties", Value::object({{"node", type_is("string")}})},
                                               {"required", Value::array({Value("node")})},
                                               {"additionalProperties", Value(false)}}));
-  defs.emplace_back("componentRef",
-                    Value::object({{"type", null_or_object},
-                                   {"properties", Value::object({{"node", type_is("string")}, {"component", type_is("string")}})},
-                                   {"required", Value::array({Value("node")})},
-                                   {"additionalProperties", Value(false)}}));
+  defs.emplace_back(
+      "componentRef",
+      Value::object({{"type", null_or_object},
+                     {"properties", Value::object({{"node", type_is("string")}, {"component", type_is("string")}})},
+                     {"required", Value::array({Value("node")})},
+                     {"additionalProperties", Value(false)}}));
   defs.emplace_back(
       "callbacks",
       Value::object(
@@ -111,11 +114,12 @@ Value prefab_schema(const Registry& registry) {
         {{"if", Value::object({{"properties", Value::object({{"type", Value::object({{"const", Value(name)}})}})}})},
          {"then", ref_to(def)}}));
   }
-  defs.emplace_back("component",
-                    Value::object({{"type", Value("object")},
-                                   {"properties", Value::object({{"type", Value::object({{"enum", Value(std::move(type_names))}})}})},
-                                   {"required", Value::array({Value("type")})},
-                                   {"allOf", Value(std::move(by_type))}}));
+  defs.emplace_back(
+      "component",
+      Value::object({{"type", Value("object")},
+                     {"properties", Value::object({{"type", Value::object({{"enum", Value(std::move(type_names))}})}})},
+                     {"required", Value::array({Value("type")})},
+                     {"allOf", Value(std::move(by_type))}}));
 
   return Value::object({{"$schema", Value("https://json-schema.org/draft/2020-12/schema")},
                         {"title", Value("Dravik prefab (scene or level)")},

@@ -4,7 +4,8 @@
 
 namespace eng {
 
-std::string refused_argument(std::string_view type, std::string_view method, const Value& arg, const FieldContext& ctx) {
+std::string refused_argument(std::string_view type, std::string_view method, const Value& arg,
+                             const FieldContext& ctx) {
   std::string text = std::string(type) + "." + std::string(method) + ": the argument " + to_json(arg) + " does not fit";
   if (!ctx.errors().empty()) text += ": " + ctx.errors().front().message;
   return text;

@@ -57,7 +57,8 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back(FieldInfo{std::move(name), field_schema<M>(),
+    info_.fields.push_back(FieldInfo{std::move(name),
+                                     field_schema<M>(),
                                      [member](Component& c, const Value& v, FieldContext& ctx) {
                                        return FieldCodec<M>::read(v, static_cast<T&>(c).*member, ctx);
                                      },

@@ -76,10 +76,8 @@ class TreeBuilder {
 
  private:
   void set_active(Node& node, bool active) {
-    if (node.parent())
-      node.set_active(active);  // under an inactive parent: only the flag changes
-    else
-      top_active_ = active;
+    if (node.parent()) node.set_active(active);  // under an inactive parent: only the flag changes
+    else top_active_ = active;
   }
 
   Node* make_node(const Value& v, FieldContext& ctx, Node* parent, const std::string& default_name) {
@@ -88,10 +86,8 @@ class TreeBuilder {
 
     std::string name = default_name;
     if (const Value* n = v.find("name")) {
-      if (n->is_string())
-        name = n->as_string();
-      else
-        ctx.child("name").fail("expected a string, found " + std::string(n->type_name()));
+      if (n->is_string()) name = n->as_string();
+      else ctx.child("name").fail("expected a string, found " + std::string(n->type_name()));
     } else {
       // Paths, taps and references find nodes by name; the tree is still built, under its default name.
       ctx.fail("a node needs a \"name\"");
@@ -299,12 +295,12 @@ bool looks_like_prefab(const Value& v) {
 Resources::Resources(fs::path content_root, const Registry& registry)
     : root_(std::move(content_root)), registry_(registry) {
   register_kind(std::string(Prefab::kAssetKind), {".json"},
-                [](Resources&, const fs::path& file, std::string_view path, std::string& error) -> std::shared_ptr<Asset> {
-                  return read_prefab(file, path, error);
-                });
+                [](Resources&, const fs::path& file, std::string_view path,
+                   std::string& error) -> std::shared_ptr<Asset> { return read_prefab(file, path, error); });
 }
 
-void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader, std::string folder) {
+void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader,
+                              std::string folder) {
   kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader), std::move(folder)};
 }
 
@@ -355,7 +351,8 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   const std::string rel = file.lexically_relative(root_).generic_string();
   std::string message;
   std::shared_ptr<Asset> asset;
-  const auto ahead = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const auto& p) { return p.first == key; });
+  const auto ahead =
+      std::find_if(prefetched_.begin(), prefetched_.end(), [&](const auto& p) { return p.first == key; });
   try {
     if (ahead != prefetched_.end()) {
       Parsed parsed = ahead->second.get();  // waits, when the other thread is not done yet

@@ -17,11 +17,11 @@ enum class PrefType { Int, Float, String };
 [[nodiscard]] PrefType pref_type_of(const PrefValue& value);
 
 struct PrefKey {
-  std::string name;          // the key, or the start of a family of keys ("StoryIntro_")
-  bool family = false;       // true: every key that starts with `name`
-  PrefValue default_value;   // what the game reads when the key is not stored; its type is the key's
-  std::string about;         // one line for people
-  bool is_switch = false;    // an int the game reads as on only when it is 1: only 0 and 1 are meant
+  std::string name;         // the key, or the start of a family of keys ("StoryIntro_")
+  bool family = false;      // true: every key that starts with `name`
+  PrefValue default_value;  // what the game reads when the key is not stored; its type is the key's
+  std::string about;        // one line for people
+  bool is_switch = false;   // an int the game reads as on only when it is 1: only 0 and 1 are meant
 };
 
 class PrefSchema {

@@ -1,13 +1,13 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
-#include <chrono>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +48,10 @@ bool valid_utf8(std::string_view s) {
     auto c = static_cast<unsigned char>(s[i]);
     std::size_t extra = 0;
     std::uint32_t cp = 0;
-    if (c < 0x80) { ++i; continue; }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     if ((c >> 5) == 0x6) extra = 1, cp = c & 0x1F;
     else if ((c >> 4) == 0xE) extra = 2, cp = c & 0x0F;
     else if ((c >> 3) == 0x1E) extra = 3, cp = c & 0x07;
@@ -310,7 +313,7 @@ struct PreferenceStore::Impl {
   fs::path backup_temp;
   std::vector<std::string> report;
   std::function<void(std::string_view, const std::optional<PrefValue>&)> listener;
-  Map values;  // main thread only
+  Map values;                             // main thread only
   std::optional<std::string> file_bytes;  // what the store file in place holds, when it is sound
 
   // Shared with the writer thread, under `mutex`.
@@ -324,7 +327,7 @@ struct PreferenceStore::Impl {
   bool last_failed = false;
   bool stop = false;
   std::string last_error;
-  bool failure_reported = false;  // save_problem() has told of the current run of failures
+  bool failure_reported = false;   // save_problem() has told of the current run of failures
   bool retry_delay_reset = false;  // a save succeeded: the next failure waits the shortest time
   // Empty while the folder can be written; otherwise why nothing is saved (memory only).
   std::string not_persistent;

@@ -20,7 +20,6 @@ class Camera : public Component {
   float orthographic_size_ = 5.0f;
   int depth_ = 0;
   Color background_color_{0, 0, 0, 1};
-
 };
 
 }  // namespace eng

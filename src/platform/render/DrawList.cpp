@@ -150,7 +150,8 @@ void build_draw_list(World& world, DrawList& out) {
   out.quads_.clear();
   out.quads_.reserve(b.quads.size());
   for (std::uint32_t i : b.order)
-    for (std::uint32_t q = b.items[i].quad_begin; q < b.items[i].quad_end; ++q) out.quads_.push_back(std::move(b.quads[q]));
+    for (std::uint32_t q = b.items[i].quad_begin; q < b.items[i].quad_end; ++q)
+      out.quads_.push_back(std::move(b.quads[q]));
   // By depth, equal depths in tree order: an insertion sort, the list is a camera or two.
   out.cameras_.clear();
   for (const CameraView& view : b.cameras) {

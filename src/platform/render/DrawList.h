@@ -38,7 +38,7 @@ class DrawList {
  public:
   [[nodiscard]] const std::vector<DrawQuad>& quads() const { return quads_; }
   [[nodiscard]] const std::vector<CameraView>& cameras() const { return cameras_; }  // by depth
-  [[nodiscard]] std::int64_t frame() const { return frame_; }  // the frame it was built in
+  [[nodiscard]] std::int64_t frame() const { return frame_; }                        // the frame it was built in
   void clear();
 
  private:

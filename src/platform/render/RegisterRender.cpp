@@ -10,14 +10,15 @@
 namespace eng {
 
 void register_render(Resources& resources, Registry& registry) {
-  resources.register_kind(std::string(Sprite::kAssetKind), {".json", ".png"},
-                          [](Resources&, const std::filesystem::path& file, std::string_view path,
-                             std::string& error) -> std::shared_ptr<Asset> {
-                            auto sprite = load_sprite_file(file, error);
-                            if (sprite) sprite->path = std::string(path);
-                            return sprite;
-                          },
-                          "Sprites");
+  resources.register_kind(
+      std::string(Sprite::kAssetKind), {".json", ".png"},
+      [](Resources&, const std::filesystem::path& file, std::string_view path,
+         std::string& error) -> std::shared_ptr<Asset> {
+        auto sprite = load_sprite_file(file, error);
+        if (sprite) sprite->path = std::string(path);
+        return sprite;
+      },
+      "Sprites");
   auto sprite_renderer = registry.add<SpriteRenderer>("SpriteRenderer");
   sprite_renderer.field("sprite", &SpriteRenderer::sprite_)
       .field("color", &SpriteRenderer::color_)

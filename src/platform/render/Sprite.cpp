@@ -83,8 +83,7 @@ bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, st
   };
 
   switch (shape.kind) {
-    case SpriteShape::Kind::Rect:
-      return read_rect(shape.rect);
+    case SpriteShape::Kind::Rect: return read_rect(shape.rect);
     case SpriteShape::Kind::RoundedRect: {
       if (!read_rect(shape.rect)) return false;
       const Value* r = v.find("radius");
@@ -98,7 +97,8 @@ bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, st
       Vec2 c, r;
       const Value* cv = v.find("center");
       const Value* rv = v.find("radius");
-      if (!cv || !read_pair(*cv, c)) return fail(error, where + "/center", "an ellipse needs a \"rect\" or a \"center\": [x, y]");
+      if (!cv || !read_pair(*cv, c))
+        return fail(error, where + "/center", "an ellipse needs a \"rect\" or a \"center\": [x, y]");
       if (rv && rv->is_number()) {
         r.x = r.y = static_cast<float>(rv->as_double());
       } else if (!rv || !read_pair(*rv, r)) {

@@ -25,10 +25,10 @@ struct SpriteShape {
 
 struct Sprite : Asset {
   static constexpr std::string_view kAssetKind = "sprite";
-  Vec2 size{100, 100};            // pixels
-  float pixels_per_unit = 100.0f;  // world units = pixels / pixels_per_unit
-  Vec2 pivot{0.5f, 0.5f};          // the point placed at the owner's origin, 0..1 from the bottom-left
-  std::vector<SpriteShape> shapes;  // a vector sprite, drawn in order
+  Vec2 size{100, 100};               // pixels
+  float pixels_per_unit = 100.0f;    // world units = pixels / pixels_per_unit
+  Vec2 pivot{0.5f, 0.5f};            // the point placed at the owner's origin, 0..1 from the bottom-left
+  std::vector<SpriteShape> shapes;   // a vector sprite, drawn in order
   std::filesystem::path image_file;  // a PNG sprite: its file (pixels are decoded by the window backend)
 
   [[nodiscard]] bool is_image() const { return !image_file.empty(); }

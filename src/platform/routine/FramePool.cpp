@@ -26,7 +26,9 @@ struct FreeLists {
 
 thread_local FreeLists t_lists;
 
-constexpr std::size_t size_class(std::size_t size) { return (size + FramePool::kGranule - 1) / FramePool::kGranule - 1; }
+constexpr std::size_t size_class(std::size_t size) {
+  return (size + FramePool::kGranule - 1) / FramePool::kGranule - 1;
+}
 
 }  // namespace
 

@@ -32,11 +32,19 @@ namespace eng {
 class Component;
 
 // How long a suspended routine waits. Every wait lasts at least until the next frame.
-struct WaitSeconds { double seconds = 0; };       // game seconds
-struct WaitRealSeconds { double seconds = 0; };   // real (unscaled) seconds
+struct WaitSeconds {
+  double seconds = 0;
+};  // game seconds
+struct WaitRealSeconds {
+  double seconds = 0;
+};  // real (unscaled) seconds
 struct NextFrame {};
-struct WaitFrames { std::int64_t frames = 1; };
-struct WaitUntil { std::function<bool()> condition; };
+struct WaitFrames {
+  std::int64_t frames = 1;
+};
+struct WaitUntil {
+  std::function<bool()> condition;
+};
 
 namespace detail {
 
@@ -44,8 +52,8 @@ enum class WaitKind : std::uint8_t { None, GameTime, RealTime, Frames, Until, Ch
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double until = 0;             // game or real seconds
-  std::int64_t frame = 0;       // the frame at which the wait began (or the last frame to skip)
+  double until = 0;        // game or real seconds
+  std::int64_t frame = 0;  // the frame at which the wait began (or the last frame to skip)
   std::function<bool()> condition;
   std::shared_ptr<bool> child_done;
 };
@@ -157,9 +165,7 @@ class Routine {
   detail::RoutineHandle handle_;
 };
 
-inline Routine detail::RoutinePromise::get_return_object() {
-  return Routine(RoutineHandle::from_promise(*this));
-}
+inline Routine detail::RoutinePromise::get_return_object() { return Routine(RoutineHandle::from_promise(*this)); }
 
 // Handle to a started routine: can tell whether it is still running and stop it.
 class RoutineId {

@@ -11,7 +11,13 @@
 
 namespace eng {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableOther
+};
 enum class FetchStatus { Success, Failure, Pending };
 
 struct FetchInfo {

@@ -56,7 +56,7 @@ class LocalNotifications {
   virtual int send_notification(const DeviceNotification& notification, std::string_view channel) = 0;
   // Schedules the record under `id`, replacing one scheduled under the same id.
   virtual void send_notification_with_explicit_id(const DeviceNotification& notification, std::string_view channel,
-                                                   int id) = 0;
+                                                  int id) = 0;
   virtual void cancel_scheduled_notification(int id) = 0;
   virtual void cancel_displayed_notification(int id) = 0;
   virtual void cancel_all_scheduled_notifications() = 0;

@@ -121,8 +121,7 @@ void merge(Value& into, const Value& from) {
   for (const auto& [k, v] : from.as_object()) {
     if (Value* existing = const_cast<Value*>(into.find(k)); existing && existing->is_object() && v.is_object())
       merge(*existing, v);
-    else
-      into.set(k, v);
+    else into.set(k, v);
   }
 }
 
@@ -180,7 +179,8 @@ std::string ServiceHub::build_setting(std::string_view name) const {
 }
 
 void ServiceHub::schedule(double seconds, std::function<void()> fn) {
-  pending_.push_back(Pending{world_.time() + std::max(0.0, seconds), world_.frame_count() + 1, next_order_++, std::move(fn)});
+  pending_.push_back(
+      Pending{world_.time() + std::max(0.0, seconds), world_.frame_count() + 1, next_order_++, std::move(fn)});
 }
 
 void ServiceHub::deliver() {

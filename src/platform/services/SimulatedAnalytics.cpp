@@ -150,7 +150,9 @@ class SimulatedAttribution final : public Attribution {
 
 }  // namespace
 
-std::unique_ptr<Analytics> make_simulated_analytics(ServiceHub& hub) { return std::make_unique<SimulatedAnalytics>(hub); }
+std::unique_ptr<Analytics> make_simulated_analytics(ServiceHub& hub) {
+  return std::make_unique<SimulatedAnalytics>(hub);
+}
 std::unique_ptr<Attribution> make_simulated_attribution(ServiceHub& hub) {
   return std::make_unique<SimulatedAttribution>(hub);
 }

@@ -83,6 +83,8 @@ class SimulatedAppOpenAds final : public AppOpenAds {
 
 }  // namespace
 
-std::unique_ptr<AppOpenAds> make_simulated_app_open_ads(ServiceHub& hub) { return std::make_unique<SimulatedAppOpenAds>(hub); }
+std::unique_ptr<AppOpenAds> make_simulated_app_open_ads(ServiceHub& hub) {
+  return std::make_unique<SimulatedAppOpenAds>(hub);
+}
 
 }  // namespace eng::detail

@@ -39,7 +39,9 @@ class SimulatedReview final : public InAppReview {
   }
 
  private:
-  void trace(std::string_view what, std::string_view name) { hub_.trace("review", Value::object({{std::string(what), name}})); }
+  void trace(std::string_view what, std::string_view name) {
+    hub_.trace("review", Value::object({{std::string(what), name}}));
+  }
 
   ServiceHub& hub_;
   std::uint64_t next_id_ = 1;

@@ -12,10 +12,10 @@ namespace {
 enum class AdState { Idle, Loading, Ready, Showing };
 
 struct Fullscreen {
-  const char* format;    // "interstitial" / "rewarded": settings section and overlay name
-  const char* label;     // "Interstitial" / "Rewarded": trace names
+  const char* format;  // "interstitial" / "rewarded": settings section and overlay name
+  const char* label;   // "Interstitial" / "Rewarded": trace names
   AdState state = AdState::Idle;
-  std::string unit;      // the unit being loaded or held
+  std::string unit;  // the unit being loaded or held
 };
 
 class SimulatedMediation final : public AdMediation {
@@ -157,7 +157,8 @@ class SimulatedMediation final : public AdMediation {
         AdInfo ad = info(f);
         ad.ad_unit_id = unit_now;
         trace_callback(std::string(f.label) + "DisplayFailed", Value::object({{"code", error.code}}));
-        if (auto cb = inters(f) ? cb_.interstitial_display_failed : cb_.rewarded_display_failed) cb(unit_now, error, ad);
+        if (auto cb = inters(f) ? cb_.interstitial_display_failed : cb_.rewarded_display_failed)
+          cb(unit_now, error, ad);
       });
       return;
     }
@@ -168,8 +169,9 @@ class SimulatedMediation final : public AdMediation {
       const AdInfo ad = info(f);
       trace_callback(std::string(f.label) + "Displayed");
       if (auto cb = inters(f) ? cb_.interstitial_displayed : cb_.rewarded_displayed) cb(f.unit, ad);
-      trace_callback(std::string(f.label) + "RevenuePaid",
-                     Value::object({{"revenue", ad.revenue}, {"network", ad.network_name}, {"placement", ad.placement}}));
+      trace_callback(
+          std::string(f.label) + "RevenuePaid",
+          Value::object({{"revenue", ad.revenue}, {"network", ad.network_name}, {"placement", ad.placement}}));
       if (auto cb = inters(f) ? cb_.interstitial_revenue_paid : cb_.rewarded_revenue_paid) cb(f.unit, ad);
     });
     hub_.schedule(hub_.number(path(f, "show_seconds"), 3.0), [this, &f] {
@@ -227,6 +229,8 @@ class SimulatedMediation final : public AdMediation {
 
 }  // namespace
 
-std::unique_ptr<AdMediation> make_simulated_mediation(ServiceHub& hub) { return std::make_unique<SimulatedMediation>(hub); }
+std::unique_ptr<AdMediation> make_simulated_mediation(ServiceHub& hub) {
+  return std::make_unique<SimulatedMediation>(hub);
+}
 
 }  // namespace eng::detail

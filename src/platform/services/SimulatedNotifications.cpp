@@ -25,10 +25,10 @@ class SimulatedNotifications final : public LocalNotifications {
   void register_channel(const NotificationChannelSpec& channel) override {
     load();
     channels_[channel.id] = channel;
-    hub_.trace("notify", Value::object({{"op", "channel"},
-                                        {"channel", channel.id},
-                                        {"name", channel.name},
-                                        {"importance", channel.importance}}));
+    hub_.trace(
+        "notify",
+        Value::object(
+            {{"op", "channel"}, {"channel", channel.id}, {"name", channel.name}, {"importance", channel.importance}}));
   }
 
   int send_notification(const DeviceNotification& notification, std::string_view channel) override {
@@ -89,8 +89,9 @@ class SimulatedNotifications final : public LocalNotifications {
   void schedule(int id, const DeviceNotification& notification, std::string_view channel) {
     std::erase_if(scheduled_, [id](const ChannelNotification& n) { return n.id == id; });
     ChannelNotification entry{id, std::string(channel), notification};
-    const auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), entry.notification.fire_time,
-                                     [](double t, const ChannelNotification& n) { return t < n.notification.fire_time; });
+    const auto at =
+        std::upper_bound(scheduled_.begin(), scheduled_.end(), entry.notification.fire_time,
+                         [](double t, const ChannelNotification& n) { return t < n.notification.fire_time; });
     scheduled_.insert(at, entry);
     hub_.trace("notify", record("schedule", entry));
     save();
@@ -161,8 +162,8 @@ class SimulatedNotifications final : public LocalNotifications {
       aside += ".damaged";
       std::error_code ec;
       std::filesystem::rename(file_, aside, ec);
-      hub_.world().report_error(file_.string(), read.error + "; the schedule starts empty, the file is kept as " +
-                                                    aside.filename().string());
+      hub_.world().report_error(
+          file_.string(), read.error + "; the schedule starts empty, the file is kept as " + aside.filename().string());
       return;
     }
     for (auto& e : read.entries) {
@@ -181,9 +182,8 @@ class SimulatedNotifications final : public LocalNotifications {
       next_id_ = std::max(next_id_, id + 1);
       scheduled_.push_back(ChannelNotification{id, std::move(e.channel), std::move(n)});
     }
-    std::stable_sort(scheduled_.begin(), scheduled_.end(), [](const auto& a, const auto& b) {
-      return a.notification.fire_time < b.notification.fire_time;
-    });
+    std::stable_sort(scheduled_.begin(), scheduled_.end(),
+                     [](const auto& a, const auto& b) { return a.notification.fire_time < b.notification.fire_time; });
   }
 
   void save() {

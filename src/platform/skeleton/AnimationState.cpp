@@ -62,9 +62,7 @@ void apply_animation(const Animation& animation, float time, const SkeletonData&
         p.x = setup.x + value.first;
         p.y = setup.y + value.second;
         break;
-      case BoneTimeline::Kind::Rotate:
-        p.rotation = setup.rotation + value.first;
-        break;
+      case BoneTimeline::Kind::Rotate: p.rotation = setup.rotation + value.first; break;
       case BoneTimeline::Kind::Scale:
         p.scale_x = setup.scale_x * value.first;
         p.scale_y = setup.scale_y * value.second;
@@ -79,7 +77,8 @@ void apply_animation(const Animation& animation, float time, const SkeletonData&
       s.attachment = (it - 1)->attachment;
     }
     if (!tl.colors.empty())
-      s.color = sample(tl.colors, time, [](const ColorKey& a, const ColorKey& b, float f) { return lerp_color(a.color, b.color, f); });
+      s.color = sample(tl.colors, time,
+                       [](const ColorKey& a, const ColorKey& b, float f) { return lerp_color(a.color, b.color, f); });
   }
 }
 
@@ -198,10 +197,8 @@ void AnimationState::advance(const std::shared_ptr<TrackEntry>& self, double del
   TrackEntry& entry = *self;
   double step = 0;
   const bool first = !entry.started_;
-  if (first)
-    entry.started_ = true;  // the clock starts now: this update shows the first frame
-  else
-    step = delta * entry.time_scale;
+  if (first) entry.started_ = true;  // the clock starts now: this update shows the first frame
+  else step = delta * entry.time_scale;
   const double old_time = entry.track_time_;
   const double new_time = old_time + step;
   entry.track_time_ = new_time;
@@ -225,7 +222,8 @@ void AnimationState::advance(const std::shared_ptr<TrackEntry>& self, double del
   }
   bool completed = false;
   if (entry.loop_) {
-    if (duration > 0 && std::floor((new_time + kTimeEpsilon) / duration) > std::floor((old_time + kTimeEpsilon) / duration))
+    if (duration > 0 &&
+        std::floor((new_time + kTimeEpsilon) / duration) > std::floor((old_time + kTimeEpsilon) / duration))
       completed = true;
   } else if (!entry.complete_ && new_time + kTimeEpsilon >= duration) {
     completed = true;

@@ -138,7 +138,10 @@ class AnimationState {
   Animation empty_animation_;
   std::vector<Queued> queue_;
   bool draining_ = false;
-  struct ListenerSlot { int id; Listener fn; };
+  struct ListenerSlot {
+    int id;
+    Listener fn;
+  };
   std::vector<ListenerSlot> listeners_;
   int next_listener_id_ = 1;
   // Poses a mix blends, two for each step down a chain of entries mixing from others; kept, so a

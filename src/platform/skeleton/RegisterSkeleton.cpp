@@ -14,7 +14,8 @@ namespace eng {
 void register_skeleton(Resources& resources, Registry& registry) {
   resources.register_kind(
       std::string(SkeletonData::kAssetKind), {".json"},
-      [](Resources& res, const std::filesystem::path& file, std::string_view, std::string& error) -> std::shared_ptr<Asset> {
+      [](Resources& res, const std::filesystem::path& file, std::string_view,
+         std::string& error) -> std::shared_ptr<Asset> {
         std::ifstream in(file, std::ios::binary);
         if (!in) return error = "cannot read the file", nullptr;
         std::stringstream text;

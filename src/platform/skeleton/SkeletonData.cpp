@@ -67,7 +67,9 @@ class Reader {
     error = (where.empty() ? std::string("/") : where) + ": " + message;
     return false;
   }
-  static std::string at(const std::string& where, std::string_view token) { return where + "/" + json_pointer_token(token); }
+  static std::string at(const std::string& where, std::string_view token) {
+    return where + "/" + json_pointer_token(token);
+  }
   static std::string at(const std::string& where, std::size_t index) { return where + "/" + std::to_string(index); }
 
   bool only(const Value& v, const std::string& where, std::initializer_list<std::string_view> allowed) {
@@ -136,7 +138,8 @@ class Reader {
         if (!parent->is_string()) return fail(at(where, "parent"), "expected the parent bone's name");
         bone.parent = data_->find_bone(parent->as_string());
         if (bone.parent < 0)
-          return fail(at(where, "parent"), "no bone '" + parent->as_string() + "' before this one (parents come first)");
+          return fail(at(where, "parent"),
+                      "no bone '" + parent->as_string() + "' before this one (parents come first)");
       }
       data_->bones.push_back(std::move(bone));
     }
@@ -162,7 +165,8 @@ class Reader {
       if (const Value* c = s.find("color"); c && !color(*c, at(where, "color"), slot.color)) return false;
       data_->slots.push_back(std::move(slot));
       const Value* att = s.find("attachment");
-      if (att && !att->is_null() && !att->is_string()) return fail(at(where, "attachment"), "expected an attachment name");
+      if (att && !att->is_null() && !att->is_string())
+        return fail(at(where, "attachment"), "expected an attachment name");
       setup_names_.push_back(att && att->is_string() ? att->as_string() : std::string());
     }
     return true;
@@ -174,7 +178,8 @@ class Reader {
     if (v.is_string()) {
       path = v.as_string();
     } else if (v.is_object()) {
-      if (!only(v, where, {"sprite", "x", "y", "rotation", "scaleX", "scaleY"}) || !pose(v, where, out.offset)) return false;
+      if (!only(v, where, {"sprite", "x", "y", "rotation", "scaleX", "scaleY"}) || !pose(v, where, out.offset))
+        return false;
       const Value* s = v.find("sprite");
       if (!s || !s->is_string()) return fail(at(where, "sprite"), "expected the sprite's path");
       path = s->as_string();
@@ -184,7 +189,8 @@ class Reader {
     std::string message;
     if (sprites_) out.sprite = sprites_(path, message);
     if (!out.sprite && warnings_)
-      warnings_->push_back(where + ": sprite '" + path + "' is missing" + (message.empty() ? "" : " (" + message + ")"));
+      warnings_->push_back(where + ": sprite '" + path + "' is missing" +
+                           (message.empty() ? "" : " (" + message + ")"));
     return true;
   }
 
@@ -197,7 +203,10 @@ class Reader {
     if (skins && !object(skins, "/skins", "\"skins\"")) return false;
     // The default skin comes first, present or not.
     add_skin("default");
-    struct Entry { int slot; AttachmentData data; };
+    struct Entry {
+      int slot;
+      AttachmentData data;
+    };
     std::vector<std::vector<Entry>> per_skin(1);
     if (skins) {
       for (const auto& [skin_name, skin] : skins->as_object()) {
@@ -338,7 +347,8 @@ class Reader {
               if (!n->is_string()) return fail(at(kw, "name"), "expected an attachment name or null");
               key.attachment = sd.find_attachment(n->as_string());
               if (key.attachment < 0)
-                return fail(at(kw, "name"), "no skin has an attachment '" + n->as_string() + "' for slot '" + slot_name + "'");
+                return fail(at(kw, "name"),
+                            "no skin has an attachment '" + n->as_string() + "' for slot '" + slot_name + "'");
             }
             tl.attachments.push_back(key);
             last = std::max(last, key.time);
@@ -357,7 +367,8 @@ class Reader {
             const Value* c = k.find("color");
             if (!t) return fail(kw, "a key needs a \"time\"");
             if (!c) return fail(kw, "a colour key needs a \"color\"");
-            if (!number(*t, at(kw, "time"), key.time) || !color(*c, at(kw, "color"), key.color) || !curve(k, kw, key.curve))
+            if (!number(*t, at(kw, "time"), key.time) || !color(*c, at(kw, "color"), key.color) ||
+                !curve(k, kw, key.curve))
               return false;
             tl.colors.push_back(key);
             last = std::max(last, key.time);

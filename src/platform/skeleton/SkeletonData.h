@@ -56,7 +56,7 @@ enum class Curve : unsigned char { Linear, Stepped };
 
 struct BoneKey {
   float time = 0;
-  float x = 0, y = 0;  // translate x, y; rotate: x is the angle; scale x, y
+  float x = 0, y = 0;           // translate x, y; rotate: x is the angle; scale x, y
   Curve curve = Curve::Linear;  // how the value goes from this key to the next
 };
 

@@ -12,8 +12,14 @@ inline constexpr float kEasePi = std::numbers::pi_v<float>;
 inline float out_bounce(float t) {
   constexpr float n1 = 7.5625f, d1 = 2.75f;
   if (t < 1 / d1) return n1 * t * t;
-  if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-  if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+  if (t < 2 / d1) {
+    t -= 1.5f / d1;
+    return n1 * t * t + 0.75f;
+  }
+  if (t < 2.5f / d1) {
+    t -= 2.25f / d1;
+    return n1 * t * t + 0.9375f;
+  }
   t -= 2.625f / d1;
   return n1 * t * t + 0.984375f;
 }
@@ -23,17 +29,17 @@ inline float out_bounce(float t) {
 template <class Shape>
 inline float flash(float t, Shape shape) {
   const float n = kEaseOvershoot;
-  const float step = std::ceil(t * n);            // 1-based run index (0 only at t = 0)
-  const float u = t * n - (step - 1);              // progress within the run, 0..1
+  const float step = std::ceil(t * n);  // 1-based run index (0 only at t = 0)
+  const float u = t * n - (step - 1);   // progress within the run, 0..1
   const bool rising = static_cast<int>(step) % 2 != 0;
   return shape(rising ? u : 1 - u);
 }
 
 // The curve itself, inline so the per-frame tween loop evaluates it without a call.
 [[gnu::always_inline]] inline float ease_curve(Ease ease, float t) {
+  using std::cos;
   using std::pow;
   using std::sin;
-  using std::cos;
   using std::sqrt;
   switch (ease) {
     case Ease::Linear:
@@ -47,13 +53,28 @@ inline float flash(float t, Shape shape) {
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
     case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { const float u = 1 - t; return 1 - u * u * u; }
-    case Ease::InOutCubic: { const float u = -2 * t + 2; return t < 0.5f ? 4 * t * t * t : 1 - u * u * u / 2; }
+    case Ease::OutCubic: {
+      const float u = 1 - t;
+      return 1 - u * u * u;
+    }
+    case Ease::InOutCubic: {
+      const float u = -2 * t + 2;
+      return t < 0.5f ? 4 * t * t * t : 1 - u * u * u / 2;
+    }
     case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: { const float u = 1 - t; return 1 - u * u * u * u; }
-    case Ease::InOutQuart: { const float u = -2 * t + 2; return t < 0.5f ? 8 * t * t * t * t : 1 - u * u * u * u / 2; }
+    case Ease::OutQuart: {
+      const float u = 1 - t;
+      return 1 - u * u * u * u;
+    }
+    case Ease::InOutQuart: {
+      const float u = -2 * t + 2;
+      return t < 0.5f ? 8 * t * t * t * t : 1 - u * u * u * u / 2;
+    }
     case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: { const float u = 1 - t; return 1 - u * u * u * u * u; }
+    case Ease::OutQuint: {
+      const float u = 1 - t;
+      return 1 - u * u * u * u * u;
+    }
     case Ease::InOutQuint: {
       const float u = -2 * t + 2;
       return t < 0.5f ? 16 * t * t * t * t * t : 1 - u * u * u * u * u / 2;

@@ -16,8 +16,8 @@ class SmallFn<R(Args...), Size> {
   SmallFn() = default;
   SmallFn(std::nullptr_t) {}
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, SmallFn> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-  SmallFn(F&& f) {  // NOLINT: implicit like std::function
+  requires(!std::is_same_v<std::decay_t<F>, SmallFn> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+      SmallFn(F&& f) {  // NOLINT: implicit like std::function
     emplace(std::forward<F>(f));
   }
   SmallFn(SmallFn&& other) noexcept { take(other); }
@@ -35,8 +35,9 @@ class SmallFn<R(Args...), Size> {
   template <class F>
   void emplace(F&& f) {
     using T = std::decay_t<F>;
-    static_assert(sizeof(T) <= Size,
-                  "callable too large for the inline storage: capture a pointer, a Ref or a handle instead of whole objects");
+    static_assert(
+        sizeof(T) <= Size,
+        "callable too large for the inline storage: capture a pointer, a Ref or a handle instead of whole objects");
     static_assert(alignof(T) <= alignof(std::max_align_t), "callable over-aligned for the inline storage");
     static_assert(std::is_nothrow_move_constructible_v<T>, "callable must be nothrow-movable");
     reset();
@@ -59,9 +60,11 @@ class SmallFn<R(Args...), Size> {
     void (*destroy)(void* p);
   };
   template <class T>
-  static constexpr Ops kOps{
-      [](void* to, void* from) { ::new (to) T(std::move(*static_cast<T*>(from))); static_cast<T*>(from)->~T(); },
-      [](void* p) { static_cast<T*>(p)->~T(); }};
+  static constexpr Ops kOps{[](void* to, void* from) {
+                              ::new (to) T(std::move(*static_cast<T*>(from)));
+                              static_cast<T*>(from)->~T();
+                            },
+                            [](void* p) { static_cast<T*>(p)->~T(); }};
 
   void take(SmallFn& other) {
     if (!other.ops_) return;

@@ -67,8 +67,8 @@ std::size_t utf8_prefix_bytes(const std::string& s, std::size_t code_points) {
 
 // What the per-frame loop reads for every tween, kept small so 64k tweens stay in cache.
 struct Tweens::Hot {
-  double elapsed = 0;  // seconds into the current loop; negative while the start delay runs
-  float duration = 0;  // seconds per loop (a sequence: its whole length)
+  double elapsed = 0;      // seconds into the current loop; negative while the start delay runs
+  float duration = 0;      // seconds per loop (a sequence: its whole length)
   float from = 0, to = 1;  // float tweens; the other kinds evaluate 0..1 and keep their values in Cold
   std::uint8_t state = kFree;
   Ease ease = Ease::OutQuad;
@@ -135,31 +135,70 @@ class Tweens::Busy {
 
 // --- Tween (chain handle) ---
 
-Tween& Tween::ease(Ease e) { if (owner_) owner_->set_ease(id_, e); return *this; }
-Tween& Tween::delay(float s) { if (owner_) owner_->set_delay(id_, s); return *this; }
-Tween& Tween::loops(int count, LoopType type) { if (owner_) owner_->set_loops(id_, count, type); return *this; }
+Tween& Tween::ease(Ease e) {
+  if (owner_) owner_->set_ease(id_, e);
+  return *this;
+}
+Tween& Tween::delay(float s) {
+  if (owner_) owner_->set_delay(id_, s);
+  return *this;
+}
+Tween& Tween::loops(int count, LoopType type) {
+  if (owner_) owner_->set_loops(id_, count, type);
+  return *this;
+}
 Tween& Tween::loops(int count) {
   if (owner_) owner_->set_loops(id_, count, owner_->default_loop_type_);
   return *this;
 }
-Tween& Tween::on_complete(TweenCallback fn) { if (owner_) owner_->set_on_complete(id_, std::move(fn)); return *this; }
-Tween& Tween::bind(Node& node) { if (owner_) owner_->bind(id_, node); return *this; }
-Tween& Tween::bind(Component& component) { if (owner_) owner_->bind(id_, component); return *this; }
-Tween& Tween::append(TweenId t) { if (owner_) owner_->append(id_, t); return *this; }
-Tween& Tween::join(TweenId t) { if (owner_) owner_->join(id_, t); return *this; }
-Tween& Tween::insert(float at, TweenId t) { if (owner_) owner_->insert(id_, at, t); return *this; }
-Tween& Tween::append_interval(float s) { if (owner_) owner_->append_interval(id_, s); return *this; }
-Tween& Tween::append_callback(TweenCallback fn) { if (owner_) owner_->append_callback(id_, std::move(fn)); return *this; }
+Tween& Tween::on_complete(TweenCallback fn) {
+  if (owner_) owner_->set_on_complete(id_, std::move(fn));
+  return *this;
+}
+Tween& Tween::bind(Node& node) {
+  if (owner_) owner_->bind(id_, node);
+  return *this;
+}
+Tween& Tween::bind(Component& component) {
+  if (owner_) owner_->bind(id_, component);
+  return *this;
+}
+Tween& Tween::append(TweenId t) {
+  if (owner_) owner_->append(id_, t);
+  return *this;
+}
+Tween& Tween::join(TweenId t) {
+  if (owner_) owner_->join(id_, t);
+  return *this;
+}
+Tween& Tween::insert(float at, TweenId t) {
+  if (owner_) owner_->insert(id_, at, t);
+  return *this;
+}
+Tween& Tween::append_interval(float s) {
+  if (owner_) owner_->append_interval(id_, s);
+  return *this;
+}
+Tween& Tween::append_callback(TweenCallback fn) {
+  if (owner_) owner_->append_callback(id_, std::move(fn));
+  return *this;
+}
 Tween& Tween::insert_callback(float at, TweenCallback fn) {
   if (owner_) owner_->insert_callback(id_, at, std::move(fn));
   return *this;
 }
 bool Tween::alive() const { return owner_ && owner_->alive(id_); }
 bool Tween::is_playing() const { return owner_ && owner_->is_playing(id_); }
-void Tween::pause() { if (owner_) owner_->pause(id_); }
-void Tween::play() { if (owner_) owner_->play(id_); }
+void Tween::pause() {
+  if (owner_) owner_->pause(id_);
+}
+void Tween::play() {
+  if (owner_) owner_->play(id_);
+}
 bool Tween::complete() { return owner_ && owner_->complete(id_); }
-void Tween::kill(bool complete) { if (owner_) owner_->kill(id_, complete); }
+void Tween::kill(bool complete) {
+  if (owner_) owner_->kill(id_, complete);
+}
 
 // --- storage ---
 
@@ -302,8 +341,8 @@ Tween Tweens::local_scale(Node& node, Vec3 end, float duration) {
   return {this, id_of(i)};
 }
 
-Tween Tweens::shake_position(Node& node, float duration, Vec3 strength, int vibrato, float randomness,
-                             bool snapping, bool fade_out) {
+Tween Tweens::shake_position(Node& node, float duration, Vec3 strength, int vibrato, float randomness, bool snapping,
+                             bool fade_out) {
   const auto i = alloc(kShake, duration);
   Cold& c = cold(i);
   c.v_to = strength;
@@ -616,9 +655,7 @@ void Tweens::activate(std::uint32_t i, std::int64_t frame, double dt) {
   if (h.state == kPlaying) step_one(i, c.created_frame == frame ? 0.0 : dt);
 }
 
-bool Tweens::target_gone(std::uint32_t i) const {
-  return (hot(i).flags & kBound) && cold(i).life.expired();
-}
+bool Tweens::target_gone(std::uint32_t i) const { return (hot(i).flags & kBound) && cold(i).life.expired(); }
 
 void Tweens::step_one(std::uint32_t i, double dt) {
   if (target_gone(i)) {
@@ -761,7 +798,8 @@ void Tweens::apply(std::uint32_t i, float e, float t) {
       };
       // Each swing turns back by 180 degrees, give or take the randomness.
       float angle = hash01(c.seed, 0) * 360;
-      for (int j = 2; j <= k; ++j) angle += 180 + (hash01(c.seed, static_cast<std::uint32_t>(j)) * 2 - 1) * c.randomness;
+      for (int j = 2; j <= k; ++j)
+        angle += 180 + (hash01(c.seed, static_cast<std::uint32_t>(j)) * 2 - 1) * c.randomness;
       const float angle_next =
           k >= 1 ? angle + 180 + (hash01(c.seed, static_cast<std::uint32_t>(k + 1)) * 2 - 1) * c.randomness : angle;
       const Vec3 a = point(k, angle);

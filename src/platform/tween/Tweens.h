@@ -214,8 +214,8 @@ class Tweens {
   double last_time_ = 0;
   std::vector<std::unique_ptr<Hot[]>> hot_chunks_;
   std::vector<std::unique_ptr<Cold[]>> cold_chunks_;
-  std::uint32_t size_ = 0;                 // slots ever used
-  std::vector<std::uint32_t> free_;        // released slots, reused first
+  std::uint32_t size_ = 0;           // slots ever used
+  std::vector<std::uint32_t> free_;  // released slots, reused first
   std::vector<std::uint32_t> release_queue_;
   std::uint64_t next_serial_ = 1;
   std::int64_t stepped_frame_ = INT64_MIN;
@@ -246,8 +246,8 @@ Tween Tweens::to(Get&& get, Set&& set, float end, float duration_seconds) {
   FloatSink sink;
   FloatSetter fallback;
   make_sink(std::forward<Set>(set), sink, fallback);
-  return {this, id_of(create_float(FloatGetter(std::forward<Get>(get)), sink, std::move(fallback), end,
-                                   duration_seconds))};
+  return {this,
+          id_of(create_float(FloatGetter(std::forward<Get>(get)), sink, std::move(fallback), end, duration_seconds))};
 }
 
 template <class Set>

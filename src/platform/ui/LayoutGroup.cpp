@@ -20,7 +20,8 @@ bool FieldCodec<RectOffset>::read(const Value& v, RectOffset& out, FieldContext&
     }
     return true;
   }
-  if (!v.is_object()) return ctx.fail("expected {\"left\", \"right\", \"top\", \"bottom\"}, found " + std::string(v.type_name()));
+  if (!v.is_object())
+    return ctx.fail("expected {\"left\", \"right\", \"top\", \"bottom\"}, found " + std::string(v.type_name()));
   for (int i = 0; i < 4; ++i) {
     if (const Value* m = v.find(names[i])) {
       FieldContext item = ctx.child(names[i]);

@@ -77,12 +77,9 @@ void PageView::push_layout_element(LayoutElement& element) { push_page(element.n
 
 void PageView::snap_to_index(int index) {
   const int n = page_count();
-  if (n == 0)
-    current_ = 0;
-  else if (wrap_around_)
-    current_ = ((index % n) + n) % n;
-  else
-    current_ = std::clamp(index, 0, n - 1);
+  if (n == 0) current_ = 0;
+  else if (wrap_around_) current_ = ((index % n) + n) % n;
+  else current_ = std::clamp(index, 0, n - 1);
   on_release_.invoke();
   lerping_ = true;
   // With no pages there is nothing to divide by: the page reported is 0.

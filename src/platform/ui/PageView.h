@@ -44,11 +44,11 @@ class PageView : public Component, public DragHandler, public LayoutController {
   void on_end_drag(const PointerEvent& event) override;
   void arrange_children(Node& node, Vec2 size) override;
 
-  Ref<Node> content_;            // parent of the pages; the view's first child when not set
+  Ref<Node> content_;  // parent of the pages; the view's first child when not set
   bool wrap_around_ = false;
-  float smooth_time_ = 0.15f;    // seconds the spring takes to cover most of the way
-  float swipe_fraction_ = 0.25f;  // a swipe this far (of a page width) changes the page
-  float fast_swipe_speed_ = 1200; // reference pixels per second: a flick this fast changes the page
+  float smooth_time_ = 0.15f;      // seconds the spring takes to cover most of the way
+  float swipe_fraction_ = 0.25f;   // a swipe this far (of a page width) changes the page
+  float fast_swipe_speed_ = 1200;  // reference pixels per second: a flick this fast changes the page
   CallbackList on_release_;
 
  protected:

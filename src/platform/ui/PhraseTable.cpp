@@ -30,7 +30,8 @@ std::string fill_tokens(std::string_view text, std::span<const std::string> toke
     if (text[i] == '{') {
       std::size_t j = i + 1;
       std::size_t index = 0;
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - i <= 4) index = index * 10 + static_cast<std::size_t>(text[j++] - '0');
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - i <= 4)
+        index = index * 10 + static_cast<std::size_t>(text[j++] - '0');
       if (j > i + 1 && j < text.size() && text[j] == '}' && index < tokens.size()) {
         out += tokens[index];
         i = j;
@@ -82,8 +83,8 @@ std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::s
   PhraseSheet sheet;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (!it.value().is_string()) {
-      problems.push_back(where + ": /" + pointer_token(it.key()) + ": expected a string, found " + it.value().type_name() +
-                         line_of_key(json_text, it.key()));
+      problems.push_back(where + ": /" + pointer_token(it.key()) + ": expected a string, found " +
+                         it.value().type_name() + line_of_key(json_text, it.key()));
       continue;
     }
     sheet[it.key()] = it.value().get<std::string>();
@@ -96,7 +97,8 @@ std::vector<std::string> shipped_languages(const std::filesystem::path& content_
   std::error_code ec;
   for (std::filesystem::directory_iterator it(content_root / "Phrases", ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
-    if (it->path().extension() == ".json" && it->is_regular_file(type_ec)) languages.push_back(it->path().stem().string());
+    if (it->path().extension() == ".json" && it->is_regular_file(type_ec))
+      languages.push_back(it->path().stem().string());
   }
   std::sort(languages.begin(), languages.end());
   return languages;

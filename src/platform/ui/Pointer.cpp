@@ -94,8 +94,7 @@ PointerOutcome PointerSystem::end_press(World&, Node* hit, Vec2 screen_px) {
     out.clicked = true;
     deliver<PointerClickHandler>(pressed, [&](PointerClickHandler& h) { h.on_pointer_click(ev); });
   }
-  if (dragging_)
-    deliver<DragHandler>(drag_handler_.get(), [&](DragHandler& h) { h.on_end_drag(ev); });
+  if (dragging_) deliver<DragHandler>(drag_handler_.get(), [&](DragHandler& h) { h.on_end_drag(ev); });
   pressed_ = dragging_ = eligible_for_click_ = false;
   raw_press_.reset();
   press_handler_.reset();
@@ -216,8 +215,12 @@ PointerOutcome release(World& world, std::string_view path) {
   return p.release_node(world, *node);
 }
 
-PointerOutcome press_at(World& world, Vec2 ref_px) { return pointer(world).press_at(world, reference_to_screen(world, ref_px)); }
-PointerOutcome move_to(World& world, Vec2 ref_px) { return pointer(world).move_to(world, reference_to_screen(world, ref_px)); }
+PointerOutcome press_at(World& world, Vec2 ref_px) {
+  return pointer(world).press_at(world, reference_to_screen(world, ref_px));
+}
+PointerOutcome move_to(World& world, Vec2 ref_px) {
+  return pointer(world).move_to(world, reference_to_screen(world, ref_px));
+}
 PointerOutcome release_at(World& world, Vec2 ref_px) {
   return pointer(world).release_at(world, reference_to_screen(world, ref_px));
 }

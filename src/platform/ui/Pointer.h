@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
-#include "platform/core/Ref.h"
 #include "platform/core/Node.h"
+#include "platform/core/Ref.h"
 
 namespace eng {
 
@@ -22,7 +22,7 @@ class World;
 
 // The outcome of one pointer step.
 struct PointerOutcome {
-  std::string error;      // empty when the step could be applied
+  std::string error;       // empty when the step could be applied
   Node* target = nullptr;  // the node the pointer was over (nullptr: nothing was hit)
   bool clicked = false;    // a click was delivered
   [[nodiscard]] bool ok() const { return error.empty(); }

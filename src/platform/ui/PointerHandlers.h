@@ -9,10 +9,10 @@ namespace eng {
 class Node;
 
 struct PointerEvent {
-  Vec2 position;        // screen pixels, y up
-  Vec2 press_position;  // where the press began
-  Vec2 delta;           // movement since the last notification (drags)
-  Node* hit = nullptr;  // the node under the pointer (nullptr: none)
+  Vec2 position;            // screen pixels, y up
+  Vec2 press_position;      // where the press began
+  Vec2 delta;               // movement since the last notification (drags)
+  Node* hit = nullptr;      // the node under the pointer (nullptr: none)
   Node* pressed = nullptr;  // the node the press went to, if any
   double press_time = 0;    // game seconds at which the press began
 };

@@ -43,7 +43,9 @@ class RectTransform : public Component {
   [[nodiscard]] Vec2 anchor_min() const { return anchor_min_; }
   [[nodiscard]] Vec2 anchor_max() const { return anchor_max_; }
   void set_anchors(Vec2 min, Vec2 max) { anchor_min_ = min, anchor_max_ = max; }
-  [[nodiscard]] RectAnchoring anchoring() const { return {anchor_min_, anchor_max_, anchored_position(), size_delta_, pivot_}; }
+  [[nodiscard]] RectAnchoring anchoring() const {
+    return {anchor_min_, anchor_max_, anchored_position(), size_delta_, pivot_};
+  }
 
   // The size the rectangle has in its parent now (anchors' span plus size delta).
   [[nodiscard]] Vec2 size() const;

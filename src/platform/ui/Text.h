@@ -12,9 +12,15 @@ namespace eng {
 
 // Where content sits in a rectangle (labels, layout groups): rows top to bottom, columns left to right.
 enum class TextAnchor : int {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 template <>

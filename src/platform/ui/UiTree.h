@@ -53,10 +53,10 @@ struct UiElement {
   Image* image = nullptr;  // exactly one of image and text is set
   Text* text = nullptr;
   UiFrame frame;
-  float group_alpha = 1;    // product of the canvas group alphas above
-  bool clipped = false;     // a RectMask2D above limits it to `clip` (canvas space)
+  float group_alpha = 1;  // product of the canvas group alphas above
+  bool clipped = false;   // a RectMask2D above limits it to `clip` (canvas space)
   Rect clip;
-  bool raycast = false;     // catches the pointer
+  bool raycast = false;  // catches the pointer
   [[nodiscard]] bool hit(Vec2 screen_px) const;
 };
 

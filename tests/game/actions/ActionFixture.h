@@ -46,7 +46,8 @@ class ActionTest : public ::testing::Test {
  protected:
   ActionTest() {
     static int counter = 0;
-    data_ = fs::temp_directory_path() / ("dravik-actions-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    data_ =
+        fs::temp_directory_path() / ("dravik-actions-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(data_);
     fs::create_directories(data_);
     eng::register_render(resources_, registry_);
@@ -122,10 +123,10 @@ class ActionTest : public ::testing::Test {
 }  // namespace actions_test
 
 // Vectors compared within a small tolerance.
-#define EXPECT_VEC_NEAR(actual, expected)              \
-  do {                                                 \
-    const eng::Vec3 a_ = (actual), e_ = (expected);    \
-    EXPECT_NEAR(a_.x, e_.x, 1e-4) << #actual;          \
-    EXPECT_NEAR(a_.y, e_.y, 1e-4) << #actual;          \
-    EXPECT_NEAR(a_.z, e_.z, 1e-4) << #actual;          \
+#define EXPECT_VEC_NEAR(actual, expected)           \
+  do {                                              \
+    const eng::Vec3 a_ = (actual), e_ = (expected); \
+    EXPECT_NEAR(a_.x, e_.x, 1e-4) << #actual;       \
+    EXPECT_NEAR(a_.y, e_.y, 1e-4) << #actual;       \
+    EXPECT_NEAR(a_.z, e_.z, 1e-4) << #actual;       \
   } while (0)

@@ -76,8 +76,8 @@ TEST_F(ActionTest, AStoredValueThatNamesNoCurveOrLoopTypeIsRefusedWithItsPlace) 
   const Case cases[] = {{"easeType", "38"}, {"easeType", "\"Wobbly\""}, {"loopType", "3"}, {"actionType", "\"Dance\""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    const std::string json = std::string(R"({"name": "Bad", "components": [{"type": "ActionController", ")") +
-                             c.field + "\": " + c.value + "}]}";
+    const std::string json = std::string(R"({"name": "Bad", "components": [{"type": "ActionController", ")") + c.field +
+                             "\": " + c.value + "}]}";
     eng::Prefab prefab;
     prefab.file = "Bad.json";
     prefab.root = *eng::parse_json(json);

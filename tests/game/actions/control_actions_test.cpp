@@ -13,9 +13,7 @@ using Quorvel::Dravik::ActionType;
 
 class ControlTest : public ActionTest {
  protected:
-  ControlTest() {
-    Begin("Control");
-  }
+  ControlTest() { Begin("Control"); }
   ActionController& Act(const std::string& name) { return At("Control/" + name); }
   Frames& Done() { return MarkAt("Control/Done").frames; }
   Frames& ControlDone() { return MarkAt("Control/ControlDone").frames; }
@@ -127,9 +125,7 @@ TEST_F(ActionTest, TheFirstFrameClearsAStopMadeBeforeIt) {
 
 class StripTest : public ActionTest {
  protected:
-  StripTest() {
-    Begin("Strip");
-  }
+  StripTest() { Begin("Strip"); }
   ActionController& Loop() { return At("Strip/Loop"); }
   eng::Node& Tiles() { return NodeAt("Strip/Tiles"); }
   Frames& Done() { return MarkAt("Strip/Done").frames; }
@@ -144,7 +140,7 @@ class StripTest : public ActionTest {
 TEST_F(StripTest, EachCycleScrollsOneTileThenSnapsBackAndMovesTheFirstTileToTheEnd) {
   Loop().OnAction();
   EXPECT_VEC_NEAR(Loop().valueVectorTo, (eng::Vec3{5, 0, 0}));  // the container's start
-  EXPECT_VEC_NEAR(Tile(0), (eng::Vec3{0, 1, 0}));                // laid out along x, own y kept
+  EXPECT_VEC_NEAR(Tile(0), (eng::Vec3{0, 1, 0}));               // laid out along x, own y kept
   EXPECT_VEC_NEAR(Tile(1), (eng::Vec3{10, 2, 0}));
   EXPECT_VEC_NEAR(Tile(2), (eng::Vec3{20, 3, 0}));
   StepTo(At_(0.5));
@@ -168,7 +164,7 @@ TEST_F(StripTest, AVerticalEndlessLoopCallsBackAtOnceAndScrollsOnUntilStopped) {
   Loop().valueIntTo = -1;
   Loop().timeDelay = 0;
   Loop().OnAction();
-  EXPECT_EQ(Done(), Frames{start_});  // right after starting, before any frame
+  EXPECT_EQ(Done(), Frames{start_});                // right after starting, before any frame
   EXPECT_VEC_NEAR(Tile(1), (eng::Vec3{0, 10, 0}));  // own x kept
   StepTo(At_(0.5));
   EXPECT_VEC_NEAR(Tiles().transform().local_position(), (eng::Vec3{5, -5, 0}));

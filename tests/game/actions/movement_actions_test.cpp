@@ -5,10 +5,10 @@
 #include "ActionFixture.h"
 #include "game/state/GameManager.h"
 #include "game/ui/Menu.h"
-#include "platform/ui/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SortingGroup.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 
 namespace actions_test {
 namespace {
@@ -18,9 +18,7 @@ using Quorvel::Dravik::ActionType;
 
 class MovementTest : public ActionTest {
  protected:
-  MovementTest() {
-    Begin("Movement");
-  }
+  MovementTest() { Begin("Movement"); }
   ActionController& Act() { return At("Movement/Act"); }
   Frames& Done() { return MarkAt("Movement/Done").frames; }
 };
@@ -37,7 +35,8 @@ TEST_F(MovementTest, MoveTakesEveryTargetTogetherAfterTheDelayAndCallsBackOnce) 
   EXPECT_TRUE(Done().empty());
   EXPECT_TRUE(Act().Sequence());
   StepTo(At_(1.5));
-  for (const char* target : {"Movement/A", "Movement/B", "Movement/C"}) EXPECT_VEC_NEAR(Pos(target), (eng::Vec3{4, 5, 0}));
+  for (const char* target : {"Movement/A", "Movement/B", "Movement/C"})
+    EXPECT_VEC_NEAR(Pos(target), (eng::Vec3{4, 5, 0}));
   EXPECT_EQ(Done(), Frames{At_(1.5)});
   EXPECT_FALSE(Act().Sequence());  // cleared by the completion
   StepFor(60);

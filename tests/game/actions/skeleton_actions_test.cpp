@@ -12,9 +12,7 @@ using Quorvel::Dravik::AnimType;
 
 class SkeletonTest : public ActionTest {
  protected:
-  SkeletonTest() {
-    Begin("Skeleton");
-  }
+  SkeletonTest() { Begin("Skeleton"); }
   ActionController& Act() { return At("Skeleton/Act"); }
   eng::SkeletonAnimation& Hero() { return At<eng::SkeletonAnimation>("Skeleton/Hero"); }
   eng::AnimationState& State() { return *Hero().state(); }
@@ -107,7 +105,7 @@ TEST_F(SkeletonTest, AMissingAnimationIsIgnoredAndAnEndActionStillCallsBackAfter
   EXPECT_EQ(Done(), Frames{At_(2.0)});  // timeDelay + timeAction instead of waiting forever
   EXPECT_EQ(State().current(0)->animation().name, "Walk");
   EXPECT_EQ(State().current(1)->animation().name, "Wave");  // later steps skipped
-  EXPECT_FLOAT_EQ(Hero().time_scale(), 3.0f);                // the time scale was set first
+  EXPECT_FLOAT_EQ(Hero().time_scale(), 3.0f);               // the time scale was set first
   EXPECT_EQ(Errors(), 1u);
 
   // Frozen at time scale 0 a one-shot would never end either.
@@ -136,7 +134,7 @@ TEST_F(SkeletonTest, MoveComboMovesAndScalesTheSkeletonOverTheAnimationOrTheActi
     double callsBackAt;
   };
   const Case cases[] = {
-      {AnimType::End, "Walk", {2, 2, 1}, 1.5},  // 0.5 + 2 s / time scale 2
+      {AnimType::End, "Walk", {2, 2, 1}, 1.5},   // 0.5 + 2 s / time scale 2
       {AnimType::Loop, "Walk", {0, 0, 0}, 2.0},  // 0.5 + timeAction; zero scale: no scale tween
       {AnimType::End, "Jump", {0, 0, 0}, 2.0},   // missing: timeAction
   };

@@ -13,9 +13,7 @@ using Quorvel::Dravik::SoundController;
 
 class SoundTest : public ActionTest {
  protected:
-  SoundTest() {
-    Begin("Sound");
-  }
+  SoundTest() { Begin("Sound"); }
   ActionController& Act() { return At("Sound/Act"); }
   Frames& Done() { return MarkAt("Sound/Done").frames; }
   void Restart() {

@@ -52,7 +52,8 @@ class SoundControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    data_ = fs::temp_directory_path() / ("dravik-audio-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    data_ =
+        fs::temp_directory_path() / ("dravik-audio-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(data_);
     fs::create_directories(data_);
     eng::register_audio(resources_, registry_);
@@ -109,9 +110,9 @@ TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstCli
   SoundController& sc = Build();
   ASSERT_EQ(SoundController::instance, &sc);
   ASSERT_EQ(sc.Listbg.size(), 3u);
-  const std::pair<int, const char*> cases[] = {{0, "Ep1"}, {4, "Ep1"}, {5, "Ep2"}, {9, "Ep2"},
-                                               {10, "Ep3"}, {14, "Ep3"}, {15, "Ep1"}, {-7, "Ep1"},
-                                               {2147483647, "Ep1"}, {-2147483647 - 1, "Ep1"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "Ep1"},  {4, "Ep1"},  {5, "Ep2"},  {9, "Ep2"},          {10, "Ep3"},
+      {14, "Ep3"}, {15, "Ep1"}, {-7, "Ep1"}, {2147483647, "Ep1"}, {-2147483647 - 1, "Ep1"}};
   for (const auto& [level, clip] : cases) {
     sc.PlayBgCustomEpisode(level);
     EXPECT_EQ(MusicClip(sc), clip) << "level " << level;
@@ -168,7 +169,7 @@ TEST_F(SoundControllerTest, HolderRuleNeverOverlapsAnEffectAndReusesSources) {
   sc.PlayRandomSfx(sc.Button, 1.3f);  // the Ding source is busy: the pool grows
   EXPECT_EQ(PoolClips(sc), (Names{"Ding", "Button"}));
 
-  StepTo(30);  // both have ended (0.5 s and 0.25 s)
+  StepTo(30);                         // both have ended (0.5 s and 0.25 s)
   sc.PlaySfxFromList(sc.Ding, 0.4f);  // found and not playing: played again with the new volume
   EXPECT_TRUE(sc.audioSources[0]->is_playing());
   EXPECT_FLOAT_EQ(sc.audioSources[0]->volume(), 0.4f);
@@ -281,7 +282,7 @@ TEST_F(SoundControllerTest, FullscreenAdPausesTheMusicAndHidingResumesIt) {
   EXPECT_FALSE(sc.isShowingFullscreenAds);
   EXPECT_TRUE(Music(sc).is_playing());
   EXPECT_NEAR(Music(sc).time(), 0.4, 1e-9);  // resumed where it was
-  EXPECT_EQ(sc.routine_count(), 0u);          // not repeating until the next start
+  EXPECT_EQ(sc.routine_count(), 0u);         // not repeating until the next start
   StepTo(300 + 35);
   EXPECT_TRUE(Music(sc).is_playing());
   StepTo(300 + 36);  // the remaining 0.6 s

@@ -27,7 +27,7 @@ struct Ev2 : AZintEvent<int, ClipType> {};
 struct Listener {
   std::string name;
   std::vector<std::string>* log;
-  std::function<void()> during;  // what this listener does while it is being called
+  std::function<void()> during;              // what this listener does while it is being called
   std::vector<eng::Connection> connections;  // what it holds, oldest first
   void On() {
     log->push_back(name);
@@ -115,46 +115,111 @@ TEST(Bus, ListOperations) {
   std::vector<std::string> log;
   const std::vector<Case> cases = {
       {"no handlers: dispatch does nothing", [](Ev0&, Listener&, Listener&) {}, {}, 0},
-      {"order of adding", [](Ev0& e, Listener& a, Listener& b) { Listen(e, b); Listen(e, a); }, {"b", "a"}, 2},
-      {"added twice runs twice", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); }, {"a", "a"}, 2},
+      {"order of adding",
+       [](Ev0& e, Listener& a, Listener& b) {
+         Listen(e, b);
+         Listen(e, a);
+       },
+       {"b", "a"},
+       2},
+      {"added twice runs twice",
+       [](Ev0& e, Listener& a, Listener&) {
+         Listen(e, a);
+         Listen(e, a);
+       },
+       {"a", "a"},
+       2},
       {"releasing one connection of a duplicate leaves one",
-       [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); Leave(a); }, {"a"}, 1},
+       [](Ev0& e, Listener& a, Listener&) {
+         Listen(e, a);
+         Listen(e, a);
+         Leave(a);
+       },
+       {"a"},
+       1},
       {"a connection removes its own entry, the last here",
-       [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); Listen(e, b); Listen(e, a); Leave(a); }, {"a", "b"}, 2},
+       [](Ev0& e, Listener& a, Listener& b) {
+         Listen(e, a);
+         Listen(e, b);
+         Listen(e, a);
+         Leave(a);
+       },
+       {"a", "b"},
+       2},
       {"a connection removes its own entry, the first here",
        [](Ev0& e, Listener& a, Listener& b) {
-         Listen(e, a); Listen(e, b); Listen(e, a);
+         Listen(e, a);
+         Listen(e, b);
+         Listen(e, a);
          a.connections.front().release();
        },
-       {"b", "a"}, 2},
+       {"b", "a"},
+       2},
       {"releasing twice removes one entry only",
-       [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Listen(e, a); a.connections.back().release(); a.connections.back().release(); },
-       {"a"}, 1},
+       [](Ev0& e, Listener& a, Listener&) {
+         Listen(e, a);
+         Listen(e, a);
+         a.connections.back().release();
+         a.connections.back().release();
+       },
+       {"a"},
+       1},
       {"a moved connection is released once, by its new holder",
        [](Ev0& e, Listener& a, Listener& b) {
-         Listen(e, a); Listen(e, a);
+         Listen(e, a);
+         Listen(e, a);
          b.connections.push_back(std::move(a.connections.back()));
          a.connections.pop_back();  // moved from: releases nothing
        },
-       {"a", "a"}, 2},
-      {"an empty connection releases nothing", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); eng::Connection{}.release(); }, {"a"}, 1},
+       {"a", "a"},
+       2},
+      {"an empty connection releases nothing",
+       [](Ev0& e, Listener& a, Listener&) {
+         Listen(e, a);
+         eng::Connection{}.release();
+       },
+       {"a"},
+       1},
       {"empty handler is not added",
        [](Ev0& e, Listener& a, Listener&) {
          a.connections.push_back(e.AddListener(ZintHandler<>{}));
          EXPECT_FALSE(a.connections.back().connected());
        },
-       {}, 0},
-      {"clean removes all", [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); Listen(e, b); e.CleanHandlers(); }, {}, 0},
+       {},
+       0},
+      {"clean removes all",
+       [](Ev0& e, Listener& a, Listener& b) {
+         Listen(e, a);
+         Listen(e, b);
+         e.CleanHandlers();
+       },
+       {},
+       0},
       {"a connection of a cleaned list releases nothing else",
-       [](Ev0& e, Listener& a, Listener& b) { Listen(e, a); e.CleanHandlers(); Listen(e, b); Leave(a); }, {"b"}, 1},
-      {"disable then enable again receives once", [](Ev0& e, Listener& a, Listener&) { Listen(e, a); Leave(a); Listen(e, a); }, {"a"}, 1},
+       [](Ev0& e, Listener& a, Listener& b) {
+         Listen(e, a);
+         e.CleanHandlers();
+         Listen(e, b);
+         Leave(a);
+       },
+       {"b"},
+       1},
+      {"disable then enable again receives once",
+       [](Ev0& e, Listener& a, Listener&) {
+         Listen(e, a);
+         Leave(a);
+         Listen(e, a);
+       },
+       {"a"},
+       1},
       {"a resubscription assigned over the old connection keeps one",
        [](Ev0& e, Listener& a, Listener&) {
          a.connections.emplace_back();
          a.connections[0] = e.AddListener<&Listener::On>(&a);
          a.connections[0] = e.AddListener<&Listener::On>(&a);
        },
-       {"a"}, 1},
+       {"a"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,33 +244,52 @@ TEST(Bus, ChangesDuringDispatchApplyFromTheNextDispatch) {
   const std::vector<Case> cases = {
       {"a removes itself",
        [](Ev0&, Listener& a, Listener&, Listener&) { a.during = [&] { Leave(a); }; },
-       {"a", "b"}, {"b"}},
+       {"a", "b"},
+       {"b"}},
       {"a removes b, which still runs this time",
        [](Ev0&, Listener& a, Listener& b, Listener&) { a.during = [&] { Leave(b); }; },
-       {"a", "b"}, {"a"}},
+       {"a", "b"},
+       {"a"}},
       {"a adds c, which runs only next time",
        [](Ev0& e, Listener& a, Listener&, Listener& c) {
-         a.during = [&] { if (e.ListenerCount() == 2) Listen(e, c); };
+         a.during = [&] {
+           if (e.ListenerCount() == 2) Listen(e, c);
+         };
        },
-       {"a", "b"}, {"a", "b", "c"}},
+       {"a", "b"},
+       {"a", "b", "c"}},
       {"a clears the list, b still runs this time",
        [](Ev0& e, Listener& a, Listener&, Listener&) { a.during = [&] { e.CleanHandlers(); }; },
-       {"a", "b"}, {}},
+       {"a", "b"},
+       {}},
       {"a dispatches again once: the inner dispatch runs the whole list first",
        [](Ev0& e, Listener& a, Listener&, Listener&) {
-         a.during = [&, depth = 0]() mutable { if (depth++ == 0) e.Dispatch(); };
+         a.during = [&, depth = 0]() mutable {
+           if (depth++ == 0) e.Dispatch();
+         };
        },
-       {"a", "a", "b", "b"}, {"a", "b"}},
+       {"a", "a", "b", "b"},
+       {"a", "b"}},
       {"a removes itself then dispatches: the inner dispatch sees the new list",
        [](Ev0& e, Listener& a, Listener&, Listener&) {
-         a.during = [&] { Leave(a); e.Dispatch(); };
+         a.during = [&] {
+           Leave(a);
+           e.Dispatch();
+         };
        },
-       {"a", "b", "b"}, {"b"}},
+       {"a", "b", "b"},
+       {"b"}},
       {"b adds c then removes a while a nested change is pending",
        [](Ev0& e, Listener& a, Listener& b, Listener& c) {
-         b.during = [&] { if (e.ListenerCount() == 2) { Listen(e, c); Leave(a); } };
+         b.during = [&] {
+           if (e.ListenerCount() == 2) {
+             Listen(e, c);
+             Leave(a);
+           }
+         };
        },
-       {"a", "b"}, {"b", "c"}},
+       {"a", "b"},
+       {"b", "c"}},
   };
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.what);
@@ -231,20 +315,34 @@ TEST(Bus, ALoneHandlerChangingTheListDuringItsDispatch) {
     std::vector<std::string> first, second;
   };
   const std::vector<Case> cases = {
-      {"a removes itself", [](Ev0&, Listener& a, Listener&) { a.during = [&] { Leave(a); }; },
-       {"a"}, {}},
+      {"a removes itself", [](Ev0&, Listener& a, Listener&) { a.during = [&] { Leave(a); }; }, {"a"}, {}},
       {"a adds c, which runs only next time",
-       [](Ev0& e, Listener& a, Listener& c) { a.during = [&] { if (e.ListenerCount() == 1) Listen(e, c); }; },
-       {"a"}, {"a", "c"}},
+       [](Ev0& e, Listener& a, Listener& c) {
+         a.during = [&] {
+           if (e.ListenerCount() == 1) Listen(e, c);
+         };
+       },
+       {"a"},
+       {"a", "c"}},
       {"a clears the list", [](Ev0& e, Listener& a, Listener&) { a.during = [&] { e.CleanHandlers(); }; }, {"a"}, {}},
       {"a dispatches again once",
-       [](Ev0& e, Listener& a, Listener&) { a.during = [&, depth = 0]() mutable { if (depth++ == 0) e.Dispatch(); }; },
-       {"a", "a"}, {"a"}},
+       [](Ev0& e, Listener& a, Listener&) {
+         a.during = [&, depth = 0]() mutable {
+           if (depth++ == 0) e.Dispatch();
+         };
+       },
+       {"a", "a"},
+       {"a"}},
       {"a swaps itself for c and dispatches: the inner dispatch sees c",
        [](Ev0& e, Listener& a, Listener& c) {
-         a.during = [&] { Leave(a); Listen(e, c); e.Dispatch(); };
+         a.during = [&] {
+           Leave(a);
+           Listen(e, c);
+           e.Dispatch();
+         };
        },
-       {"a", "c"}, {"c"}},
+       {"a", "c"},
+       {"c"}},
   };
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.what);
@@ -297,13 +395,29 @@ TEST(Subscriptions, AComponentsConnectionsEndWhenItIsDisabledOrDestroyed) {
       {"component disabled", [](eng::World&, eng::Node&, WinWatcher& w) { w.set_enabled(false); }, 0, false},
       {"node deactivated", [](eng::World&, eng::Node& n, WinWatcher&) { n.set_active(false); }, 0, false},
       {"disabled then enabled again: one entry",
-       [](eng::World&, eng::Node&, WinWatcher& w) { w.set_enabled(false); w.set_enabled(true); }, 1, true},
+       [](eng::World&, eng::Node&, WinWatcher& w) {
+         w.set_enabled(false);
+         w.set_enabled(true);
+       },
+       1, true},
       {"deactivated then activated again: one entry",
-       [](eng::World&, eng::Node& n, WinWatcher&) { n.set_active(false); n.set_active(true); }, 1, true},
+       [](eng::World&, eng::Node& n, WinWatcher&) {
+         n.set_active(false);
+         n.set_active(true);
+       },
+       1, true},
       {"component destroyed at the end of the frame",
-       [](eng::World& world, eng::Node&, WinWatcher& w) { world.destroy(w); world.step(); }, 0, false},
+       [](eng::World& world, eng::Node&, WinWatcher& w) {
+         world.destroy(w);
+         world.step();
+       },
+       0, false},
       {"node destroyed at the end of the frame",
-       [](eng::World& world, eng::Node& n, WinWatcher&) { world.destroy(n); world.step(); }, 0, false},
+       [](eng::World& world, eng::Node& n, WinWatcher&) {
+         world.destroy(n);
+         world.step();
+       },
+       0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -360,7 +474,8 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
 
   using eng::Value;
   auto rec = [](const char* event, Value::Array args) {
-    return std::make_pair(std::string("bus"), Value::object({{"event", Value(event)}, {"args", Value(std::move(args))}}));
+    return std::make_pair(std::string("bus"),
+                          Value::object({{"event", Value(event)}, {"args", Value(std::move(args))}}));
   };
   const std::vector<std::pair<std::string, Value>> expected = {
       rec("WinEvent", {Value(true)}),

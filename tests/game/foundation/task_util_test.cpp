@@ -43,7 +43,8 @@ TEST_F(TaskWorld, DelaysLandOnThePredictedFrame) {
     Host& h = w.create_node("H").add_component<Host>();
     w.step();
     std::int64_t calledAt = -1;
-    TaskUtil::Schedule(&h, [&] { calledAt = w.frame_count(); }, c.delay);
+    TaskUtil::Schedule(
+        &h, [&] { calledAt = w.frame_count(); }, c.delay);
     EXPECT_EQ(calledAt, -1) << "the action never runs inside Schedule";
     for (int i = 0; i < 200 && calledAt < 0; ++i) w.step();
     EXPECT_EQ(calledAt, c.frame);
@@ -53,7 +54,10 @@ TEST_F(TaskWorld, DelaysLandOnThePredictedFrame) {
 TEST_F(TaskWorld, NextFrameCallRunsOnTheFollowingFrameOnce) {
   int calls = 0;
   std::int64_t at = -1;
-  TaskUtil::RunInNextFrame(&host, [&] { ++calls; at = world.frame_count(); });
+  TaskUtil::RunInNextFrame(&host, [&] {
+    ++calls;
+    at = world.frame_count();
+  });
   EXPECT_EQ(calls, 0);
   world.step();
   world.step();
@@ -63,21 +67,25 @@ TEST_F(TaskWorld, NextFrameCallRunsOnTheFollowingFrameOnce) {
 
 TEST_F(TaskWorld, DroppedHostNeverCallsBack) {
   int calls = 0;
-  TaskUtil::Schedule(&host, [&] { ++calls; }, 0.5);
+  TaskUtil::Schedule(
+      &host, [&] { ++calls; }, 0.5);
   for (int i = 0; i < 10; ++i) world.step();
   node.set_active(false);
   node.set_active(true);  // activating again does not bring the dropped call back
   for (int i = 0; i < 60; ++i) world.step();
   EXPECT_EQ(calls, 0);
 
-  TaskUtil::Schedule(&host, [&] { ++calls; }, 0.1);
+  TaskUtil::Schedule(
+      &host, [&] { ++calls; }, 0.1);
   host.stop_all_routines();
   for (int i = 0; i < 20; ++i) world.step();
   EXPECT_EQ(calls, 0);
 
   // An inactive host does not start it at all; a null host is harmless.
   node.set_active(false);
-  EXPECT_FALSE(TaskUtil::Schedule(&host, [&] { ++calls; }, 0).running());
+  EXPECT_FALSE(TaskUtil::Schedule(
+                   &host, [&] { ++calls; }, 0)
+                   .running());
   EXPECT_FALSE(TaskUtil::RunInNextFrame(nullptr, [&] { ++calls; }).running());
   node.set_active(true);
   for (int i = 0; i < 5; ++i) world.step();
@@ -86,7 +94,8 @@ TEST_F(TaskWorld, DroppedHostNeverCallsBack) {
 
 TEST_F(TaskWorld, DisablingTheHostAloneKeepsItsCalls) {
   int calls = 0;
-  TaskUtil::Schedule(&host, [&] { ++calls; }, 0.1);
+  TaskUtil::Schedule(
+      &host, [&] { ++calls; }, 0.1);
   host.set_enabled(false);
   for (int i = 0; i < 10; ++i) world.step();
   EXPECT_EQ(calls, 1);
@@ -195,9 +204,20 @@ TEST(SecondsToString, CutsLeadingZeroComponents) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "00"},         {5, "05"},          {59, "59"},       {60, "01:00"},           {300, "05:00"},
-      {600, "10:00"},    {3599, "59:59"},    {3600, "01:00:00"}, {3605, "01:00:05"},  {86400, "1:00:00:00"},
-      {10 * 86400 + 3, "10:00:00:03"},       {0.5, "00"},      {59.99, "59"},           {36000, "10:00:00"},
+      {0, "00"},
+      {5, "05"},
+      {59, "59"},
+      {60, "01:00"},
+      {300, "05:00"},
+      {600, "10:00"},
+      {3599, "59:59"},
+      {3600, "01:00:00"},
+      {3605, "01:00:05"},
+      {86400, "1:00:00:00"},
+      {10 * 86400 + 3, "10:00:00:03"},
+      {0.5, "00"},
+      {59.99, "59"},
+      {36000, "10:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(TaskUtil::SecondsToString(c.seconds), c.text) << c.seconds;
 }

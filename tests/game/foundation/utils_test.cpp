@@ -47,8 +47,8 @@ TEST(Utils, RoundHalvesToEven) {
     float expected;
   };
   const Case cases[] = {
-      {2.5f, 0, 2.0f},   {3.5f, 0, 4.0f},   {0.5f, 0, 0.0f},     {1.5f, 0, 2.0f},   {-2.5f, 0, -2.0f},
-      {-1.5f, 0, -2.0f}, {-0.5f, 0, 0.0f},  {2.4f, 0, 2.0f},     {-2.6f, 0, -3.0f}, {9.64f, 1, 9.6f},
+      {2.5f, 0, 2.0f},     {3.5f, 0, 4.0f},   {0.5f, 0, 0.0f},          {1.5f, 0, 2.0f},         {-2.5f, 0, -2.0f},
+      {-1.5f, 0, -2.0f},   {-0.5f, 0, 0.0f},  {2.4f, 0, 2.0f},          {-2.6f, 0, -3.0f},       {9.64f, 1, 9.6f},
       {0.5625f, 2, 0.56f}, {0.56f, 2, 0.56f}, {9.0f / 16.0f, 2, 0.56f}, {0.47368422f, 2, 0.47f}, {12.0f, 0, 12.0f},
   };
   for (const auto& c : cases) EXPECT_EQ(Utils::Round(c.value, c.digits), c.expected) << c.value << " to " << c.digits;
@@ -97,7 +97,8 @@ TEST(Utils, ShuffleMovesEveryElement) {
     EXPECT_EQ(two, (std::vector<int>{1, 0}));
     std::vector<int> three{0, 1, 2};
     Utils::Shuffle(three, random);
-    EXPECT_TRUE(three == (std::vector<int>{1, 2, 0}) || three == (std::vector<int>{2, 0, 1})) << three[0] << three[1] << three[2];
+    EXPECT_TRUE(three == (std::vector<int>{1, 2, 0}) || three == (std::vector<int>{2, 0, 1}))
+        << three[0] << three[1] << three[2];
     std::vector<int> many(9);
     std::iota(many.begin(), many.end(), 0);
     Utils::Shuffle(many, random);
@@ -166,7 +167,12 @@ TEST(Utils, RewardedAdsNeedANetworkAndAReadyVideo) {
                         {R::ViaLocalAreaNetwork, false, false, 1}};
   for (const auto& c : cases) {
     int asked = 0;
-    EXPECT_EQ(Utils::RewardedAdsAvailable(c.reachability, [&] { ++asked; return c.ready; }), c.available);
+    EXPECT_EQ(Utils::RewardedAdsAvailable(c.reachability,
+                                          [&] {
+                                            ++asked;
+                                            return c.ready;
+                                          }),
+              c.available);
     EXPECT_EQ(asked, c.asked) << "offline, the ad manager is not asked";
   }
 }

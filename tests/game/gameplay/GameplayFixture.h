@@ -18,9 +18,9 @@
 #include "game/gameplay/StageController.h"
 #include "game/state/StateFixture.h"
 #include "game/ui/Menu.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
-#include "platform/audio/RegisterAudio.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/skeleton/RegisterSkeleton.h"
 #include "platform/ui/RegisterUi.h"
@@ -32,7 +32,7 @@ using namespace Quorvel::Dravik;
 
 class FakeAdManager : public Quorvel::Ads::AAdManager {
  public:
-  bool ready = true;     // answer of IsInterstitialAdAvailable
+  bool ready = true;      // answer of IsInterstitialAdAvailable
   bool showWorks = true;  // answer of ShowInterstitialAds (when ready)
   int readinessAsked = 0;
   int showsAsked = 0;
@@ -64,7 +64,8 @@ class GameplayFixture : public state_test::StateFixture {
     const fs::path fixtures = fs::path(DRAVIK_FIXTURE_DIR) / "gameplay";
     fs::create_directories(dir_ / "content" / "Gameplay");
     fs::copy(fixtures / "LevelNormal", dir_ / "content" / "LevelNormal", fs::copy_options::recursive);
-    for (const char* file : {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json", "Sound.json"})
+    for (const char* file :
+         {"Gameplay.json", "Hub.json", "OptionButton.json", "OptionPopup.json", "ProgressItem.json", "Sound.json"})
       fs::copy_file(fixtures / file, dir_ / "content" / "Gameplay" / file);
     fs::copy(fixtures / "Sprites", dir_ / "content" / "Gameplay" / "Sprites", fs::copy_options::recursive);
     fs::copy(fs::path(DRAVIK_CONTENT_DIR) / "Sounds", dir_ / "content" / "Sounds", fs::copy_options::recursive);

@@ -138,10 +138,8 @@ TEST_F(GamePlayControllerTest, ALevelRestartedOrReloadedMidIntroDoesNotCallBackI
     PlayFirstLevel(*this, game);
     Frames(30);  // half way through the walk
     Clear();
-    if (reload)
-      game.ReloadCurrentLevel();
-    else
-      game.RestartCurrentLevel();
+    if (reload) game.ReloadCurrentLevel();
+    else game.RestartCurrentLevel();
     Frames(3);
     ChooseStagePopup* popup = hub.selectStagePopup.get();
     EXPECT_FALSE(popup->isShow) << "the replaced run's intro must not offer its options";
@@ -173,7 +171,8 @@ void WriteThirdLevel(const fs::path& content, const std::string& json) {
 }
 
 TEST_F(GamePlayControllerTest, ClipAndActionTypesOutsideTheirTablesLoadAndDoNothing) {
-  WriteThirdLevel(dir_ / "content", R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": 1}],
+  WriteThirdLevel(dir_ / "content",
+                  R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": 1}],
     "children": [{"name": "Stage0", "components": [{"type": "StageController", "id": 0, "stageIntroClip": {"node": "Stage0/Intro"},
                   "lstChooseItem": [{"clipControl": {"node": "Stage0/Odd"}}]}],
       "children": [
@@ -187,8 +186,9 @@ TEST_F(GamePlayControllerTest, ClipAndActionTypesOutsideTheirTablesLoadAndDoNoth
   LevelController& level = Select(2);
   std::vector<std::string> where;
   for (const eng::Value& e : tracer_.of("error")) where.push_back(e.find("where")->as_string());
-  EXPECT_EQ(where, (std::vector<std::string>{"LevelNormal/Level3.json: /children/0/children/0/children/0/components/0/actionType",
-                                             "LevelNormal/Level3.json: /children/0/children/1/components/0/clipType"}));
+  EXPECT_EQ(where, (std::vector<std::string>{
+                       "LevelNormal/Level3.json: /children/0/children/0/children/0/components/0/actionType",
+                       "LevelNormal/Level3.json: /children/0/children/1/components/0/clipType"}));
   LevelManager::Instance()->UpdateCurrentLevel(2);
   game.StartPlayCurrentLevel();
   Clear();
@@ -201,7 +201,9 @@ TEST_F(GamePlayControllerTest, ClipAndActionTypesOutsideTheirTablesLoadAndDoNoth
 }
 
 TEST_F(GamePlayControllerTest, ALevelThatCannotBeBuiltLeavesTheLevelInPlay) {
-  WriteThirdLevel(dir_ / "content", R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": "three"}]})");
+  WriteThirdLevel(
+      dir_ / "content",
+      R"({"name": "Level3", "components": [{"type": "LevelController", "countStageShowInLevel": "three"}]})");
   BuildGame();
   LevelController& level = Select(0);
   Clear();
@@ -211,7 +213,8 @@ TEST_F(GamePlayControllerTest, ALevelThatCannotBeBuiltLeavesTheLevelInPlay) {
   EXPECT_FALSE(level.node().is_destroy_pending()) << "the level in play is kept";
   EXPECT_TRUE(tracer_.of("level").empty());
   bool said = false;
-  for (const eng::Value& e : tracer_.of("error")) said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
+  for (const eng::Value& e : tracer_.of("error"))
+    said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
   EXPECT_TRUE(said) << "the trace says what the player gets instead";
 }
 
@@ -294,7 +297,8 @@ TEST_F(GamePlayControllerTest, InterstitialPacingFollowsStartAndStep) {
     EXPECT_EQ(game.IsIntersAdsEligible(Navigation::NoWhere), c.eligible) << "at " << c.at;
     EXPECT_EQ(Manager().lastTimeShowInters, c.lastAfter) << "at " << c.at;
   }
-  for (Navigation n : {Navigation::RestartLevel, Navigation::ContinueStage, Navigation::NextLevel, Navigation::NextStage})
+  for (Navigation n :
+       {Navigation::RestartLevel, Navigation::ContinueStage, Navigation::NextLevel, Navigation::NextStage})
     EXPECT_FALSE(game.IsIntersAdsEligible(n));
   Manager().IsTestApp = true;
   EXPECT_FALSE(game.IsIntersAdsEligible(Navigation::NoWhere));

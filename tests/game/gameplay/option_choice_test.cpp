@@ -28,7 +28,8 @@ class OptionChoiceTest : public GameplayFixture {
     popup_ = node->get_component<ChooseStagePopup>();
     stage_ = In<StageController>("Stage0");
     for (const ChooseItem& item : stage_->lstChooseItem)
-      item.clipControl->eventStartCall.add_listener([this, clip = item.clipControl.get()] { started_.push_back(clip->id); });
+      item.clipControl->eventStartCall.add_listener(
+          [this, clip = item.clipControl.get()] { started_.push_back(clip->id); });
   }
 
   // Lays out stage 0's options and runs the buttons' first frame.

@@ -56,8 +56,8 @@ class ShippedLevels : public GameplayFixture {
     Tap(option);
     for (int frame = 0; frame < 600 && Bus("ChangeProgressBarEvent").size() < outcomes; ++frame) Frames(1);
     Frames(40);  // the outcome, half a second after the clip's end
-    for (int frame = 0; frame < 600 && !popup_->isShow && Bus("LoseEvent").size() == losses && Bus("WinEvent").size() == wins;
-         ++frame)
+    for (int frame = 0;
+         frame < 600 && !popup_->isShow && Bus("LoseEvent").size() == losses && Bus("WinEvent").size() == wins; ++frame)
       Frames(1);
   }
   // Taps the open popup's button of `option` and nothing more.
@@ -87,12 +87,15 @@ class ShippedLevels : public GameplayFixture {
     const eng::TrackEntry* entry = skeleton && skeleton->state() ? skeleton->state()->current(0) : nullptr;
     return entry ? entry->animation().name : "";
   }
-  [[nodiscard]] std::vector<std::string> Characters() const { return {Playing("Scenery/Hero"), Playing("Scenery/Dog")}; }
+  [[nodiscard]] std::vector<std::string> Characters() const {
+    return {Playing("Scenery/Hero"), Playing("Scenery/Dog")};
+  }
 
   // Clip types that reached their end, in order.
   [[nodiscard]] std::vector<int> EndedClipTypes() const {
     std::vector<int> types;
-    for (const eng::Value& args : Bus("TestClipEndEvent")) types.push_back(static_cast<int>(args.as_array()[1].as_int()));
+    for (const eng::Value& args : Bus("TestClipEndEvent"))
+      types.push_back(static_cast<int>(args.as_array()[1].as_int()));
     return types;
   }
 
@@ -214,7 +217,7 @@ class ShippedLevelPaths : public ShippedLevels, public ::testing::WithParamInter
 TEST_P(ShippedLevelPaths, EndInTheOutcomeOfTheirLastOption) {
   const PathCase& c = GetParam();
   LevelController& level = Start(c.levelId);
-  Seconds(10);  // the story, or the level intro up to the main menu
+  Seconds(10);                           // the story, or the level intro up to the main menu
   controller_->StartPlayCurrentLevel();  // the tap to start (nothing once the story led into play)
   Seconds(5);
   for (std::size_t i = 0; i < c.options.size(); ++i) {

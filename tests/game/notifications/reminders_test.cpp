@@ -62,8 +62,8 @@ class Reminders : public state_test::StateFixture {
     return found;
   }
   void JumpClockTo(double clockSeconds) {
-    const double offset = clockSeconds - (services_->device().clock_seconds() -
-                                          services_->number("device/clock_offset_seconds", 0.0));
+    const double offset =
+        clockSeconds - (services_->device().clock_seconds() - services_->number("device/clock_offset_seconds", 0.0));
     EXPECT_EQ(services_->apply_settings(
                   eng::Value::object({{"device", eng::Value::object({{"clock_offset_seconds", offset}})}})),
               "");

@@ -1,6 +1,7 @@
 // A headless game platform for the saved-state tests: a World with a recording tracer, a
 // preference store and a content tree in a temp folder, simulated services, all attached to the
-// World's GameContext and current while open. Close() and Open() again is a restart of the game on the same data folder.
+// World's GameContext and current while open. Close() and Open() again is a restart of the game on the same data
+// folder.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,7 +51,8 @@ class StateFixture : public ::testing::Test {
     std::ofstream(dir_ / "content" / "0GameConfig" / "GameConfig.json", std::ios::trunc) << json;
   }
   void WriteLevelCount(int count) const {
-    WriteConfig(R"({"runningMode":0,"levelCount":)" + std::to_string(count) + R"(,"levelStart":1,"levelPerChapter":5})");
+    WriteConfig(R"({"runningMode":0,"levelCount":)" + std::to_string(count) +
+                R"(,"levelStart":1,"levelPerChapter":5})");
   }
 
   void Open() {

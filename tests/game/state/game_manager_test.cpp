@@ -123,7 +123,10 @@ TEST_F(GameManagerTest, DismissedInterstitialRestartsThePacingClock) {
 }
 
 TEST_F(GameManagerTest, CameraSizeFitsTheDesignToTheScreen) {
-  struct Case { int width, height; float size; };
+  struct Case {
+    int width, height;
+    float size;
+  };
   for (const Case c : {Case{1080, 2280, 11.4f}, Case{1080, 1920, 9.6f}, Case{1440, 2560, 9.6f}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Restart();
@@ -148,7 +151,8 @@ TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
   EXPECT_EQ(gm.levelData.Current, 8);
   EXPECT_EQ(gm.levelData.LastWin, -1);  // unreadable: the default, and the text kept aside
   EXPECT_EQ(prefs().get_string("Data.unreadable"), R"({"failCount":4,"appOpenCount":)");
-  EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable"), R"({"LastProcessing":9,"Current":8,"LastWin":"8","Count":40})");
+  EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable"),
+            R"({"LastProcessing":9,"Current":8,"LastWin":"8","Count":40})");
   EXPECT_EQ(tracer_.of("error").size(), 2u);
   ASSERT_NE(Quorvel::Dravik::LevelManager::Instance(), nullptr);
   EXPECT_TRUE(Quorvel::Dravik::LevelManager::Instance()->Levels()[9].unlocked);

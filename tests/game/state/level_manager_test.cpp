@@ -53,7 +53,8 @@ TEST_F(LevelManagerTest, ListFollowsTheConfiguredCount) {
   const Case cases[] = {
       {"shrinks: current and last win clamp, highest unlocked stays",
        R"({"LastProcessing":35,"Current":35,"LastWin":34,"Count":40,"MaxStageIndex":361,"playedStageIndex":362})", 30,
-       R"({"LastProcessing":35,"Current":29,"LastWin":29,"Count":30,"MaxStageIndex":361,"playedStageIndex":362})", 30, 30},
+       R"({"LastProcessing":35,"Current":29,"LastWin":29,"Count":30,"MaxStageIndex":361,"playedStageIndex":362})", 30,
+       30},
       {"grows: progress kept, new levels locked",
        R"({"LastProcessing":30,"Current":30,"LastWin":29,"Count":30,"MaxStageIndex":0,"playedStageIndex":0})", 40,
        R"({"LastProcessing":30,"Current":30,"LastWin":29,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})", 31, 30},
@@ -76,7 +77,8 @@ TEST_F(LevelManagerTest, ListFollowsTheConfiguredCount) {
 
 TEST_F(LevelManagerTest, UnlockAllForTestSavesTheRecord) {
   LevelManager& lm = StartWith("", 40, true);
-  EXPECT_EQ(StoredLevel(), R"({"LastProcessing":39,"Current":0,"LastWin":38,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
+  EXPECT_EQ(StoredLevel(),
+            R"({"LastProcessing":39,"Current":0,"LastWin":38,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
   for (const auto& level : lm.Levels()) {
     EXPECT_TRUE(level.unlocked);
     EXPECT_EQ(level.passed, level.id <= 38);
@@ -90,7 +92,8 @@ TEST_F(LevelManagerTest, CurrentLevelMovesAndIsSaved) {
   EXPECT_EQ(lm.CurrentLevel()->id, 3);
   EXPECT_TRUE(lm.Levels()[3].inProgress);
   EXPECT_EQ(GameManager::instance->levelData.Current, 3);
-  EXPECT_EQ(StoredLevel(), R"({"LastProcessing":0,"Current":3,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
+  EXPECT_EQ(StoredLevel(),
+            R"({"LastProcessing":0,"Current":3,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
 
   levelSaved = false;
   lm.UpdateCurrentLevel(3);  // the same level again: nothing changes, nothing is saved

@@ -34,9 +34,11 @@ TEST(StoredForm, RecordsAreCompactWithMembersInFieldOrder) {
   EXPECT_EQ(ToJson(UserData{}), R"({"failCount":0,"appOpenCount":0})");
   LevelData fresh;
   fresh.Count = 40;
-  EXPECT_EQ(ToJson(fresh), R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
+  EXPECT_EQ(ToJson(fresh),
+            R"({"LastProcessing":0,"Current":0,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
   const LevelData played{7, 6, 5, 40, 82, 83};
-  EXPECT_EQ(ToJson(played), R"({"LastProcessing":7,"Current":6,"LastWin":5,"Count":40,"MaxStageIndex":82,"playedStageIndex":83})");
+  EXPECT_EQ(ToJson(played),
+            R"({"LastProcessing":7,"Current":6,"LastWin":5,"Count":40,"MaxStageIndex":82,"playedStageIndex":83})");
 
   LevelData back;
   EXPECT_TRUE(ReadRecord(ToJson(played), back).sound());
@@ -57,30 +59,44 @@ struct DamagedCase {
 // A fresh record is {0, 0, -1, 0, 0, 0}.
 const DamagedCase kCases[] = {
     {"truncated after a complete member",
-     R"({"LastProcessing":12,"Current":11,"LastWin":10,"Count":40,"MaxStageIndex":1)", {12, 11, 10, 40, 0, 0}, false},
+     R"({"LastProcessing":12,"Current":11,"LastWin":10,"Count":40,"MaxStageIndex":1)",
+     {12, 11, 10, 40, 0, 0},
+     false},
     {"truncated inside a number", R"({"LastProcessing":12,"Current":1)", {12, 0, -1, 0, 0, 0}, false},
     {"truncated inside a name", R"({"LastProcessing":12,"Curr)", {12, 0, -1, 0, 0, 0}, false},
-    {"garbage after the object", R"({"LastProcessing":3,"Current":2,"LastWin":1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0}xx)",
-     {3, 2, 1, 40, 0, 0}, false},
+    {"garbage after the object",
+     R"({"LastProcessing":3,"Current":2,"LastWin":1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0}xx)",
+     {3, 2, 1, 40, 0, 0},
+     false},
     {"wrong types keep defaults",
      R"({"LastProcessing":"12","Current":3,"LastWin":true,"Count":40,"MaxStageIndex":2.5,"playedStageIndex":null})",
-     {0, 3, -1, 40, 0, 0}, false},
-    {"out of 32-bit range", R"({"LastProcessing":4294967296,"Current":1,"LastWin":0,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})",
-     {0, 1, 0, 40, 0, 0}, false},
-    {"members an older version did not write keep their defaults quietly", R"({"LastProcessing":7,"Current":7})",
-     {7, 7, -1, 0, 0, 0}, true},
+     {0, 3, -1, 40, 0, 0},
+     false},
+    {"out of 32-bit range",
+     R"({"LastProcessing":4294967296,"Current":1,"LastWin":0,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})",
+     {0, 1, 0, 40, 0, 0},
+     false},
+    {"members an older version did not write keep their defaults quietly",
+     R"({"LastProcessing":7,"Current":7})",
+     {7, 7, -1, 0, 0, 0},
+     true},
     {"an empty object is a record of defaults", "{}", {0, 0, -1, 0, 0, 0}, true},
     {"not an object", R"([7,7,6])", {0, 0, -1, 0, 0, 0}, false},
     {"a bare number", "42", {0, 0, -1, 0, 0, 0}, false},
     {"empty text", "", {0, 0, -1, 0, 0, 0}, false},
     {"extra members are not an error",
      R"({"LastProcessing":7,"Current":6,"LastWin":5,"Count":40,"MaxStageIndex":0,"playedStageIndex":0,"Stars":[1,2]})",
-     {7, 6, 5, 40, 0, 0}, true},
-    {"members in another order and whitespace", "{ \"Count\" : 40,\n \"LastWin\":5, \"Current\":6, \"LastProcessing\":7, "
-                                                 "\"playedStageIndex\":1, \"MaxStageIndex\":2 }",
-     {7, 6, 5, 40, 2, 1}, true},
-    {"whole numbers written with a fraction", R"({"LastProcessing":7.0,"Current":6,"LastWin":5,"Count":4e1,"MaxStageIndex":0,"playedStageIndex":0})",
-     {7, 6, 5, 40, 0, 0}, true},
+     {7, 6, 5, 40, 0, 0},
+     true},
+    {"members in another order and whitespace",
+     "{ \"Count\" : 40,\n \"LastWin\":5, \"Current\":6, \"LastProcessing\":7, "
+     "\"playedStageIndex\":1, \"MaxStageIndex\":2 }",
+     {7, 6, 5, 40, 2, 1},
+     true},
+    {"whole numbers written with a fraction",
+     R"({"LastProcessing":7.0,"Current":6,"LastWin":5,"Count":4e1,"MaxStageIndex":0,"playedStageIndex":0})",
+     {7, 6, 5, 40, 0, 0},
+     true},
 };
 
 TEST(StoredForm, DamagedTextsKeepWhatCanBeRead) {

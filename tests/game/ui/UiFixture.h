@@ -67,7 +67,9 @@ class UiFixture : public state_test::StateFixture {
         << R"({"runningMode":0,"levelCount":)" << levelCount << R"(,"levelStart":)" << levelStart
         << R"(,"levelPerChapter":)" << levelPerChapter << "}";
   }
-  void RemoveLevelResource(int number) const { fs::remove(dir_ / "content" / "LevelNormal" / ("Level" + std::to_string(number) + ".json")); }
+  void RemoveLevelResource(int number) const {
+    fs::remove(dir_ / "content" / "LevelNormal" / ("Level" + std::to_string(number) + ".json"));
+  }
 
   // Builds the game and runs its first frame; the hub's start-up step is then 0.01 s away.
   Quorvel::Dravik::Menu& Start(const GameSetup& setup = {}) {
@@ -113,7 +115,8 @@ class UiFixture : public state_test::StateFixture {
   std::string Report() {
     std::string all;
     for (const auto& line : resources_->take_report()) all += line + "\n";
-    for (const auto& e : tracer_.of("error")) all += e.find("where")->as_string() + ": " + e.find("message")->as_string() + "\n";
+    for (const auto& e : tracer_.of("error"))
+      all += e.find("where")->as_string() + ": " + e.find("message")->as_string() + "\n";
     return all;
   }
 

@@ -106,7 +106,8 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   ASSERT_NE(menu.levelPopup.get(), nullptr);
   EXPECT_EQ(menu.levelPopup->ItemGroupLevels().size(), static_cast<std::size_t>(test_support::ShippedEpisodeCount()))
       << "a page an episode";
-  EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(), "Episode 1: Breakfast Trouble");
+  EXPECT_EQ(menu.levelPopup->node().find("Content/Title")->get_component<eng::Text>()->text(),
+            "Episode 1: Breakfast Trouble");
   Click("LevelParent/LevelBrowser/Content/About");
   EXPECT_TRUE(Active("LevelParent/LevelBrowser/Content/Description"));
   Click("LevelParent/LevelBrowser/Content/Description/Back");
@@ -117,7 +118,8 @@ TEST_F(ShippedScreens, TheHubAndItsPopupsWork) {
   EXPECT_FALSE(menu.levelPopup->IsOpening());
 
   int shipped = 0;
-  while (fs::exists(fs::path(DRAVIK_CONTENT_DIR) / "LevelNormal" / ("Level" + std::to_string(shipped + 1) + ".json"))) ++shipped;
+  while (fs::exists(fs::path(DRAVIK_CONTENT_DIR) / "LevelNormal" / ("Level" + std::to_string(shipped + 1) + ".json")))
+    ++shipped;
   menu.OpenWinPopup(shipped - 1, true);
   Run(2.1);
   EXPECT_TRUE(Active("WinPopup/Content/Continue/Restart")) << "level " << shipped << " is the last one shipped";

@@ -17,7 +17,8 @@ constexpr const char* kAdUnits =
     R"({"build":{"MAX_SDK_KEY":"key","MAX_REWARDED_AD_UNIT_ID":"rew","MAX_INTERSTITIAL_AD_UNIT_ID":"int","MAX_BANNER_AD_UNIT_ID":"ban"}})";
 
 // Interstitials allowed from the start of the run, one after another (merged into kAdUnits).
-constexpr const char* kPacing = R"("remote":{"values":{"brontik_and_time_start_inters":0,"brontik_and_time_step_inters":0}},)";
+constexpr const char* kPacing =
+    R"("remote":{"values":{"brontik_and_time_start_inters":0,"brontik_and_time_step_inters":0}},)";
 
 struct ReplayListener {
   int replays = 0, animations = 0;
@@ -183,7 +184,8 @@ TEST_F(FailPopupTest, AGrantedRewardContinuesTheStage) {
 
 TEST_F(FailPopupTest, OnALaterLevelTheAdFunnelEventsNameThatLevel) {
   // The player is on level 4 (index 3) of the saved record.
-  const std::string record = R"({"LastProcessing":3,"Current":3,"LastWin":2,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
+  const std::string record =
+      R"({"LastProcessing":3,"Current":3,"LastWin":2,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
   std::string services = std::string(kAdUnits).insert(1, kPacing);
   ui_test::GameSetup setup;
   setup.services = services;

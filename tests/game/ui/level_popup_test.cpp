@@ -21,7 +21,8 @@ using ui_test::UiFixture;
 
 std::string Record(int lastProcessing, int current) {
   return R"({"LastProcessing":)" + std::to_string(lastProcessing) + R"(,"Current":)" + std::to_string(current) +
-         R"(,"LastWin":)" + std::to_string(lastProcessing - 1) + R"(,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
+         R"(,"LastWin":)" + std::to_string(lastProcessing - 1) +
+         R"(,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})";
 }
 
 class LevelPopupTest : public UiFixture {
@@ -44,7 +45,9 @@ class LevelPopupTest : public UiFixture {
     const auto& sprite = Browser(path).get_component<eng::Image>()->sprite();
     return sprite ? sprite->path : "";
   }
-  ItemLevel& Entry(LevelPopup& popup, int id) { return *popup.LstItemLevel()[static_cast<std::size_t>(id)]->get_component<ItemLevel>(); }
+  ItemLevel& Entry(LevelPopup& popup, int id) {
+    return *popup.LstItemLevel()[static_cast<std::size_t>(id)]->get_component<ItemLevel>();
+  }
   // "lock", "during" or "done": the look an entry shows.
   std::string Look(LevelPopup& popup, int id) {
     const ItemLevel& e = Entry(popup, id);

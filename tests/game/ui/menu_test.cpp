@@ -52,7 +52,8 @@ TEST_F(MenuTest, ScreensSwitchAndHasPlayedOnlyGoesUp) {
 }
 
 TEST_F(MenuTest, MainMenuShowsTheLogoUntilALevelWasShownThenTheLevelText) {
-  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Menu& menu =
+      Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
   Get<eng::Canvas>("UIMenu").set_sorting_order(0);
   menu.OnShowMain();
   EXPECT_EQ(Get<eng::Canvas>("UIMenu").sorting_order(), 1);
@@ -112,15 +113,19 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
     float x;
     const char *last, *next;
   };
-  const Case cases[] = {{3, 4, 320, "5", "6"}, {5, 9, 340, "10", "-"}, {0, 0, 340, "1", "2"},
-                        {1, 0, 180, "1", "2"}, {2, 8, 250, "9", "10"}};
+  const Case cases[] = {{3, 4, 320, "5", "6"},
+                        {5, 9, 340, "10", "-"},
+                        {0, 0, 340, "1", "2"},
+                        {1, 0, 180, "1", "2"},
+                        {2, 8, 250, "9", "10"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " items, level " + std::to_string(c.levelId));
     Signals::Get<ShowProgressBarEvent>().Dispatch(c.count, c.levelId);
     world().step();  // the old items are gone at the end of the frame
     const auto& items = menu.ProgressBarItems();
     ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count));
-    EXPECT_EQ(Node("UIGamePlay/Bar").child_count(), static_cast<std::size_t>(c.count)) << "old items destroyed, not reused";
+    EXPECT_EQ(Node("UIGamePlay/Bar").child_count(), static_cast<std::size_t>(c.count))
+        << "old items destroyed, not reused";
     for (int i = 0; i < c.count; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->id, i);
     EXPECT_EQ(Position("UIGamePlay/Last"), (eng::Vec3{-c.x, -165, 0}));
     EXPECT_EQ(Position("UIGamePlay/Next"), (eng::Vec3{c.x, -165, 0}));
@@ -133,7 +138,9 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
 TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
   Menu& menu = Started();
   Signals::Get<ShowProgressBarEvent>().Dispatch(3, 0);
-  auto sprite = [&](std::size_t i) { return menu.ProgressBarItems()[i]->node().get_component<eng::Image>()->sprite()->path; };
+  auto sprite = [&](std::size_t i) {
+    return menu.ProgressBarItems()[i]->node().get_component<eng::Image>()->sprite()->path;
+  };
   EXPECT_EQ(sprite(0), "Sprites/Cover1") << "every item starts Normal";
   Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
   EXPECT_EQ(sprite(0), "Sprites/Cover2") << "the level in play is on stage 0";
@@ -160,7 +167,8 @@ TEST_F(MenuTest, APopupDestroyedAfterLoadIsAFailedCheckAndAnError) {
     else menu.OpenWinPopup(0, true);
     const auto errors = tracer_.of("error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].find("message")->as_string(), std::string("Menu: ") + field + " is gone; the popup cannot open");
+    EXPECT_EQ(errors[0].find("message")->as_string(),
+              std::string("Menu: ") + field + " is gone; the popup cannot open");
   }
   eng::set_check_hook(previous);
   EXPECT_EQ(checks, 2);
@@ -215,7 +223,8 @@ TEST_F(MenuTest, TapToStartFollowsTheGameState) {
 }
 
 TEST_F(MenuTest, TheFirstLevelAgainOnlyInPlay) {
-  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Menu& menu =
+      Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
   Game().SetCurrentState(GameState::LevelIntro);
   menu.LoadTheFirstLevel();
   EXPECT_TRUE(LevelsStarted().empty());
@@ -228,7 +237,8 @@ TEST_F(MenuTest, TheFirstLevelAgainOnlyInPlay) {
 
 TEST_F(MenuTest, TheFirstLevelWithoutAResourceOpensComingSoonAndKeepsTheCurrentLevel) {
   RemoveLevelResource(1);
-  Menu& menu = Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
+  Menu& menu =
+      Started({R"({"LastProcessing":4,"Current":4,"LastWin":3,"Count":12,"MaxStageIndex":0,"playedStageIndex":0})"});
   Game().SetCurrentState(GameState::GamePlay);
   menu.LoadTheFirstLevel();
   EXPECT_TRUE(LevelsStarted().empty());

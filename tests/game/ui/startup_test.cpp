@@ -77,7 +77,7 @@ TEST_F(StartUp, FallsBackToTheLevelBeforeAndThenToTheFirst) {
     }
     EXPECT_EQ(menu.AvailableLevelId(), c.started);
     EXPECT_EQ(LevelsStarted(), std::vector<std::string>{std::to_string(c.started) + " LevelNormal/Level" +
-                                                         std::to_string(c.started + 1)});
+                                                        std::to_string(c.started + 1)});
     EXPECT_EQ(Game().levelData.Current, c.started) << "the started level is marked current";
   }
 }
@@ -107,7 +107,8 @@ TEST_F(StartUp, ALevelThatCannotBeBuiltGivesTheComingSoonPopupNotAnEmptyScreen) 
   ASSERT_NE(menu.comingSoonPopup.get(), nullptr);
   EXPECT_TRUE(menu.comingSoonPopup->IsOpening());
   bool said = false;
-  for (const auto& e : tracer_.of("error")) said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
+  for (const auto& e : tracer_.of("error"))
+    said = said || e.find("message")->as_string().find("coming-soon") != std::string::npos;
   EXPECT_TRUE(said) << "the trace says why";
 }
 
@@ -144,9 +145,11 @@ class Banner : public StartUp {
   }
   eng::Vec2 Anchored(std::string_view path) { return Get<eng::RectTransform>(path).anchored_position(); }
   void Layout(float width, float height) {
-    eng::Value layout = eng::parse_json("[0, 0, " + std::to_string(width) + ", " + std::to_string(height) + "]").value();
+    eng::Value layout =
+        eng::parse_json("[0, 0, " + std::to_string(width) + ", " + std::to_string(height) + "]").value();
     eng::Value banner = eng::Value::object({{"layout", layout}});
-    ASSERT_EQ(services_->apply_settings(eng::Value::object({{"mediation", eng::Value::object({{"banner", banner}})}})), "");
+    ASSERT_EQ(services_->apply_settings(eng::Value::object({{"mediation", eng::Value::object({{"banner", banner}})}})),
+              "");
   }
 };
 
@@ -191,8 +194,8 @@ TEST_F(Banner, RowsGoAboveTheBannerOnlyWhenItIsTallEnough) {
     float saved;
     float startText;
   };
-  const Case cases[] = {{1080, 150, 248, 248, 0},  // 180: not above 180, nothing moves
-                        {1080, 168, 198, 198, 0},  // 198: the options move, the text stays
+  const Case cases[] = {{1080, 150, 248, 248, 0},   // 180: not above 180, nothing moves
+                        {1080, 168, 198, 198, 0},   // 198: the options move, the text stays
                         {540, 150, 330, 330, 330},  // 30 + 150 x 2: both move
                         {0, 150, 330, 330, 330}};   // no layout: nothing moves
   for (const auto& c : cases) {

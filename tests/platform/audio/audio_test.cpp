@@ -78,13 +78,14 @@ std::vector<std::uint8_t> MakeWav(const WavLayout& s) {
 }
 
 TEST(WavTest, ReadsPcmFormatsAndLength) {
-  struct Case { unsigned format, channels, bits; std::uint32_t bytes; std::int64_t frames; };
+  struct Case {
+    unsigned format, channels, bits;
+    std::uint32_t bytes;
+    std::int64_t frames;
+  };
   const Case cases[] = {
       {1, 1, 16, 16000, 8000},  // one second
-      {1, 2, 8, 4000, 2000},
-      {1, 1, 24, 1200, 400},
-      {1, 2, 32, 800, 100},
-      {3, 1, 32, 400, 100},
+      {1, 2, 8, 4000, 2000},   {1, 1, 24, 1200, 400}, {1, 2, 32, 800, 100}, {3, 1, 32, 400, 100},
   };
   for (const Case& c : cases) {
     WavLayout layout;
@@ -121,7 +122,11 @@ TEST(WavTest, ConvertsSamplesToSigned16Bit) {
 }
 
 TEST(WavTest, BadHeadersSayWhatIsWrong) {
-  struct Case { const char* name; WavLayout layout; const char* message; };
+  struct Case {
+    const char* name;
+    WavLayout layout;
+    const char* message;
+  };
   auto with = [](auto change) {
     WavLayout s;
     change(s);
@@ -135,7 +140,11 @@ TEST(WavTest, BadHeadersSayWhatIsWrong) {
       {"no channels", with([](WavLayout& s) { s.channels = 0; }), "unsupported channel count 0"},
       {"zero rate", with([](WavLayout& s) { s.rate = 0; }), "unsupported sample rate 0"},
       {"12-bit", with([](WavLayout& s) { s.bits = 12; }), "unsupported 12-bit PCM samples"},
-      {"64-bit float", with([](WavLayout& s) { s.format = 3; s.bits = 64; }), "unsupported 64-bit float samples"},
+      {"64-bit float", with([](WavLayout& s) {
+         s.format = 3;
+         s.bits = 64;
+       }),
+       "unsupported 64-bit float samples"},
       {"block align", with([](WavLayout& s) { s.block_align = 3; }), "block align 3 does not match"},
       {"half frame", with([](WavLayout& s) { s.data_bytes = 161; }), "is not a whole number of 2-byte frames"},
       {"truncated", with([](WavLayout& s) { s.declared_data = 1000; }), "chunk 'data' at byte 36 runs past the end"},
@@ -156,13 +165,14 @@ TEST(WavTest, BadHeadersSayWhatIsWrong) {
 
 TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
   std::string error;
-  auto tone = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"tone","frequency":440,"seconds":0.5,"volume":0.5})"), error);
+  auto tone =
+      eng::read_synth_recipe(*eng::parse_json(R"({"synth":"tone","frequency":440,"seconds":0.5,"volume":0.5})"), error);
   ASSERT_TRUE(tone) << error;
   EXPECT_DOUBLE_EQ(tone->length(), 0.5);
   EXPECT_EQ(tone->samples().size(), static_cast<std::size_t>(tone->frames));  // rendered when first asked for
   std::int16_t peak = 0;
   for (auto s : tone->samples()) peak = std::max<std::int16_t>(peak, s);
-  EXPECT_NEAR(peak, 16383, 50);  // the volume scales the wave
+  EXPECT_NEAR(peak, 16383, 50);           // the volume scales the wave
   EXPECT_EQ(tone->samples().front(), 0);  // faded in: no click
 
   auto a = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"noise","seconds":0.1})"), error);
@@ -176,19 +186,21 @@ TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
 TEST(SynthTest, TunesLastTheirBeats) {
   std::string error;
   auto tune = eng::read_synth_recipe(
-      *eng::parse_json(R"({"synth":"melody","tempo":120,"volume":0.5,"notes":"A4 - . E5","bass":"A2 - - - E3 -"})"), error);
+      *eng::parse_json(R"({"synth":"melody","tempo":120,"volume":0.5,"notes":"A4 - . E5","bass":"A2 - - - E3 -"})"),
+      error);
   ASSERT_TRUE(tune) << error;
   EXPECT_DOUBLE_EQ(tune->length(), 3.0);  // six beats of the bass at 0.5 s
   const auto& pcm = tune->samples();
   ASSERT_EQ(pcm.size(), static_cast<std::size_t>(tune->frames));
   auto loudest = [&](double from, double to) {
     int peak = 0;
-    for (auto i = static_cast<std::size_t>(from * tune->sample_rate); i < static_cast<std::size_t>(to * tune->sample_rate); ++i)
+    for (auto i = static_cast<std::size_t>(from * tune->sample_rate);
+         i < static_cast<std::size_t>(to * tune->sample_rate); ++i)
       peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
     return peak;
   };
-  EXPECT_GT(loudest(0.6, 0.9), 8000);   // A4 held through its second beat (with the bass)
-  EXPECT_GT(loudest(2.1, 2.9), 1000);   // the bass's E3 outlasts the melody
+  EXPECT_GT(loudest(0.6, 0.9), 8000);  // A4 held through its second beat (with the bass)
+  EXPECT_GT(loudest(2.1, 2.9), 1000);  // the bass's E3 outlasts the melody
   auto silent = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"melody","tempo":60,"notes":". . A4"})"), error);
   ASSERT_TRUE(silent) << error;
   int start = 0;

@@ -21,7 +21,8 @@ float solid_area(const eng::Mesh& m, std::size_t first = 0) {
     const auto& c = m.vertices[static_cast<std::size_t>(m.indices[t + 2])];
     if (a.color.a < 255 || b.color.a < 255 || c.color.a < 255) continue;
     area += std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                      (c.position.x - a.position.x) * (b.position.y - a.position.y)) * 0.5f;
+                      (c.position.x - a.position.x) * (b.position.y - a.position.y)) *
+            0.5f;
   }
   return area;
 }
@@ -45,7 +46,8 @@ TEST(ShapeMesh, FillCoversTheShapeAreaWhateverItsKind) {
   eng::SpriteShape rounded{Kind::RoundedRect, {1, 1, 1, 1}, {0, 0, 100, 60}, 20, {}};
   eng::SpriteShape ellipse{Kind::Ellipse, {1, 1, 1, 1}, {0, 0, 120, 80}, 0, {}};
   // An L: concave, so a fan from one corner would cover the notch.
-  eng::SpriteShape ell{Kind::Polygon, {1, 1, 1, 1}, {}, 0, {{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}};
+  eng::SpriteShape ell{
+      Kind::Polygon, {1, 1, 1, 1}, {}, 0, {{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}};
   const Case cases[] = {
       {"rect", rect, 5000, 300},
       {"rounded rect", rounded, 100 * 60 - (4 - kPi) * 20 * 20, 320 - (8 - 2 * kPi) * 20},
@@ -68,7 +70,8 @@ TEST(ShapeMesh, FillCoversTheShapeAreaWhateverItsKind) {
 }
 
 TEST(ShapeMesh, StraightRectangleDrawnUnrotatedHasNoRimAndCrispEdges) {
-  const auto outlines = eng::outline_sprite(sprite_of({eng::SpriteShape::Kind::Rect, {1, 1, 1, 1}, {0, 0, 10, 10}, 0, {}}));
+  const auto outlines =
+      eng::outline_sprite(sprite_of({eng::SpriteShape::Kind::Rect, {1, 1, 1, 1}, {0, 0, 10, 10}, 0, {}}));
   eng::Mesh mesh;
   eng::append_outline(mesh, outlines[0], eng::Affine2{2, 0, 0, 2, 5, 5}, {});
   EXPECT_EQ(mesh.indices.size(), 6u);

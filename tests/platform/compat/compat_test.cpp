@@ -31,11 +31,23 @@ TEST(CompatCharConv, FloatToCharsIsTheShortestTextInTheShorterNotation) {
     float value;
     const char* text;
   } cases[] = {
-      {0.f, "0"},          {-0.f, "-0"},          {1.f, "1"},          {0.5f, "0.5"},
-      {0.1f, "0.1"},       {-2.25f, "-2.25"},     {1e10f, "1e+10"},    {123456.f, "123456"},
-      {1234567.f, "1234567"}, {0.0001f, "1e-04"}, {0.001f, "0.001"},   {100000.f, "1e+05"},
-      {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"}, {16777216.f, "16777216"},
-      {123456789.f, "123456792"}, {std::numeric_limits<float>::infinity(), "inf"},
+      {0.f, "0"},
+      {-0.f, "-0"},
+      {1.f, "1"},
+      {0.5f, "0.5"},
+      {0.1f, "0.1"},
+      {-2.25f, "-2.25"},
+      {1e10f, "1e+10"},
+      {123456.f, "123456"},
+      {1234567.f, "1234567"},
+      {0.0001f, "1e-04"},
+      {0.001f, "0.001"},
+      {100000.f, "1e+05"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {1e-45f, "1e-45"},
+      {16777216.f, "16777216"},
+      {123456789.f, "123456792"},
+      {std::numeric_limits<float>::infinity(), "inf"},
       {-std::numeric_limits<float>::infinity(), "-inf"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fallback(c.value), c.text) << c.text;

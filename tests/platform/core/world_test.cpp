@@ -225,7 +225,7 @@ TEST(Routine, ConditionWaitsAndChildRoutinesResumeOnTheirFrameAndReleaseTheirCap
   world.step();
   EXPECT_TRUE(frames.empty());
   *answer = true;
-  world.step();  // frame 3: the condition holds
+  world.step();                      // frame 3: the condition holds
   EXPECT_EQ(answer.use_count(), 2);  // the condition is gone with its wait
   for (int i = 0; i < 5; ++i) world.step();
   // The child starts at frame 3 and waits two frames; its parent resumes on the frame after it ends.

@@ -211,9 +211,9 @@ TEST(FieldCodec, ReferencesResolveAfterTheTreeExists) {
   EXPECT_EQ(typed.get(), late.get_component<Probe>());
   EXPECT_EQ(named.get(), other_ptr);
   EXPECT_EQ(ctx.lines(), (std::vector<std::string>{
-                              "f.json: /d: no node at path 'Gone'",
-                              "f.json: /e: node 'Late/Child' has no component of the field's type",
-                          }));
+                             "f.json: /d: no node at path 'Gone'",
+                             "f.json: /e: node 'Late/Child' has no component of the field's type",
+                         }));
 
   eng::Ref<eng::Node> bad;
   FieldContext f("f.json", "/f", nullptr, nullptr);
@@ -229,11 +229,14 @@ TEST(FieldCodec, CallbackListsCheckMethodsWhenRead) {
     const char* error;
   };
   const Case cases[] = {
-      {R"([{"node": "", "component": "Probe", "method": "Hit"}, {"node": "", "component": "Probe", "method": "Add", "arg": 2}])", ""},
+      {R"([{"node": "", "component": "Probe", "method": "Hit"}, {"node": "", "component": "Probe", "method": "Add", "arg": 2}])",
+       ""},
       {R"([{"node": "", "component": "Probe", "method": "Fly"}])", "f.json: /x/0/method: Probe has no method 'Fly'"},
-      {R"([{"node": "", "component": "Ghost", "method": "Hit"}])", "f.json: /x/0/component: unknown component type 'Ghost'"},
+      {R"([{"node": "", "component": "Ghost", "method": "Hit"}])",
+       "f.json: /x/0/component: unknown component type 'Ghost'"},
       {R"([{"node": "", "method": "Hit"}])", "f.json: /x/0/component: expected the call's \"component\" as a string"},
-      {R"([{"node": "", "component": "Probe", "method": "Hit", "delay": 1}])", "f.json: /x/0/delay: unknown call member 'delay'"},
+      {R"([{"node": "", "component": "Probe", "method": "Hit", "delay": 1}])",
+       "f.json: /x/0/delay: unknown call member 'delay'"},
       {R"([5])", "f.json: /x/0: expected a call {\"node\", \"component\", \"method\", \"arg\"}"},
       {R"({"node": ""})", "f.json: /x: expected a list of calls, found object"},
   };
@@ -348,8 +351,10 @@ TEST(CallbackList, AnArgumentThatDoesNotConvertIsReportedAndTheMethodIsNotCalled
   probe::g_log.clear();
   list.invoke();
   EXPECT_EQ(probe::g_log, (std::vector<std::string>{"p.Hit"})) << "the rest of the list still runs";
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        R"(Root | callback: Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"}));
+  EXPECT_EQ(
+      errors,
+      (std::vector<std::string>{
+          R"(Root | callback: Probe.Flag: the argument "definitely not a bool" does not fit: expected a boolean, found string)"}));
 }
 
 }  // namespace

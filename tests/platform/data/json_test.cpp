@@ -19,7 +19,7 @@ TEST(Json, CompactOutputKeepsMemberOrderAndNumberKinds) {
   ASSERT_TRUE(v);
   EXPECT_EQ(to_json(*v), text.substr(0, text.find("1e300")) + "1e+300,\"tenth\":0.1}}");
   EXPECT_TRUE(v->find("z")->is_int());
-  EXPECT_TRUE(v->find("m")->find("one")->is_double());  // 1.0 stays a double ...
+  EXPECT_TRUE(v->find("m")->find("one")->is_double());    // 1.0 stays a double ...
   EXPECT_EQ(to_json(*v->find("m")->find("one")), "1.0");  // ... and prints as one
   // Parsing the output again gives the same value, types included.
   EXPECT_EQ(parse_json(to_json(*v)), v);

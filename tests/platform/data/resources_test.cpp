@@ -38,7 +38,8 @@ TEST_F(ResourcesTest, InstantiateBuildsTheTreeThenAwakesAndEnablesPreOrderBefore
   ASSERT_NE(root, nullptr) << ::testing::PrintToString(resources.take_report());
   // Every reference is resolved before the first awake, backwards and forwards alike; A1's probe
   // is disabled (awoken, not enabled) and B is inactive (nothing).
-  EXPECT_EQ(g_log, (Lines{"root.awake target=A1 peer=b", "root.enable", "a.awake target=Root", "a.enable", "a1.awake"}));
+  EXPECT_EQ(g_log,
+            (Lines{"root.awake target=A1 peer=b", "root.enable", "a.awake target=Root", "a.enable", "a1.awake"}));
   g_log.clear();
   world.step();
   EXPECT_EQ(g_log, (Lines{"root.start", "a.start"}));  // first frame comes after instantiation
@@ -159,11 +160,15 @@ TEST_F(ResourcesTest, EveryBadInputGivesOneLineAndLoadsNothing) {
   };
   const Case cases[] = {
       {"bad/Malformed", "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal"},
-      {"bad/UnknownType", "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)"},
-      {"bad/UnknownField", "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
+      {"bad/UnknownType",
+       "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)"},
+      {"bad/UnknownField",
+       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, "
+       "speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
       {"bad/UnknownMethod", "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'"},
       {"bad/MissingNode", "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'"},
-      {"bad/MissingComponent", "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type"},
+      {"bad/MissingComponent",
+       "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type"},
       {"bad/WrongType", "bad/WrongType.json: /components/1/speed: expected an integer, found string"},
       {"bad/SelfNest", "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself"},
       {"good/Nope", "good/Nope: /: no prefab file (looked for good/Nope.json)"},
@@ -216,19 +221,25 @@ TEST_F(ResourcesTest, MalformedNodesInAuthoredData) {
     const char* line;
   };
   const Case cases[] = {
-      {R"({"name": "X", "colour": 1})", "t.json: /colour: unknown node member 'colour' (one of: name, active, tag, layer, transform, components, children, prefab)"},
-      {R"({"name": "X", "components": [{"speed": 1}]})", "t.json: /components/0/type: expected the component's type name as a string"},
+      {R"({"name": "X", "colour": 1})",
+       "t.json: /colour: unknown node member 'colour' (one of: name, active, tag, layer, transform, components, "
+       "children, prefab)"},
+      {R"({"name": "X", "components": [{"speed": 1}]})",
+       "t.json: /components/0/type: expected the component's type name as a string"},
       {R"({"name": "X", "children": [3]})", "t.json: /children/0: expected a node object, found integer"},
       {R"({"name": "X", "children": [{"active": true}]})", "t.json: /children/0: a node needs a \"name\""},
       {R"({"components": []})", "t.json: /: a node needs a \"name\""},
-      {R"({"name": "X", "transform": {"pos": [1, 2]}})", "t.json: /transform/pos: unknown transform member 'pos' (one of: position, rotation, scale)"},
+      {R"({"name": "X", "transform": {"pos": [1, 2]}})",
+       "t.json: /transform/pos: unknown transform member 'pos' (one of: position, rotation, scale)"},
       {R"({"name": "X", "active": "yes"})", "t.json: /active: expected a boolean, found string"},
       {R"({"name": "X", "children": [{"prefab": "good/Popup", "children": []}]})",
        "t.json: /children/0/children: a nested prefab takes only name, active, tag, layer and transform"},
       {R"({"name": "X", "children": [{"prefab": "good/Missing"}]})",
-       "t.json: /children/0/prefab: cannot load prefab 'good/Missing' (good/Missing: /: no prefab file (looked for good/Missing.json))"},
+       "t.json: /children/0/prefab: cannot load prefab 'good/Missing' (good/Missing: /: no prefab file (looked for "
+       "good/Missing.json))"},
       {R"({"name": "X", "children": [{"prefab": "bad/UnknownField"}]})",
-       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
+       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, "
+       "speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)"},
       {R"({"name": "X", "components": [{"type": "Probe", "tint": {"sprite": "a"}}]})",
        "t.json: /components/0/tint/sprite: unknown colour component 'sprite'"},
   };
@@ -250,11 +261,12 @@ TEST_F(ResourcesTest, ConfigurationAssetsAndExistence) {
   EXPECT_FALSE(resources.load_json("good/Nope"));
   EXPECT_FALSE(resources.load_json("../etc/passwd"));
   EXPECT_FALSE(resources.load_json("bad/Malformed"));
-  EXPECT_EQ(resources.take_report(), (Lines{
-                                         "good/Nope.json: /: no such file",
-                                         "../etc/passwd: /: '..' segments are refused",
-                                         "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
-                                     }));
+  EXPECT_EQ(resources.take_report(),
+            (Lines{
+                "good/Nope.json: /: no such file",
+                "../etc/passwd: /: '..' segments are refused",
+                "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
+            }));
   EXPECT_TRUE(resources.exists("prefab", "good/Three"));
   EXPECT_FALSE(resources.exists("prefab", "good/Nope"));
   EXPECT_FALSE(resources.exists("prefab", "good/../good/Three"));
@@ -263,19 +275,22 @@ TEST_F(ResourcesTest, ConfigurationAssetsAndExistence) {
 
 TEST_F(ResourcesTest, ValidateAllListsEveryProblemOnceAndRunsNoComponent) {
   const Lines lines = resources.validate_all();
-  EXPECT_EQ(lines, (Lines{
-                       "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
-                       "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type",
-                       "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'",
-                       // Texts from the content never split a problem over lines.
-                       "bad/NewlineInPath.json: /children/0/components/0/target/node: no node at path "
-                       "'Two\\nLines\\tand\\u0001'",
-                       "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself",
-                       "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)",
-                       "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'",
-                       "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)",
-                       "bad/WrongType.json: /components/1/speed: expected an integer, found string",
-                   }));
+  EXPECT_EQ(
+      lines,
+      (Lines{
+          "bad/Malformed.json: /: line 3, column 18: unexpected '}'; expected '[', '{', or a literal",
+          "bad/MissingComponent.json: /components/0/peer: node 'Empty' has no component of the field's type",
+          "bad/MissingNode.json: /children/0/components/0/target/node: no node at path 'Nope/Z'",
+          // Texts from the content never split a problem over lines.
+          "bad/NewlineInPath.json: /children/0/components/0/target/node: no node at path "
+          "'Two\\nLines\\tand\\u0001'",
+          "bad/SelfNest.json: /children/0/children/0/prefab: prefab 'bad/SelfNest' contains itself",
+          "bad/UnknownField.json: /components/0/sped: Probe has no field 'sped'; did you mean 'speed'? (one of: "
+          "enabled, speed, ratio, label, offset, tint, mood, numbers, target, peer, onDone)",
+          "bad/UnknownMethod.json: /components/0/onDone/0/method: Probe has no method 'Jump'",
+          "bad/UnknownType.json: /children/0/components/1/type: unknown component type 'Nope' (one of: Other, Probe)",
+          "bad/WrongType.json: /components/1/speed: expected an integer, found string",
+      }));
   EXPECT_TRUE(g_log.empty()) << ::testing::PrintToString(g_log);  // good/Hud found /Main/UI in good/Main
   EXPECT_TRUE(resources.take_report().empty());
 }

@@ -39,7 +39,8 @@ struct Scenario {
 
 std::string store_file(const State& state) {
   std::string text = "{";
-  for (const auto& [k, v] : state) text += (text.size() > 1 ? "," : "") + ("\"" + k + "\":{\"int\":" + std::to_string(v) + "}");
+  for (const auto& [k, v] : state)
+    text += (text.size() > 1 ? "," : "") + ("\"" + k + "\":{\"int\":" + std::to_string(v) + "}");
   return text + "}";
 }
 
@@ -78,8 +79,8 @@ std::vector<State> states_of(const Scenario& scenario) {
 std::string describe(const State& state) { return store_file(state); }
 
 // Checks that what `disk` holds is one of `states` from `oldest` on; returns false (and reports) if not.
-bool holds_a_state_from(SimulatedDisk& disk, const std::vector<State>& states, std::size_t oldest,
-                        bool damaged, const std::string& context) {
+bool holds_a_state_from(SimulatedDisk& disk, const std::vector<State>& states, std::size_t oldest, bool damaged,
+                        const std::string& context) {
   std::vector<std::string> report;
   const State got = read_back(disk, report);
   for (std::size_t i = oldest; i < states.size(); ++i)
@@ -112,7 +113,9 @@ std::vector<Scenario> scenarios() {
        true,
        {{"c", 5}}},
       {"a missing store file with a previous copy",
-       [](SimulatedDisk& disk) { disk.put(kBackup, store_file({{"c", 1}})); },
+       [](SimulatedDisk& disk) {
+         disk.put(kBackup, store_file({{"c", 1}}));
+       },
        {{"c", 1}},
        true,
        {{"c", 7}, {"e", 8}}},
@@ -146,10 +149,12 @@ std::size_t try_every_operation(const std::vector<Scenario>& all) {
         }
         // The process restarts with the page cache intact ...
         SimulatedDisk restarted = disk;
-        if (!holds_a_state_from(restarted, states, acknowledged, scenario.damaged, context + ", restarted")) return points;
+        if (!holds_a_state_from(restarted, states, acknowledged, scenario.damaged, context + ", restarted"))
+          return points;
         // ... or the power goes and only what was made durable remains.
         disk.restart();
-        if (!holds_a_state_from(disk, states, acknowledged, scenario.damaged, context + ", after a power cut")) return points;
+        if (!holds_a_state_from(disk, states, acknowledged, scenario.damaged, context + ", after a power cut"))
+          return points;
       }
     }
   }

@@ -26,8 +26,7 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("dravik-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    dir_ = fs::temp_directory_path() / ("dravik-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -95,12 +94,14 @@ TEST_F(PrefsTest, EveryTypeRoundTripsExactlyThroughTheFile) {
     PreferenceStore s(dir_);
     EXPECT_TRUE(s.open_report().empty());
     for (const auto& [k, v] : cases) {
-      std::visit([&, &key = k](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::int32_t>) s.set_int(key, x);
-        else if constexpr (std::is_same_v<T, float>) s.set_float(key, x);
-        else s.set_string(key, x);
-      }, v);
+      std::visit(
+          [&, &key = k](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) s.set_int(key, x);
+            else if constexpr (std::is_same_v<T, float>) s.set_float(key, x);
+            else s.set_string(key, x);
+          },
+          v);
       auto got = s.get(k);
       ASSERT_TRUE(got) << k;
       EXPECT_TRUE(same(*got, v)) << "in memory: " << k;
@@ -259,7 +260,8 @@ TEST_F(PrefsTest, ThePreviousCopyIsAFileOfItsOwn) {
     PreferenceStore s(dir_);
     s.set_int("gen", 3);
   }
-  struct stat main_info {}, backup_info {};
+  struct stat main_info {
+  }, backup_info{};
   ASSERT_EQ(::stat(file("prefs.json").c_str(), &main_info), 0);
   ASSERT_EQ(::stat(file("prefs.json.bak").c_str(), &backup_info), 0);
   EXPECT_NE(main_info.st_ino, backup_info.st_ino);
@@ -339,7 +341,8 @@ TEST_F(PrefsTest, AFailedSaveIsReportedOnceAndTriedAgain) {
   EXPECT_FALSE(s.save_problem());
   // The writer tries again by itself once the way is clear.
   fs::remove_all(file("prefs.json.tmp"));
-  for (int i = 0; i < 400 && !fs::exists(file("prefs.json")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 400 && !fs::exists(file("prefs.json")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_NE(read(file("prefs.json")).find("6"), std::string::npos);
   EXPECT_TRUE(s.flush());
   EXPECT_FALSE(s.save_problem());

@@ -23,7 +23,8 @@ std::shared_ptr<Sprite> parse(const std::string& text, std::string& error) {
 }
 
 std::filesystem::path temp_file(const std::string& name, const std::string& bytes) {
-  auto path = std::filesystem::temp_directory_path() / ("dravik_sprite_test_" + std::to_string(::getpid()) + "_" + name);
+  auto path =
+      std::filesystem::temp_directory_path() / ("dravik_sprite_test_" + std::to_string(::getpid()) + "_" + name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -72,8 +73,8 @@ TEST(Sprite, BadShapeFilesSayWhereAndWhat) {
       {R"({"size": [10, 10], "pixelsPerUnit": 0, "shapes": []})", "/pixelsPerUnit", "positive"},
       {R"({"size": [10, 10], "shapes": [{"type": "star", "color": "#fff000"}]})", "/shapes/0/type", "star"},
       {R"({"size": [10, 10], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1]}]})", "/shapes/0", "color"},
-      {R"({"size": [10, 10], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "color": "#ff00"}]})",
-       "/shapes/0/color", "#ff00"},
+      {R"({"size": [10, 10], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "color": "#ff00"}]})", "/shapes/0/color",
+       "#ff00"},
       {R"({"size": [10, 10], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "color": [2, 0, 0]}]})",
        "/shapes/0/color", "0..1"},
       {R"({"size": [10, 10], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "colour": "#ffffff"}]})",

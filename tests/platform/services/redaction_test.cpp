@@ -24,7 +24,8 @@ TEST(ServiceTrace, BuildSettingsNeverReachTheTrace) {
   test_support::RecordingTracer tracer;
   world.set_tracer(&tracer);
   eng::ServiceHub hub(world);
-  ASSERT_EQ(hub.apply_settings(eng::parse_json(R"({"build":{"MAX_REWARDED_AD_UNIT_ID":"a1b2c3d4e5f60718"}})").value()), "");
+  ASSERT_EQ(hub.apply_settings(eng::parse_json(R"({"build":{"MAX_REWARDED_AD_UNIT_ID":"a1b2c3d4e5f60718"}})").value()),
+            "");
 
   hub.analytics().log_event("ad_impression_mediation", {{"ad_unit_name", eng::Value("a1b2c3d4e5f60718")},
                                                         {"ad_source", eng::Value("SimNetwork")},
@@ -34,7 +35,8 @@ TEST(ServiceTrace, BuildSettingsNeverReachTheTrace) {
   const auto analytics = tracer.of("analytics");
   ASSERT_EQ(analytics.size(), 1u);
   const eng::Value* params = analytics[0].find("params");
-  EXPECT_EQ(params->find("ad_unit_name")->as_string(), eng::ServiceHub::kRedacted) << "the parameter is sent, its value hidden";
+  EXPECT_EQ(params->find("ad_unit_name")->as_string(), eng::ServiceHub::kRedacted)
+      << "the parameter is sent, its value hidden";
   EXPECT_EQ(params->find("ad_source")->as_string(), "SimNetwork");
   const auto attr = tracer.of("attr");
   ASSERT_EQ(attr.size(), 1u);

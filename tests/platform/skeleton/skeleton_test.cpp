@@ -85,7 +85,10 @@ TEST_F(SkeletonTest, DataReadsBonesInUnitsAndFindsAnimationsWithTheirDurations) 
   ASSERT_EQ(data->bones.size(), 3u);
   EXPECT_EQ(data->bones[static_cast<std::size_t>(arm)].parent, body);
   EXPECT_FLOAT_EQ(data->bones[static_cast<std::size_t>(body)].setup.y, 0.5f);  // 50 px at 100 px a unit
-  struct Case { const char* name; float duration; };
+  struct Case {
+    const char* name;
+    float duration;
+  };
   // Without a "duration" an animation lasts until its last key.
   for (const Case& c : {Case{"walk", 1}, Case{"wave", 0.5f}, Case{"crowned", 0}, Case{"idle", 2}}) {
     const eng::Animation* a = state.find_animation(c.name);
@@ -192,8 +195,8 @@ TEST_F(SkeletonTest, AHigherTrackPlaysOverALowerOneAndAnEmptyMixOnItRevealsTheLo
   state.set_animation(1, "wave", false);
   step(0.25f);
   step(0.25f);
-  EXPECT_NEAR(body_x(), 0.25f, 1e-5);            // track 0 keys the body
-  EXPECT_NEAR(arm_rotation(), 10 + 45, 1e-4);    // track 1 keys the arm
+  EXPECT_NEAR(body_x(), 0.25f, 1e-5);          // track 0 keys the body
+  EXPECT_NEAR(arm_rotation(), 10 + 45, 1e-4);  // track 1 keys the arm
   state.set_empty_animation(1, 0);
   step(0.25f);
   EXPECT_NEAR(arm_rotation(), 10, 1e-4);
@@ -262,7 +265,8 @@ TEST_F(SkeletonTest, SlotsToSetupPoseRestoreAttachmentsAndColoursButLeaveBones) 
   step(0.5f);
   const auto hat = static_cast<std::size_t>(data->find_slot("hat"));
   const auto torso = static_cast<std::size_t>(data->find_slot("body"));
-  EXPECT_EQ(data->slots[hat].attachment_names[static_cast<std::size_t>(skeleton.pose().slots[hat].attachment)], "crown");
+  EXPECT_EQ(data->slots[hat].attachment_names[static_cast<std::size_t>(skeleton.pose().slots[hat].attachment)],
+            "crown");
   EXPECT_EQ(skeleton.pose().slots[torso].color, (eng::Color{1, 0, 0, 1}));
   skeleton.set_slots_to_setup_pose();
   EXPECT_EQ(data->slots[hat].attachment_names[static_cast<std::size_t>(skeleton.pose().slots[hat].attachment)], "cap");
@@ -298,7 +302,9 @@ TEST_F(SkeletonTest, TheSkeletonAlphaTintsEverySlotAndHidesThemAtZero) {
 }
 
 TEST_F(SkeletonTest, TimeScalesOfComponentStateAndEntryMultiply) {
-  struct Case { float component, state, entry, played; };
+  struct Case {
+    float component, state, entry, played;
+  };
   // 30 frames at 60 a second after the first one: half a second of game time.
   const std::vector<Case> cases{
       {1, 1, 1, 0.5f}, {2, 1, 1, 1}, {1, 0.5f, 1, 0.25f}, {1, 1, 0.5f, 0.25f}, {2, 0.5f, 0.5f, 0.25f}, {0, 1, 1, 0},
@@ -320,7 +326,10 @@ TEST_F(SkeletonTest, TimeScalesOfComponentStateAndEntryMultiply) {
 }
 
 TEST(SkeletonData, BadDataIsRefusedWithWhereAndWhatAndAMissingSpriteOnlyWarns) {
-  struct Case { const char* json; const char* error; };
+  struct Case {
+    const char* json;
+    const char* error;
+  };
   const std::vector<Case> cases{
       {R"({"bones": []})", "/bones: a skeleton needs at least one bone"},
       {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", "/bones/0/parent: no bone 'b'"},

@@ -18,8 +18,14 @@ constexpr double s1 = 1.70158;
 
 double bounce_out(double t) {
   if (t < 1 / 2.75) return 7.5625 * t * t;
-  if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
-  if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+  if (t < 2 / 2.75) {
+    t -= 1.5 / 2.75;
+    return 7.5625 * t * t + 0.75;
+  }
+  if (t < 2.5 / 2.75) {
+    t -= 2.25 / 2.75;
+    return 7.5625 * t * t + 0.9375;
+  }
   t -= 2.625 / 2.75;
   return 7.5625 * t * t + 0.984375;
 }
@@ -81,7 +87,10 @@ double reference(Ease e, double t) {
                      : 0.5 * std::pow(2, -10 * u) * std::sin((u - s) * 2 * kPi / p) + 1;
     }
     case Ease::InBack: return t * t * ((s1 + 1) * t - s1);
-    case Ease::OutBack: { const double u = t - 1; return u * u * ((s1 + 1) * u + s1) + 1; }
+    case Ease::OutBack: {
+      const double u = t - 1;
+      return u * u * ((s1 + 1) * u + s1) + 1;
+    }
     case Ease::InOutBack: {
       const double s = s1 * 1.525;
       double u = 2 * t;
@@ -103,8 +112,8 @@ double reference(Ease e, double t) {
 }
 
 TEST(Ease, EveryStoredValueMatchesItsClosedFormAtATableOfPoints) {
-  const std::vector<double> points{0, 0.05, 0.1, 0.2, 0.25, 0.3, 0.36, 0.45, 0.5,
-                                   0.55, 0.6, 0.7, 0.75, 0.8, 0.9, 0.95, 0.99, 1};
+  const std::vector<double> points{0,    0.05, 0.1, 0.2,  0.25, 0.3, 0.36, 0.45, 0.5,
+                                   0.55, 0.6,  0.7, 0.75, 0.8,  0.9, 0.95, 0.99, 1};
   for (int v = 0; v < eng::kEaseCount; ++v) {
     const Ease e = eng::ease_from_int(v);
     ASSERT_EQ(static_cast<int>(e), v);

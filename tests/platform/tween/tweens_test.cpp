@@ -90,12 +90,14 @@ TEST_F(TweenTest, TransformTweensWriteLocalValuesAndEndExactly) {
 
 TEST_F(TweenTest, RotationTakesTheShortestWayOnEachAxisInWorldSpace) {
   frames(1);  // each tween below is made between frames: 15 steps are a quarter second
-  struct Case { float parent_z, from_z, to_z, half_world_z; };
+  struct Case {
+    float parent_z, from_z, to_z, half_world_z;
+  };
   const std::vector<Case> cases{
-      {0, 350, 10, 360},     // across zero: forwards through 360, not back through 180
-      {0, 10, 350, 0},       // backwards through zero
-      {90, 0, 270, NAN},     // world 90 -> 270 is half a turn either way: only the end is fixed
-      {30, 0, 120, 75},      // the parent's turn counts: world 30 -> 120
+      {0, 350, 10, 360},  // across zero: forwards through 360, not back through 180
+      {0, 10, 350, 0},    // backwards through zero
+      {90, 0, 270, NAN},  // world 90 -> 270 is half a turn either way: only the end is fixed
+      {30, 0, 120, 75},   // the parent's turn counts: world 30 -> 120
   };
   for (const Case& c : cases) {
     auto& p = world.create_node("P");
@@ -236,7 +238,12 @@ TEST_F(TweenTest, ADelayHoldsTheStartAndTheStartValueIsReadWhenItEnds) {
 }
 
 TEST_F(TweenTest, LoopTypesAndCounts) {
-  struct Case { LoopType type; int loops; float at45, at75, at120; bool alive_at120; };
+  struct Case {
+    LoopType type;
+    int loops;
+    float at45, at75, at120;
+    bool alive_at120;
+  };
   // A 0.5 s linear tween 0 -> 1: frame 45 is halfway through loop 2, frame 75 halfway through loop 3.
   const std::vector<Case> cases{
       {LoopType::Restart, 2, 0.5f, 1, 1, false},
@@ -251,8 +258,14 @@ TEST_F(TweenTest, LoopTypesAndCounts) {
     eng::World w;
     auto& t = eng::tweens(w);
     float v = 0;
-    const auto id = t.from_to(0, 1, [&v](float x) { v = x; }, 0.5f).ease(Ease::Linear).loops(c.loops, c.type).id();
-    auto run = [&](std::int64_t f) { while (w.frame_count() < f) w.step(); };
+    const auto id = t.from_to(
+                         0, 1, [&v](float x) { v = x; }, 0.5f)
+                        .ease(Ease::Linear)
+                        .loops(c.loops, c.type)
+                        .id();
+    auto run = [&](std::int64_t f) {
+      while (w.frame_count() < f) w.step();
+    };
     run(45);
     EXPECT_NEAR(v, c.at45, 1e-4) << int(c.type) << "x" << c.loops;
     run(75);
@@ -293,7 +306,11 @@ TEST_F(TweenTest, PausePlayAndIsPlaying) {
 }
 
 TEST_F(TweenTest, CompleteAndKillWithAndWithoutCompletion) {
-  struct Case { int action; bool callback; float value; };  // 0 complete, 1 kill, 2 kill(true)
+  struct Case {
+    int action;
+    bool callback;
+    float value;
+  };  // 0 complete, 1 kill, 2 kill(true)
   const std::vector<Case> cases{{0, true, 8}, {1, false, -1}, {2, true, 8}};
   for (const Case& c : cases) {
     value = 0;
@@ -319,9 +336,16 @@ TEST_F(TweenTest, KillAllWithAndWithoutCompletionCountsTheLiving) {
   for (bool complete : {false, true}) {
     int done = 0;
     float a = 0, b = 0;
-    tw.from_to(0, 1, [&a](float v) { a = v; }, 1).on_complete([&] { ++done; });
-    tw.from_to(0, 2, [&b](float v) { b = v; }, 1).on_complete([&] { ++done; });
-    tw.from_to(0, 3, [](float) {}, 1).loops(-1).on_complete([&] { ++done; });  // endless: no completion
+    tw.from_to(
+          0, 1, [&a](float v) { a = v; }, 1)
+        .on_complete([&] { ++done; });
+    tw.from_to(
+          0, 2, [&b](float v) { b = v; }, 1)
+        .on_complete([&] { ++done; });
+    tw.from_to(
+          0, 3, [](float) {}, 1)
+        .loops(-1)
+        .on_complete([&] { ++done; });  // endless: no completion
     frames(5);
     EXPECT_EQ(tw.kill_all(complete), 3);
     EXPECT_EQ(tw.alive_count(), 0u);
@@ -357,7 +381,9 @@ TEST_F(TweenTest, ASequenceRunsAppendJoinIntervalAndCallbackStepsOnTheirFrames) 
   auto note = [&](std::string what) { log.emplace_back(std::move(what), world.frame_count()); };
   auto seq = tw.sequence();
   seq.append(tw.local_move(n, {1, 0, 0}, 0.5f).ease(Ease::Linear).on_complete([&] { note("move"); }))
-      .join(tw.from_to(0, 1, [&b](float v) { b = v; }, 0.25f).ease(Ease::Linear))
+      .join(tw.from_to(
+                  0, 1, [&b](float v) { b = v; }, 0.25f)
+                .ease(Ease::Linear))
       .append_interval(0.25f)
       .append_callback([&] { note("callback"); })
       .append(float_tween(2, 0.25f).ease(Ease::Linear))
@@ -376,11 +402,14 @@ TEST_F(TweenTest, ASequenceRunsAppendJoinIntervalAndCallbackStepsOnTheirFrames) 
 }
 
 TEST_F(TweenTest, ALoopingSequenceRestartsOrRunsBackAndItsCallbackStepRunsOncePerCycle) {
-  struct Case { LoopType type; float a75, b75, a120, b120; };
+  struct Case {
+    LoopType type;
+    float a75, b75, a120, b120;
+  };
   // [A 0->1, 0.5 s][callback][B 0->1, 0.5 s], two loops; frame 75 is 0.25 s into the second cycle.
   const std::vector<Case> cases{
       {LoopType::Restart, 0.5f, 0, 1, 1},
-      {LoopType::Yoyo, 1, 0.5f, 0, 0},  // the second cycle runs back to the start
+      {LoopType::Yoyo, 1, 0.5f, 0, 0},         // the second cycle runs back to the start
       {LoopType::Incremental, 0.5f, 0, 1, 1},  // a sequence has no range to move on: it restarts
   };
   for (const Case& c : cases) {
@@ -389,12 +418,18 @@ TEST_F(TweenTest, ALoopingSequenceRestartsOrRunsBackAndItsCallbackStepRunsOncePe
     float a = 0, b = 0;
     int calls = 0, done = 0;
     auto seq = t.sequence();
-    seq.append(t.from_to(0, 1, [&a](float v) { a = v; }, 0.5f).ease(Ease::Linear))
+    seq.append(t.from_to(
+                    0, 1, [&a](float v) { a = v; }, 0.5f)
+                   .ease(Ease::Linear))
         .append_callback([&] { ++calls; })
-        .append(t.from_to(0, 1, [&b](float v) { b = v; }, 0.5f).ease(Ease::Linear))
+        .append(t.from_to(
+                     0, 1, [&b](float v) { b = v; }, 0.5f)
+                    .ease(Ease::Linear))
         .loops(2, c.type)
         .on_complete([&] { ++done; });
-    auto run = [&](std::int64_t f) { while (w.frame_count() < f) w.step(); };
+    auto run = [&](std::int64_t f) {
+      while (w.frame_count() < f) w.step();
+    };
     run(75);
     EXPECT_NEAR(a, c.a75, 1e-4) << int(c.type);
     EXPECT_NEAR(b, c.b75, 1e-4) << int(c.type);
@@ -419,11 +454,18 @@ TEST_F(TweenTest, NestedLoopsCountInTheSequenceAndCompletingItSkipsCallbackSteps
     std::int64_t done_frame = -1;
     // [A 0->1 yoyo twice: 1 s][callback][B 0->2, 0.5 s]: 1.5 s in all.
     auto seq = t.sequence();
-    seq.append(t.from_to(0, 1, [&a](float v) { a = v; }, 0.5f).ease(Ease::Linear).loops(2, LoopType::Yoyo))
+    seq.append(t.from_to(
+                    0, 1, [&a](float v) { a = v; }, 0.5f)
+                   .ease(Ease::Linear)
+                   .loops(2, LoopType::Yoyo))
         .append_callback([&] { ++calls; })
-        .append(t.from_to(0, 2, [&b](float v) { b = v; }, 0.5f).ease(Ease::Linear))
+        .append(t.from_to(
+                     0, 2, [&b](float v) { b = v; }, 0.5f)
+                    .ease(Ease::Linear))
         .on_complete([&] { ++done, done_frame = w.frame_count(); });
-    auto run = [&](std::int64_t f) { while (w.frame_count() < f) w.step(); };
+    auto run = [&](std::int64_t f) {
+      while (w.frame_count() < f) w.step();
+    };
     run(45);
     EXPECT_NEAR(a, 0.5f, 1e-4) << "on its way back";
     EXPECT_EQ(b, 0);
@@ -450,9 +492,11 @@ TEST_F(TweenTest, NestedLoopsCountInTheSequenceAndCompletingItSkipsCallbackSteps
 TEST_F(TweenTest, AnEndlessTweenInsideASequenceCountsAsOneLoop) {
   std::int64_t done_frame = -1;
   auto seq = tw.sequence();
-  seq.append(tw.from_to(0, 1, [](float) {}, 0.5f).loops(-1)).append(float_tween(1, 0.5f)).on_complete([&] {
-    done_frame = world.frame_count();
-  });
+  seq.append(tw.from_to(
+                   0, 1, [](float) {}, 0.5f)
+                 .loops(-1))
+      .append(float_tween(1, 0.5f))
+      .on_complete([&] { done_frame = world.frame_count(); });
   to_frame(70);
   EXPECT_EQ(done_frame, 60);
   EXPECT_FLOAT_EQ(value, 1);
@@ -462,7 +506,11 @@ TEST_F(TweenTest, KillingATweenInsideASequenceDetachesItAndTheSequenceKeepsItsTi
   float a = 0;
   int a_done = 0, seq_done = 0;
   std::int64_t seq_frame = 0;
-  const auto first = tw.from_to(0, 1, [&a](float v) { a = v; }, 0.5f).ease(Ease::Linear).on_complete([&] { ++a_done; }).id();
+  const auto first = tw.from_to(
+                           0, 1, [&a](float v) { a = v; }, 0.5f)
+                         .ease(Ease::Linear)
+                         .on_complete([&] { ++a_done; })
+                         .id();
   auto seq = tw.sequence();
   seq.append(first).append(float_tween(1, 0.5f).ease(Ease::Linear)).on_complete([&] {
     ++seq_done;
@@ -493,13 +541,21 @@ TEST_F(TweenTest, KillingOtherTweensFromACallbackTakesEffectAtOnceEitherSideInTh
   float before = 0, after = 0;
   int before_done = 0, after_done = 0;
   // Made first (stepped before the killer) and last (stepped after it).
-  const auto early = tw.from_to(0, 1, [&before](float v) { before = v; }, 1).on_complete([&] { ++before_done; }).id();
+  const auto early = tw.from_to(
+                           0, 1, [&before](float v) { before = v; }, 1)
+                         .on_complete([&] { ++before_done; })
+                         .id();
   eng::TweenId late;
-  tw.from_to(0, 1, [](float) {}, 0.5f).on_complete([&] {
-    tw.kill(early);
-    tw.kill(late);
-  });
-  late = tw.from_to(0, 1, [&after](float v) { after = v; }, 1).on_complete([&] { ++after_done; }).id();
+  tw.from_to(
+        0, 1, [](float) {}, 0.5f)
+      .on_complete([&] {
+        tw.kill(early);
+        tw.kill(late);
+      });
+  late = tw.from_to(
+               0, 1, [&after](float v) { after = v; }, 1)
+             .on_complete([&] { ++after_done; })
+             .id();
   to_frame(29);
   const float after_29 = after;
   to_frame(30);
@@ -524,15 +580,27 @@ TEST_F(TweenTest, KillAllFromACallbackKillsEveryoneAliveThenAndSparesWhatItsCall
   int done = 0;
   float spared = 0;
   eng::TweenId made_in_callback;
-  tw.from_to(0, 1, [](float) {}, 1).on_complete([&] {
-    ++done;
-    made_in_callback = tw.from_to(0, 5, [&spared](float v) { spared = v; }, 0.5f).id();
-  });
+  tw.from_to(
+        0, 1, [](float) {}, 1)
+      .on_complete([&] {
+        ++done;
+        made_in_callback = tw.from_to(
+                                 0, 5, [&spared](float v) { spared = v; }, 0.5f)
+                               .id();
+      });
   eng::TweenId killer;
-  killer = tw.from_to(0, 1, [](float) {}, 0.5f).loops(-1).id();
-  const auto trigger = tw.from_to(0, 1, [](float) {}, 0.25f).on_complete([&] {
-    EXPECT_EQ(tw.kill_all(true), 2);  // the finite one completes, the endless one is killed; this one is already done
-  }).id();
+  killer = tw.from_to(
+                 0, 1, [](float) {}, 0.5f)
+               .loops(-1)
+               .id();
+  const auto trigger =
+      tw.from_to(
+            0, 1, [](float) {}, 0.25f)
+          .on_complete([&] {
+            EXPECT_EQ(tw.kill_all(true),
+                      2);  // the finite one completes, the endless one is killed; this one is already done
+          })
+          .id();
   to_frame(15);
   EXPECT_FALSE(tw.alive(trigger));
   EXPECT_FALSE(tw.alive(killer));
@@ -543,8 +611,11 @@ TEST_F(TweenTest, KillAllFromACallbackKillsEveryoneAliveThenAndSparesWhatItsCall
 
   // kill_all from inside a tween's own completion, mid-step, with others stepped after it.
   int later_writes = 0;
-  tw.from_to(0, 1, [](float) {}, 0.25f).on_complete([&] { tw.kill_all(); });
-  tw.from_to(0, 1, [&later_writes](float) { ++later_writes; }, 1);
+  tw.from_to(
+        0, 1, [](float) {}, 0.25f)
+      .on_complete([&] { tw.kill_all(); });
+  tw.from_to(
+      0, 1, [&later_writes](float) { ++later_writes; }, 1);
   frames(15);
   const int writes = later_writes;
   frames(30);
@@ -555,13 +626,15 @@ TEST_F(TweenTest, KillAllFromACallbackKillsEveryoneAliveThenAndSparesWhatItsCall
 TEST_F(TweenTest, ACompletionCallbackRunsOnceWhateverItCalls) {
   int done = 0;
   eng::TweenId self;
-  self = float_tween(1, 0.25f).on_complete([&] {
-    ++done;
-    EXPECT_FALSE(tw.alive(self));
-    EXPECT_FALSE(tw.complete(self));
-    tw.kill(self, true);
-    tw.kill_all(true);
-  }).id();
+  self = float_tween(1, 0.25f)
+             .on_complete([&] {
+               ++done;
+               EXPECT_FALSE(tw.alive(self));
+               EXPECT_FALSE(tw.complete(self));
+               tw.kill(self, true);
+               tw.kill_all(true);
+             })
+             .id();
   frames(30);
   EXPECT_EQ(done, 1);
   // complete() from outside, then the frame that would have ended it.
@@ -575,7 +648,9 @@ TEST_F(TweenTest, ACompletionCallbackRunsOnceWhateverItCalls) {
   int seq_done = 0;
   auto seq = tw.sequence();
   const eng::TweenId seq_id = seq;
-  seq.append(float_tween(1, 0.25f)).append_callback([&] { tw.complete(seq_id); }).append_interval(0.5f)
+  seq.append(float_tween(1, 0.25f))
+      .append_callback([&] { tw.complete(seq_id); })
+      .append_interval(0.5f)
       .on_complete([&] { ++seq_done; });
   frames(60);
   EXPECT_EQ(seq_done, 1);
@@ -589,7 +664,10 @@ TEST_F(TweenTest, ATweenWhoseNodeIsDestroyedMidFlightStopsWithoutCompletion) {
   const auto move = tw.local_move(*n, {5, 0, 0}, 1).on_complete([&] { ++done; }).id();
   const auto fade = tw.fade(sprite, 0, 1).on_complete([&] { ++done; }).id();
   float bound_value = 0;
-  const auto bound = tw.from_to(0, 1, [&bound_value](float v) { bound_value = v; }, 1).bind(*n).id();
+  const auto bound = tw.from_to(
+                           0, 1, [&bound_value](float v) { bound_value = v; }, 1)
+                         .bind(*n)
+                         .id();
   auto seq = tw.sequence();
   seq.append(tw.local_scale(*n, {2, 2, 2}, 0.5f)).append(float_tween(1, 0.5f).ease(Ease::Linear));
   to_frame(10);
@@ -626,7 +704,12 @@ TEST_F(TweenTest, KillTargetKillsTheTweensOfOneNode) {
 TEST_F(TweenTest, ATweenMadeDuringTheStepFirstAdvancesOnTheNextFrame) {
   std::int64_t first_write = -1;
   float_tween(1, 0.25f).on_complete([&] {
-    tw.from_to(0, 1, [&](float) { if (first_write < 0) first_write = world.frame_count(); }, 1);
+    tw.from_to(
+        0, 1,
+        [&](float) {
+          if (first_write < 0) first_write = world.frame_count();
+        },
+        1);
   });
   to_frame(20);
   EXPECT_EQ(first_write, 16);

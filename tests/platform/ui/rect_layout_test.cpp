@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "platform/ui/Pointer.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Pointer.h"
 
 namespace {
 
@@ -117,14 +117,15 @@ TEST(CanvasScaler, MatchWidthOrHeight) {
       {{1080, 2280}, 0, 1, {1080, 2280}},
       {{1080, 2280}, 1, 1, {1080, 2280}},
       {{540, 1140}, 0.5f, 0.5f, {1080, 2280}},
-      {{1080, 1920}, 0, 1, {1080, 1920}},                      // width kept, shorter canvas
-      {{1080, 1920}, 1, 1920.0f / 2280, {1282.5f, 2280}},      // height kept, wider canvas
-      {{2160, 2280}, 0.5f, 1.41421356f, {1527.35f, 1612.18f}}, // blend in log space
+      {{1080, 1920}, 0, 1, {1080, 1920}},                       // width kept, shorter canvas
+      {{1080, 1920}, 1, 1920.0f / 2280, {1282.5f, 2280}},       // height kept, wider canvas
+      {{2160, 2280}, 0.5f, 1.41421356f, {1527.35f, 1612.18f}},  // blend in log space
   };
   for (const Case& c : cases) {
     UiScene ui(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
     ui.canvas->get_component<eng::CanvasScaler>()->set_match_width_or_height(c.match);
-    EXPECT_NEAR(eng::canvas_scale_factor(c.screen, {1080, 2280}, c.match), c.factor, 1e-4) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(eng::canvas_scale_factor(c.screen, {1080, 2280}, c.match), c.factor, 1e-4)
+        << c.screen.x << "x" << c.screen.y;
     const eng::UiFrame f = eng::resolve_frame(*ui.canvas);
     EXPECT_NEAR(f.size.x, c.canvas.x, 0.05) << c.screen.x << "x" << c.screen.y << " match " << c.match;
     EXPECT_NEAR(f.size.y, c.canvas.y, 0.05) << c.screen.x << "x" << c.screen.y << " match " << c.match;
@@ -180,7 +181,8 @@ TEST(LayoutGroup, ControlledSizesShareSpareSpaceByFlexibleWeight) {
   add("C", 200, 0);
   eng::update_layout(ui.world);
   // 200 spare: A gets 50, B 150.
-  expect_rect(row.find("A")->get_component<eng::RectTransform>()->canvas_rect(), {240, 1140, 150, 50}, "A");  // upper-left alignment: the row's top half
+  expect_rect(row.find("A")->get_component<eng::RectTransform>()->canvas_rect(), {240, 1140, 150, 50},
+              "A");  // upper-left alignment: the row's top half
   EXPECT_FLOAT_EQ(row.find("B")->get_component<eng::RectTransform>()->canvas_rect().width, 250);
   EXPECT_FLOAT_EQ(row.find("C")->get_component<eng::RectTransform>()->canvas_rect().x, 240 + 150 + 250);
 }

@@ -19,10 +19,8 @@ struct Case {
 
 TEST(TextPhrase, ShowsThePhraseOfTheCurrentLanguageOrItsFallback) {
   const Case cases[] = {
-      {"Button_Close", "Close", nullptr, "Fermer"},
-      {"Not_In_The_Sheet", "Close", nullptr, "Close"},
-      {"Empty_In_The_Sheet", "Close", nullptr, "Close"},
-      {"", "Close", nullptr, "Close"},
+      {"Button_Close", "Close", nullptr, "Fermer"},        {"Not_In_The_Sheet", "Close", nullptr, "Close"},
+      {"Empty_In_The_Sheet", "Close", nullptr, "Close"},   {"", "Close", nullptr, "Close"},
       {"Button_Close", "Level 1", "Niveau 3", "Niveau 3"},
   };
   for (const Case& c : cases) {
