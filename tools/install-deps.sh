@@ -11,6 +11,7 @@ packages=(
   python3-jsonschema
   python3 python3-pil
   clang libclang-rt-14-dev
+  clang-format-14
   libc++-dev libc++abi-dev googletest
 )
 missing=()

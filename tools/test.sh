@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+# The code as clang-format 14 writes it: checked first, so a formatting slip fails in seconds.
+tools/check-format.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
