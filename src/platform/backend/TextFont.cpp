@@ -1,12 +1,26 @@
 #include "platform/backend/TextFont.h"
 
+#include <system_error>
+
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
-
-#include <system_error>
+#endif
 
 namespace eng {
 
+#ifdef __EMSCRIPTEN__
+// A page has no fontconfig: it packs the font at the path the desktop package installs it to
+// (cmake/Web.cmake preloads it there).
+TextFont TextFont::find() {
+  TextFont found;
+  const std::filesystem::path path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) found.file = path;
+  else found.error = std::string(kFamily) + " is not packed with the page";
+  return found;
+}
+#else
 TextFont TextFont::find() {
   TextFont found;
   const std::string missing = std::string(kFamily) + " is not installed (install " + kPackage + ")";
@@ -43,5 +57,7 @@ TextFont TextFont::find() {
   FcConfigDestroy(config);
   return found;
 }
+
+#endif
 
 }  // namespace eng

@@ -1,4 +1,5 @@
-// The font every text of the game is drawn with, found through fontconfig.
+// The font every text of the game is drawn with, found through fontconfig (in the browser: the
+// copy the page packs).
 #pragma once
 #include <filesystem>
 #include <string>
