@@ -62,6 +62,21 @@ void World::keep_across_scenes(Node& root) {
   if (std::find(kept_roots_.begin(), kept_roots_.end(), top) == kept_roots_.end()) kept_roots_.push_back(top);
 }
 
+void World::stage(Node& root) {
+  if (root.parent_ || root.active_in_hierarchy_) return;
+  const auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it == roots_.end()) return;
+  staged_.push_back(std::move(*it));
+  roots_.erase(it);
+}
+
+void World::unstage(Node& root) {
+  const auto it = std::find_if(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it == staged_.end()) return;
+  roots_.push_back(std::move(*it));
+  staged_.erase(it);
+}
+
 void World::clear_scene() {
   std::vector<Node*> doomed;
   for (const auto& r : roots_)
@@ -70,6 +85,7 @@ void World::clear_scene() {
 }
 
 void World::destroy_all() {
+  while (!staged_.empty()) unstage(*staged_.back());
   kept_roots_.clear();
   clear_scene();
 }

@@ -61,6 +61,11 @@ class World {
   void destroy_all();
   // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
   void keep_across_scenes(Node& root);
+  // Takes an inactive scene root out of the scene while it is being built over several frames:
+  // nothing finds, walks, updates or draws it; unstage() gives it back as the last root. The World
+  // frees what is still staged when it goes.
+  void stage(Node& root);
+  void unstage(Node& root);
 
   // --- frame loop ---
   // Runs one frame. `real_delta` is used only by a windowed driver (headless: the fixed frame time).
@@ -190,6 +195,7 @@ class World {
 
   WorldOptions options_;
   std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<std::unique_ptr<Node>> staged_;  // out of the scene until unstaged
   std::vector<Node*> kept_roots_;
   std::vector<Component*> start_queue_;
   // Components whose update (fixed update) runs; one whose hook turns out to be the default
