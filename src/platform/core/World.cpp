@@ -77,6 +77,12 @@ void World::unstage(Node& root) {
   staged_.erase(it);
 }
 
+void World::discard_staged(Node& root) {
+  if (std::none_of(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == &root; })) return;
+  unstage(root);
+  destroy(root);
+}
+
 void World::clear_scene() {
   std::vector<Node*> doomed;
   for (const auto& r : roots_)

@@ -66,6 +66,9 @@ class World {
   // frees what is still staged when it goes.
   void stage(Node& root);
   void unstage(Node& root);
+  // A staged tree no one will use: destroyed as destroy() does. Nothing happens to a root that is
+  // not staged (the World has taken it back to free it with the scene).
+  void discard_staged(Node& root);
 
   // --- frame loop ---
   // Runs one frame. `real_delta` is used only by a windowed driver (headless: the fixed frame time).

@@ -391,10 +391,7 @@ PrefabBuild::PrefabBuild(std::unique_ptr<State> state) : state_(std::move(state)
 PrefabBuild::~PrefabBuild() {
   if (!state_ || state_->used) return;
   // A live node means a live World: an unused tree goes with its problems untold.
-  if (Node* top = state_->builder.top()) {
-    state_->world.unstage(*top);
-    state_->world.destroy_immediate(*top);
-  }
+  if (Node* top = state_->builder.top()) state_->world.discard_staged(*top);
 }
 
 bool PrefabBuild::advance(double seconds) {
