@@ -80,6 +80,16 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
 }
 
+void ChooseStagePopup::PrepareButtons(std::size_t count) {
+  std::erase_if(buttonPool, [](const auto& ref) { return !ref || ref->node().is_destroy_pending(); });
+  if (!itemButton || !GameContext::Of(world()).resources) return;
+  for (std::size_t i = buttonPool.size(); i < count; ++i) {
+    ItemChooseButton* button = ButtonForOption(i);
+    if (!button) return;
+    button->node().set_active(false);
+  }
+}
+
 ItemChooseButton* ChooseStagePopup::ButtonForOption(std::size_t index) {
   if (index < buttonPool.size()) {
     ItemChooseButton* button = buttonPool[index].get();

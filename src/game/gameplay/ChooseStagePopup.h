@@ -22,6 +22,8 @@ class ChooseStagePopup : public Popup {
  public:
   // Opens the popup and lays out one button per option (shuffled unless auto-running).
   void OnInitListItemButton(std::vector<ChooseItem>& lstItem);
+  // Makes hidden buttons until `count` are ready, so that a layout of that many builds none.
+  void PrepareButtons(std::size_t count);
   // Closes the popup (its node is deactivated) and clears isShow.
   void OnClose() override;
   // The button with `itemId` was chosen: every other button dims and shrinks.

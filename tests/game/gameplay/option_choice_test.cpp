@@ -163,6 +163,27 @@ TEST_F(OptionChoiceTest, FewerOptionsHideTheSpareButtonsAndMoreBuildOnlyWhatIsMi
   }
 }
 
+TEST_F(OptionChoiceTest, ButtonsPreparedAheadAreHiddenUntilALayoutShowsThem) {
+  popup_->PrepareButtons(3);
+  ASSERT_EQ(popup_->node().child_count(), 3u);
+  std::vector<eng::Node*> made;
+  for (std::size_t i = 0; i < 3; ++i) {
+    made.push_back(popup_->node().child(i));
+    EXPECT_FALSE(made.back()->active_self());
+  }
+  EXPECT_TRUE(popup_->Items().empty());
+  LayOut();
+  ASSERT_EQ(popup_->Items().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(&Button(i).node(), made[i]);
+    EXPECT_TRUE(made[i]->active_in_hierarchy());
+    EXPECT_FALSE(Mask(Button(i)));
+  }
+  popup_->PrepareButtons(2);  // enough already: nothing changes
+  EXPECT_EQ(popup_->node().child_count(), 3u);
+  EXPECT_TRUE(made[2]->active_self());
+}
+
 TEST_F(OptionChoiceTest, APressHeldAcrossALayoutChoosesNothingOnItsRelease) {
   LayOut();
   ItemChooseButton& b = Button(0);
