@@ -46,6 +46,8 @@ void GamePlayController::PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelRes
   preparedLevel = resources->begin_build(levelResource, world());
 }
 
+bool GamePlayController::PreparingLevel() const { return preparedLevel && !preparedLevel->done(); }
+
 void GamePlayController::start() {
   if (!instance) instance = this;
 }

@@ -57,6 +57,8 @@ class GamePlayController : public eng::Component {
   // Builds the level that is to start next a part each frame from now on, out of sight, so that
   // starting it costs its frame only what is left to build.
   void PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelResource);
+  // A level is being built ahead (PrepareLevel) and is not finished yet.
+  [[nodiscard]] bool PreparingLevel() const;
 
   // Enter play: the current stage's intro, its last intro, or the level's story clip.
   void StartPlayCurrentLevel();

@@ -144,10 +144,13 @@ void World::flush_destroyed() {
     destroy_components_.clear();
     for (auto& ref : components)
       if (Component* c = ref.get()) destroy_component_now(*c);
-    auto nodes = std::move(destroy_nodes_);
-    destroy_nodes_.clear();
+    std::vector<Ref<Node>> nodes;
+    nodes.swap(freeing_);
+    nodes.swap(destroy_nodes_);  // destroy_nodes_ takes the spare room of the last frame
     for (auto& ref : nodes)
       if (Node* n = ref.get()) free_tree(*n);
+    nodes.clear();
+    freeing_.swap(nodes);
     free_removed();
   }
 }
@@ -206,12 +209,17 @@ void World::forget(Component& c) {
 }
 
 void World::run_starts() {
-  // Components enabled during this phase start on the next frame.
-  std::vector<Component*> queue = std::move(start_queue_);
+  if (start_queue_.empty()) return;
+  // Components enabled during this phase start on the next frame. The lists keep their room
+  // from frame to frame (a nested step, from a test, uses lists of its own).
+  std::vector<Ref<Component>> refs;
+  refs.swap(starting_);
+  refs.assign(start_queue_.begin(), start_queue_.end());
   start_queue_.clear();
-  std::vector<Ref<Component>> refs(queue.begin(), queue.end());
   for (auto& ref : refs)
     if (Component* c = ref.get()) c->drive_start();
+  refs.clear();
+  starting_.swap(refs);
 }
 
 void World::run_updates(bool fixed) {

@@ -212,6 +212,8 @@ class World {
   std::vector<Component*> timer_hosts_;
   bool timer_hosts_dirty_ = false;
   std::vector<Ref<Node>> destroy_nodes_;
+  std::vector<Ref<Node>> freeing_;        // room for flush_destroyed, kept across frames
+  std::vector<Ref<Component>> starting_;  // room for run_starts, kept across frames
   std::vector<Ref<Component>> destroy_components_;
   std::vector<std::unique_ptr<Node>> removed_;  // out of the scene, freed at the end of the frame
   int hook_depth_ = 0;
