@@ -617,8 +617,9 @@ Node* Resources::instantiate(PrefabBuild& build, Node* parent) {
     return nullptr;
   }
   s.used = true;
-  if (!s.failed) guarded(s.ctx, [&] { s.builder.finish(s.ctx); });
+  // Back among the roots first: a scene path resolved now may lead into the tree itself.
   if (Node* top = s.builder.top()) s.world.unstage(*top);
+  if (!s.failed) guarded(s.ctx, [&] { s.builder.finish(s.ctx); });
   BuildResult built = tree_result(s.ctx, s.builder, s.world);
   for (const LoadError& e : built.errors) report(e);
   if (!built.root) return nullptr;

@@ -252,6 +252,10 @@ TEST_F(ResourcesTest, ABuildSpreadOverStepsGivesWhatInstantiatingAtOnceGives) {
       {resources.load<eng::Prefab>("good/Screen"), 1},  // nested prefabs
       {resources.load<eng::Prefab>("good/Hud"), 0},     // paths into the scene
       {inline_prefab(R"({"name": "X", "children": [{"name": "A", "children": [3]}, {"name": "B", "colour": 1}]})"), 2},
+      // a scene path into the tree itself
+      {inline_prefab(R"({"name": "Self", "components": [{"type": "Probe", "label": "s", "target": {"node": "/Self/A"}}],
+                         "children": [{"name": "A"}]})"),
+       0},
   };
   for (const auto& [prefab, least] : cases) {
     ASSERT_TRUE(prefab);
