@@ -4,6 +4,7 @@
 // recorded and replays headless to the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +271,66 @@ TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
   ASSERT_TRUE(window) << error;
   window->draw(world, ads.overlay());
   check(window->capture());
+}
+
+// Vector sprites drawn from their bakes (textures made once per sprite and scale) look as their
+// triangles did: pixels may differ on anti-aliased edges only. In a window (OpenGL, which blends
+// the bakes' premultiplied colour) over the first level's screens, second by second; the
+// software renderer of screenshots has no such blend and keeps its triangles, unchanged.
+TEST_F(WindowTest, BakedSpritesDrawTheSamePictureAsTheirTriangles) {
+  app::SessionProblem problem;
+  auto session = app::PlaySession::open(options(true), problem);
+  ASSERT_TRUE(session) << problem.message;
+  eng::World& world = session->world();
+  app::AdOverlayTracker ads(*session);
+  std::string error;
+  auto target = eng::OffscreenTarget::open(540, 1140, eng::TextFont::find().file, error);
+  ASSERT_TRUE(target) << error;
+  eng::WindowOptions wo;
+  wo.vsync = false;
+  auto window = eng::GameWindow::open(wo, error);  // none without a display
+  // Share of pixels where some channel differs by more than 24 (an edge rounded otherwise).
+  auto changed = [](const eng::Snapshot& a, const eng::Snapshot& b, std::string& where) {
+    int past = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const eng::Rgba8 p = a.at(x, y), q = b.at(x, y);
+        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        if (d > 24 && past++ == 0) where = std::to_string(x) + "," + std::to_string(y);
+      }
+    return static_cast<double>(past) / (static_cast<double>(a.width) * a.height);
+  };
+  int baked = 0, baked_offscreen = 0;
+  auto compare = [&](auto draw, auto shoot, eng::FrameRenderer& renderer, const std::string& name) {
+    renderer.set_sprite_baking(false);
+    draw();
+    const eng::Snapshot triangles = shoot();
+    renderer.set_sprite_baking(true);
+    draw();
+    const eng::Snapshot from_bakes = shoot();
+    std::string where;
+    EXPECT_EQ(triangles.width, from_bakes.width);
+    if (triangles.width != from_bakes.width) return 0;
+    EXPECT_LT(changed(triangles, from_bakes, where), 0.002) << name << ": the first changed pixel at " << where;
+    return renderer.stats().baked_sprites;
+  };
+  for (int at = 1; at <= 40; ++at) {  // loading, the app-open ad, the menu, the story, the options
+    while (world.time() + 1e-9 < at) {
+      session->advance_frame();
+      ads.update();
+    }
+    SCOPED_TRACE("at " + std::to_string(at) + " s");
+    baked_offscreen += compare([&] { target->draw(world, ads.overlay()); }, [&] { return target->snapshot(); },
+                               target->renderer(), "off-screen");
+    if (window)
+      baked += compare([&] { window->draw(world, ads.overlay()); }, [&] { return window->capture(); },
+                       window->renderer(), "window (" + window->renderer_name() + ")");
+  }
+  EXPECT_EQ(baked_offscreen, 0) << "the software renderer draws triangles";
+  EXPECT_FALSE(target->renderer().can_bake_sprites());
+  if (window && window->renderer().can_bake_sprites()) {
+    EXPECT_GT(baked, 0) << "the window drew sprites from bakes";
+  }
 }
 
 TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {
