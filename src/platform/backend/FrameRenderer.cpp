@@ -414,18 +414,20 @@ struct FrameRenderer::Impl {
     }
   }
 
-  // A bake drawn through `to_output`: on whole pixels each texel is one pixel (the nearest
-  // filter, the cheapest); between them it is filtered. Its covering part is drawn without
-  // blending when it may be split off.
+  // A bake drawn through `to_output`: on whole pixels each texel is one pixel, between them it is
+  // filtered. A bake of its own then takes the nearest filter, the cheapest; a shared page stays
+  // filtered, which gives the texels as they are on whole pixels too, and no bake on it switches
+  // the filter of the others. Its covering part is drawn without blending when it may be split off.
   std::size_t draw_bake(SpriteBake& b, const Affine2& to_output, Color tint, const SDL_Rect* clip_rect,
                         bool split_cover) {
     Vec2 corners[4];
     const bool whole = b.corners(to_output, corners);
-    if (bakes->set_linear(b.texture, !whole)) {
+    const bool linear = b.page >= 0 || !whole;
+    if (bakes->set_linear(b.texture, linear)) {
       flush();
       // SDL sets the filter at once: what it has queued with the texture is drawn first.
       if (submit) SDL_RenderFlush(renderer);
-      SDL_SetTextureScaleMode(b.texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      SDL_SetTextureScaleMode(b.texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     const Rgba8 color = to_rgba8(Color{}, tint);
     const float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
