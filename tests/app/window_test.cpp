@@ -289,7 +289,8 @@ TEST_F(WindowTest, BakedSpritesDrawTheSamePictureAsTheirTriangles) {
   eng::WindowOptions wo;
   wo.vsync = false;
   auto window = eng::GameWindow::open(wo, error);  // none without a display
-  // Share of pixels where some channel differs by more than 24 (an edge rounded otherwise).
+  // Share of pixels where some channel differs by more than 24 (an edge rounded otherwise): at
+  // most 0.04% on these screens; bakes blended as straight colour darken five times as many edges.
   auto changed = [](const eng::Snapshot& a, const eng::Snapshot& b, std::string& where) {
     int past = 0;
     for (int y = 0; y < a.height; ++y)
@@ -311,7 +312,7 @@ TEST_F(WindowTest, BakedSpritesDrawTheSamePictureAsTheirTriangles) {
     std::string where;
     EXPECT_EQ(triangles.width, from_bakes.width);
     if (triangles.width != from_bakes.width) return 0;
-    EXPECT_LT(changed(triangles, from_bakes, where), 0.002) << name << ": the first changed pixel at " << where;
+    EXPECT_LT(changed(triangles, from_bakes, where), 0.001) << name << ": the first changed pixel at " << where;
     return renderer.stats().baked_sprites;
   };
   for (int at = 1; at <= 40; ++at) {  // loading, the app-open ad, the menu, the story, the options
