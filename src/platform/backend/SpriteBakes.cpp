@@ -45,8 +45,8 @@ struct SpriteBakes::Impl {
     std::vector<SpriteBake> bakes;
     std::int64_t last_bake = -1;  // the frame of its latest bake
   };
-  // Small bakes share large textures, so that a frame switches textures seldom (each switch costs
-  // a software rasteriser about as much as filling a few screens of pixels).
+  // Small bakes share large textures, so that a frame switches textures seldom: on llvmpipe each
+  // switch costs about what filling twenty thousand pixels does.
   struct Shelf {
     int y = 0, height = 0, x = 0;
   };
@@ -145,8 +145,8 @@ struct SpriteBakes::Impl {
     return t;
   }
 
-  // Draws the mesh into a w x h render target and reads it back into `pixels`. Textures drawn
-  // from are plain ones: a software rasteriser samples a render target far more slowly.
+  // Draws the mesh into a w x h render target and reads it back into `pixels`. The textures drawn
+  // from are plain ones: on llvmpipe drawing from a render target costs several times as much.
   bool draw_mesh(int w, int h) {
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return false;
@@ -309,7 +309,6 @@ SpriteBake* SpriteBakes::make(const void* key, const std::vector<ShapeOutline>& 
     bake.cover = {static_cast<float>(cx0 - x0), static_cast<float>(cy0 - y0), static_cast<float>(cx1 - cx0),
                   static_cast<float>(cy1 - cy0)};
   bake.last_used = frame;
-  ++made_;
   p.bakes.push_back(bake);
   return &p.bakes.back();
 }

@@ -28,13 +28,13 @@ struct SpriteBake {
   Vec2 origin{};  // the texel point of the sprite's top-left corner (its pixel 0,0)
   Rect cover{};   // texels (y down) that hide whatever is beneath them: drawn without blending
   int blend = 0;  // the SDL blend mode of premultiplied colour, for the texels outside `cover`
+  std::int64_t last_used = 0;
 
   // `texels` of the bake (y down) as texture coordinates (0..1).
   [[nodiscard]] Rect uv(const Rect& texels) const {
     return {(at.x + texels.x) / texture_size.x, (at.y + texels.y) / texture_size.y, texels.width / texture_size.x,
             texels.height / texture_size.y};
   }
-  std::int64_t last_used = 0;
 
   // The texture's corners in output pixels when the sprite is drawn through `to_output` (sprite
   // pixels -> output pixels): bottom-left, bottom-right, top-right, top-left of the picture.
@@ -80,7 +80,6 @@ class SpriteBakes {
   void evict_unused(std::int64_t frame, std::int64_t frames);
 
   [[nodiscard]] std::int64_t texels() const { return texels_; }
-  [[nodiscard]] int made() const { return made_; }  // bakes made so far
   // The renderer can draw bakes (it blends premultiplied colour); without, every sprite stays triangles.
   [[nodiscard]] bool available() const;
 
@@ -88,7 +87,6 @@ class SpriteBakes {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::int64_t texels_ = 0;
-  int made_ = 0;
 };
 
 // True for a map that neither turns nor shears (flips allowed): only such draws use bakes, so a
