@@ -107,7 +107,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
   phrases.use_language(options.content_dir, options.language);
-  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
+  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem.line());
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
@@ -135,9 +135,13 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     // A driver that names a script without reading it first: read and check it here.
     auto loaded = load_script(*options.script);
     if (!loaded.problems.empty()) {
-      const std::string file = options.script->string();
-      if (loaded.unreadable) problem = {file, loaded.problems.front().substr(file.size() + 2)};
-      else problem = {{}, eng::join_names(loaded.problems, "\n")};  // each line names the file
+      if (loaded.unreadable) {
+        problem = {loaded.problems.front().where(), loaded.problems.front().message};
+      } else {
+        std::vector<std::string> lines;  // each names the file and its line
+        for (const auto& p : loaded.problems) lines.push_back(p.line());
+        problem = {{}, eng::join_names(lines, "\n")};
+      }
       return nullptr;
     }
     steps = std::move(loaded.steps);

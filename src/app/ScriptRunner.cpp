@@ -219,7 +219,7 @@ LoadedScript load_script(const std::filesystem::path& file) {
   LoadedScript loaded;
   const std::string name = file == "-" ? std::string("(standard input)") : file.string();
   auto fail = [&](const std::string& message) {
-    loaded.problems.push_back(name + ": " + message);
+    loaded.problems.push_back(eng::LoadError::at_line(name, 0, message));
     loaded.unreadable = true;
     return loaded;
   };
@@ -240,8 +240,7 @@ LoadedScript load_script(const std::filesystem::path& file) {
   for (const auto& step : loaded.steps)
     if (!step.error.empty()) bad.push_back(&step);
   std::sort(bad.begin(), bad.end(), [](const ScriptStep* a, const ScriptStep* b) { return a->line < b->line; });
-  for (const ScriptStep* step : bad)
-    loaded.problems.push_back(name + ":" + std::to_string(step->line) + ": " + step->error);
+  for (const ScriptStep* step : bad) loaded.problems.push_back(eng::LoadError::at_line(name, step->line, step->error));
   return loaded;
 }
 
