@@ -96,6 +96,19 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
   }
 }
 
+// A script the session reads itself is told as the reader tells it, standard input included: its
+// problem is not cut out of a line by the length of the name it was given ("-").
+TEST_F(SessionTest, AnUnreadableScriptOnStandardInputIsNamedSo) {
+  ASSERT_TRUE(std::freopen("/dev/zero", "rb", stdin));  // no end, so never a script
+  app::PlayOptions o = options();
+  o.script = "-";
+  app::SessionProblem problem;
+  EXPECT_FALSE(app::PlaySession::open(o, problem));
+  EXPECT_TRUE(std::freopen("/dev/null", "rb", stdin));
+  EXPECT_EQ(problem.where, "(standard input)");
+  EXPECT_EQ(problem.message, "larger than 16 MiB: not a script");
+}
+
 // Two runs in one process, their frames interleaved: each keeps its own managers, bus, records and
 // trace, and writes exactly the trace it writes alone.
 TEST_F(SessionTest, TwoSessionsRunSideBySideWithoutSharingState) {
