@@ -152,8 +152,9 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {options.trace->string(), "cannot write the trace"};
     return nullptr;
   }
-  if (auto error = session->load_services(); !error.empty()) {
-    problem = {{}, std::move(error)};  // the error names its file
+  if (auto error = session->load_services()) {
+    // A file that is not JSON at all has no place in it to name: "file: message".
+    problem = {error->file, error->pointer.empty() ? error->message : error->pointer_and_message()};
     return nullptr;
   }
   Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
@@ -182,7 +183,7 @@ PlaySession::~PlaySession() {
   if (trace_) trace_->flush();
 }
 
-std::string PlaySession::load_services() {
+std::optional<eng::LoadError> PlaySession::load_services() {
   // The content's settings first, then the run's own on top of them.
   std::vector<std::filesystem::path> settings;
   // Only a file that is not there is skipped: one that cannot be reached (a loop of links) is an error.
@@ -192,8 +193,8 @@ std::string PlaySession::load_services() {
     settings.push_back(shipped);
   if (options_.services) settings.push_back(*options_.services);
   for (const auto& file : settings)
-    if (auto error = services_.load_settings(file); !error.empty()) return error;
-  return {};
+    if (auto error = services_.load_settings(file)) return error;
+  return std::nullopt;
 }
 
 void PlaySession::start_script(std::vector<ScriptStep> steps) {
@@ -219,7 +220,10 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
   };
   hooks.choose = [this](const OptionChoice& choice) { return choose_option(choice); };
   hooks.quit = [this] { world_.request_stop(); };
-  hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };
+  hooks.services = [this](const eng::Value& settings) {
+    const auto problem = services_.apply_settings(settings);
+    return problem ? problem->pointer_and_message() : std::string();
+  };
   runner_ = std::make_unique<ScriptRunner>(std::move(steps), world_, registry_, std::move(hooks));
   world_.add_system(eng::Phase::BeforeUpdate, [runner = runner_.get()](eng::World&) { runner->apply_due(); });
 

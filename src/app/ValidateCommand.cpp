@@ -112,14 +112,10 @@ void check_services(const fs::path& content, std::vector<std::string>& problems)
   if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
   eng::World scratch;
   eng::ServiceHub services(scratch);
-  if (auto error = services.load_settings(file); !error.empty()) {
+  if (auto error = services.load_settings(file)) {
     // The hub names the file as it was given; the report names it from the content folder.
-    const std::string full = file.string();
-    if (error.starts_with(full + ": ")) {
-      const std::string rest = error.substr(full.size() + 2);
-      error = "services/default.json: " + (rest.starts_with("/") ? rest : "/: " + rest);
-    }
-    problems.push_back(std::move(error));
+    error->file = "services/default.json";
+    problems.push_back(error->line());
   }
 }
 

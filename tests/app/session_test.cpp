@@ -74,7 +74,7 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
   struct Case {
     const char* name;
     void (*change)(app::PlayOptions&, const fs::path& root);
-    const char* where;  // "" when the message names its own file
+    const char* where;
   };
   const Case cases[] = {
       {"content", [](app::PlayOptions& o, const fs::path& root) { o.content_dir = root / "nowhere"; }, "nowhere"},
@@ -82,7 +82,7 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
       {"trace", [](app::PlayOptions& o, const fs::path& root) { o.trace = root / "no" / "such" / "t.jsonl"; },
        "t.jsonl"},
       {"scene", [](app::PlayOptions& o, const fs::path&) { o.scene = "Scenes/Nothing"; }, "Scenes/Nothing"},
-      {"services", [](app::PlayOptions& o, const fs::path& root) { o.services = root / "bad.json"; }, ""},
+      {"services", [](app::PlayOptions& o, const fs::path& root) { o.services = root / "bad.json"; }, "bad.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,8 +91,7 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
     app::SessionProblem problem;
     EXPECT_FALSE(app::PlaySession::open(o, problem));
     EXPECT_FALSE(problem.message.empty());
-    if (*c.where) EXPECT_TRUE(problem.where.ends_with(c.where)) << problem.where;
-    else EXPECT_NE(problem.message.find("bad.json"), std::string::npos) << problem.message;
+    EXPECT_TRUE(problem.where.ends_with(c.where)) << problem.where;
   }
 }
 

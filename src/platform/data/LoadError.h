@@ -26,6 +26,10 @@ struct LoadError {
   }
   // "file: /pointer: message", the form validate prints.
   [[nodiscard]] std::string line() const { return where() + ": " + message; }
+  // "/pointer: message", where the file goes without saying (a script step that sets values).
+  [[nodiscard]] std::string pointer_and_message() const {
+    return (pointer.empty() ? std::string("/") : pointer) + ": " + message;
+  }
   friend bool operator==(const LoadError&, const LoadError&) = default;
 };
 
