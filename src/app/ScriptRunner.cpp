@@ -198,9 +198,8 @@ std::vector<ScriptStep> parse_script(std::string_view text) {
       step.error = "not JSON: a script is plain JSON Lines, without comments";
     } else if (!value) {
       // The reader counts lines of this one line; the column is what helps.
-      std::string_view where = error.message;
-      if (where.starts_with("line 1, ")) where.remove_prefix(8);
-      step.error = "not JSON: " + std::string(where);
+      step.error = "not JSON: " +
+                   (error.line == 1 ? "column " + std::to_string(error.column) + ": " + error.reason : error.message);
     } else if (!value->is_object()) {
       step.error = "a step is an object";
     } else if (step.error = check_step(*value); step.error.empty()) {

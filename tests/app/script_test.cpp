@@ -32,7 +32,7 @@ TEST(ScriptParseTest, EachLineBecomesAStepOrAnErrorAtItsLine) {
       {R"([1,2])", false, "object"},
       {R"({"at":1,"dance":true})", false, "unknown key \"dance\""},
       {R"({"at":1})", false, "no action in this step"},
-      {R"({"at":1,"tap":)", false, "not JSON"},
+      {R"({"at":1,"tap":)", false, "not JSON: column 15: unexpected end of input"},  // no "line 1" of one line
       {R"(// a comment)", false, "without comments"},
       {R"({"at":6,"chose":0})", false, "unknown key \"chose\"; did you mean \"choose\"?"},
       {R"({"at":2,"tap":"A","choose":1})", false, "one action a step, this one has tap, choose"},
