@@ -231,7 +231,7 @@ TEST(SynthTest, BadRecipesNameTheMember) {
   for (const auto& [json, message] : cases) {
     eng::LoadError error;
     EXPECT_FALSE(eng::read_synth_recipe(*eng::parse_json(json), error)) << json;
-    const std::string place = (error.pointer.empty() ? "/" : error.pointer) + ": " + error.message;
+    const std::string place = error.pointer_and_message();
     EXPECT_EQ(place.rfind(message, 0), 0u) << json << " -> " << place;
   }
 }

@@ -14,9 +14,6 @@ namespace {
 using eng::Sprite;
 using eng::SpriteShape;
 
-// "/pointer: message", the error's place in the file and what is wrong.
-std::string Place(const eng::LoadError& e) { return (e.pointer.empty() ? "/" : e.pointer) + ": " + e.message; }
-
 std::shared_ptr<Sprite> parse(const std::string& text, eng::LoadError& error) {
   eng::JsonError json_error;
   auto json = eng::parse_json(text, &json_error);
@@ -96,8 +93,9 @@ TEST(Sprite, BadShapeFilesSayWhereAndWhat) {
   for (const Case& c : cases) {
     eng::LoadError error;
     EXPECT_FALSE(parse(c.json, error)) << c.json;
-    EXPECT_EQ(Place(error).rfind(std::string(c.where) + ":", 0), 0u) << c.json << " -> " << Place(error);
-    EXPECT_NE(error.message.find(c.what), std::string::npos) << c.json << " -> " << Place(error);
+    EXPECT_EQ(error.pointer_and_message().rfind(std::string(c.where) + ":", 0), 0u)
+        << c.json << " -> " << error.pointer_and_message();
+    EXPECT_NE(error.message.find(c.what), std::string::npos) << c.json << " -> " << error.pointer_and_message();
   }
 }
 

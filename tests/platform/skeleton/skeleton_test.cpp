@@ -33,9 +33,6 @@ const eng::SpriteLookup kSprites = [](std::string_view path, eng::LoadError&) {
   return eng::AssetPtr<eng::Sprite>(std::move(sprite));
 };
 
-// "/pointer: message", the error's place in the file and what is wrong.
-std::string Place(const eng::LoadError& e) { return (e.pointer.empty() ? "/" : e.pointer) + ": " + e.message; }
-
 std::shared_ptr<eng::SkeletonData> parse(const std::string& text, eng::LoadError& error,
                                          std::vector<eng::LoadError>* warnings = nullptr,
                                          const eng::SpriteLookup& sprites = kSprites) {
@@ -348,7 +345,7 @@ TEST(SkeletonData, BadDataIsRefusedWithWhereAndWhatAndAMissingSpriteOnlyWarns) {
   for (const Case& c : cases) {
     eng::LoadError error;
     EXPECT_EQ(parse(c.json, error), nullptr) << c.json;
-    EXPECT_EQ(Place(error).rfind(c.error, 0), 0u) << "got: " << Place(error);
+    EXPECT_EQ(error.pointer_and_message().rfind(c.error, 0), 0u) << "got: " << error.pointer_and_message();
   }
   const eng::SpriteLookup none = [](std::string_view, eng::LoadError& sprite_error) {
     sprite_error.message = "not found";
@@ -361,8 +358,8 @@ TEST(SkeletonData, BadDataIsRefusedWithWhereAndWhatAndAMissingSpriteOnlyWarns) {
                     error, &warnings, none);
   ASSERT_NE(data, nullptr) << error.message;
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(Place(warnings[0]).rfind("/skins/default/s/x: sprite 'Sprites/Gone' is missing", 0), 0u)
-      << Place(warnings[0]);
+  EXPECT_EQ(warnings[0].pointer_and_message().rfind("/skins/default/s/x: sprite 'Sprites/Gone' is missing", 0), 0u)
+      << warnings[0].pointer_and_message();
 }
 
 TEST(SkeletonAnimationComponent, AListenerMayReinitialiseItsSkeletonWhileTheFrameAdvancesIt) {
