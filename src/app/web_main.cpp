@@ -11,9 +11,8 @@
 #include "app/InputRecorder.h"
 #include "app/PlaySession.h"
 #include "app/WindowDriver.h"
-#include "platform/audio/Mixer.h"
+#include "app/WindowSound.h"
 #include "platform/backend/GameWindow.h"
-#include "platform/backend/SdlMixer.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/render/Screen.h"
@@ -46,17 +45,7 @@ bool open_session(WebGame& g) {
   }
   app::SessionProblem problem;
   g.sound = nullptr;
-  g.session = app::PlaySession::open(options, problem, [&g](eng::World& w) {
-    std::string why;
-    eng::World* world = &w;
-    auto mixer = eng::SdlMixer::open([world] { return world->real_time(); }, why);
-    if (!mixer) {
-      std::fprintf(stderr, "dravik: %s; playing without sound\n", why.c_str());
-      return;
-    }
-    g.sound = mixer.get();
-    eng::attach_mixer(w, std::move(mixer));
-  });
+  g.session = app::PlaySession::open(options, problem, [&g](eng::World& w) { g.sound = app::attach_window_sound(w); });
   if (!g.session) {
     std::fprintf(stderr, "%s%s%s\n", problem.where.c_str(), problem.where.empty() ? "" : ": ", problem.message.c_str());
     return false;
