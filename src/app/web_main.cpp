@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ struct WebGame {
   // The page was opened with ?record: the trace and the player's input go to /tmp (trace.jsonl,
   // input.jsonl), where the web test reads them; `dravik play --script` replays the input.
   bool record = false;
+  // Test runs only (with ?record&fast=N): N game frames for each of the page's frames, so a
+  // play-through of every level takes minutes instead of the better part of an hour. The extra
+  // frames run before the drawn one, which therefore shows the newest state.
+  int frames_per_draw = 1;
 };
 
 WebGame* game = nullptr;
@@ -60,6 +65,7 @@ void frame() {
   const double elapsed = (now - g.last_ms) / 1000.0;
   g.last_ms = now;
   if (g.hidden) return;
+  if (g.frames_per_draw > 1) g.driver->run_frames(g.frames_per_draw - 1);
   g.driver->tick(*g.window, elapsed);
   if (g.record)
     if (app::TraceWriter* trace = g.session->tracer()) trace->flush();  // read between frames
@@ -137,6 +143,10 @@ const char* dravik_options() {
 int main() {
   game = new WebGame();
   game->record = EM_ASM_INT({ return new URLSearchParams(location.search).has('record') ? 1 : 0; }) != 0;
+  if (game->record) {
+    const int fast = EM_ASM_INT({ return parseInt(new URLSearchParams(location.search).get('fast'), 10) || 1; });
+    game->frames_per_draw = std::clamp(fast, 1, 64);
+  }
   eng::WindowOptions options;
   options.width = EM_ASM_INT({ return window.innerWidth; });
   options.height = EM_ASM_INT({ return window.innerHeight; });
