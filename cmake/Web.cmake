@@ -11,6 +11,8 @@ endif()
 # The game reports bad data by exceptions inside its components; emscripten turns them off by default.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# libc++ 13 has only <experimental/coroutine>, which the compatibility header takes on purpose.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 foreach(lib nlohmann_json::nlohmann_json CLI11::CLI11)
