@@ -44,7 +44,7 @@ function(dravik_web_target target)
     # (Named from a file: a "$" on the command line would reach the shell.)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_dravik_game_time,_dravik_frame,_dravik_set_hidden,_dravik_point_of,_dravik_options
+    -sEXPORTED_FUNCTIONS=_main,_dravik_game_time,_dravik_frame,_dravik_set_hidden,_dravik_point_of,_dravik_options,_dravik_frame_stats
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
     "SHELL:--exclude-file *.md" "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/scripts"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"

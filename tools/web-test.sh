@@ -52,5 +52,5 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy node tools/web/web-test.mjs --url "h
 if [ "$all_levels" -eq 1 ]; then
   rm -rf build/web-levels
   node tools/web/play-levels.mjs --url "http://127.0.0.1:$port/" --content content --out build/web-levels \
-    --modules "$tools_dir/node_modules" --fast "${DRAVIK_WEB_FAST:-32}"
+    --modules "$tools_dir/node_modules" --fast "${DRAVIK_WEB_FAST:-32}" --dravik "$native/src/dravik"
 fi

@@ -36,6 +36,10 @@ struct WebGame {
   // play-through of every level takes minutes instead of the better part of an hour. The extra
   // frames run before the drawn one, which therefore shows the newest state.
   int frames_per_draw = 1;
+  // What the page's frames cost, for the web test's figures: the undrawn fast frames are the
+  // game's side alone; a whole tick adds the drawing.
+  double game_ms = 0, tick_ms = 0;
+  long game_frames = 0, ticks = 0;
 };
 
 WebGame* game = nullptr;
@@ -65,8 +69,16 @@ void frame() {
   const double elapsed = (now - g.last_ms) / 1000.0;
   g.last_ms = now;
   if (g.hidden) return;
-  if (g.frames_per_draw > 1) g.driver->run_frames(g.frames_per_draw - 1);
+  if (g.frames_per_draw > 1) {
+    const double start = emscripten_get_now();
+    g.driver->run_frames(g.frames_per_draw - 1);
+    g.game_ms += emscripten_get_now() - start;
+    g.game_frames += g.frames_per_draw - 1;
+  }
+  const double start = emscripten_get_now();
   g.driver->tick(*g.window, elapsed);
+  g.tick_ms += emscripten_get_now() - start;
+  ++g.ticks;
   if (g.record)
     if (app::TraceWriter* trace = g.session->tracer()) trace->flush();  // read between frames
   if (g.driver->finished()) {
@@ -110,6 +122,8 @@ EMSCRIPTEN_KEEPALIVE void dravik_set_hidden(int hidden) { set_hidden(hidden != 0
 // The web test taps there: the same pointer path as a finger.
 EMSCRIPTEN_KEEPALIVE const char* dravik_point_of(const char* path);
 EMSCRIPTEN_KEEPALIVE const char* dravik_options();
+// {"game_frames", "game_ms", "ticks", "tick_ms"}: see WebGame.
+EMSCRIPTEN_KEEPALIVE const char* dravik_frame_stats();
 }
 
 namespace {
@@ -137,6 +151,15 @@ const char* dravik_options() {
       out.push_back(eng::Value::object(
           {{"id", eng::Value(b.id)}, {"passes", eng::Value(b.passes)}, {"at", page_point(*b.node)}}));
   answer = eng::to_json(eng::Value(std::move(out)));
+  return answer.c_str();
+}
+
+const char* dravik_frame_stats() {
+  answer = game ? eng::to_json(eng::Value::object({{"game_frames", eng::Value(static_cast<double>(game->game_frames))},
+                                                   {"game_ms", eng::Value(game->game_ms)},
+                                                   {"ticks", eng::Value(static_cast<double>(game->ticks))},
+                                                   {"tick_ms", eng::Value(game->tick_ms)}}))
+                : "null";
   return answer.c_str();
 }
 

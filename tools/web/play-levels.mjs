@@ -5,7 +5,10 @@
 // clock (?record&fast=N: N fixed game frames for each animation frame), so the ~40 minutes of game
 // time take a few minutes. A picture of each level's first option popup and the figures
 // (levels.json) land in OUT.
-//   node tools/web/play-levels.mjs --url URL --content DIR --out DIR --modules DIR [--fast N]
+// With --dravik (the native executable) the page's input is replayed headless there too, for the
+// game side's cost of a frame natively against in the page, over the same play.
+//   node tools/web/play-levels.mjs --url URL --content DIR --out DIR --modules DIR [--fast N] [--dravik EXE]
+import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,6 +25,7 @@ const url = arg('url');
 const content = arg('content');
 const out = arg('out');
 const fast = Number(arg('fast', '16'));
+const dravik = arg('dravik', '');
 const require = createRequire(path.resolve(arg('modules')) + '/');
 const puppeteer = require('puppeteer-core');
 fs.mkdirSync(out, { recursive: true });
@@ -141,6 +145,9 @@ try {
   figures.levels_started = levels.length;
   figures.stages_chosen = stagesChosen;
   figures.taps = taps;
+  const stats = JSON.parse(await str('dravik_frame_stats'));
+  figures.web_game_us_per_frame = stats.game_frames ? Math.round((1000 * stats.game_ms) / stats.game_frames) : null;
+  figures.web_tick_ms = stats.ticks ? Math.round((100 * stats.tick_ms) / stats.ticks) / 100 : null;
   figures.taps_under_ads = coveredTaps;
   figures.option_popups = openings;
   const expected = Array.from({ length: shipped }, (_, i) => i);
@@ -159,6 +166,25 @@ try {
     fs.writeFileSync(path.join(out, f), await page.evaluate((file) => {
       try { return Module.FS.readFile(file, { encoding: 'utf8' }); } catch (e) { return ''; }
     }, '/tmp/' + f));
+  if (dravik) {
+    // The same input, natively and headless (no drawing): a short run's time is taken off as the
+    // process's start.
+    const run = (until) => {
+      const dataDir = fs.mkdtempSync('/tmp/dravik-web-levels-');
+      const t0 = process.hrtime.bigint();
+      // A trace as the page writes one, so both sides do the same work.
+      execFileSync(dravik, ['play', '--headless', '-q', '--data-dir', dataDir, '--script', path.join(out, 'input.jsonl'),
+        '--until', String(until), '--trace', path.join(dataDir, 'trace.jsonl')], { stdio: 'inherit' });
+      const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+      fs.rmSync(dataDir, { recursive: true, force: true });
+      return ms;
+    };
+    const startMs = Math.min(run(0.1), run(0.1));
+    const wholeMs = run(figures.game_seconds);
+    figures.native_game_us_per_frame = Math.round((1000 * Math.max(0, wholeMs - startMs)) / figures.frames);
+    if (figures.web_game_us_per_frame !== null && figures.native_game_us_per_frame > 0)
+      figures.web_to_native = Math.round((10 * figures.web_game_us_per_frame) / figures.native_game_us_per_frame) / 10;
+  }
 } finally {
   await browser.close();
 }

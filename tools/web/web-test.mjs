@@ -54,6 +54,13 @@ try {
 
   await load();
   figures.first_frame_ms = Math.round(await page.evaluate(() => Module.dravikFirstFrame));
+  // Where the start goes: scripts run, content and saves in, runtime up, main done, first frame.
+  const marks = async () => page.evaluate(() => {
+    const m = Object.assign({}, Module.dravikMarks, { start: Module.dravikStart, frame: Module.dravikFirstFrame });
+    for (const k of Object.keys(m)) m[k] = Math.round(m[k]);
+    return m;
+  });
+  figures.start_marks_ms = await marks();
   figures.gzip_bytes = JSON.parse(fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../build/web/build.json'))).files;
 
   // Frame pacing: game frames against animation frames over a few seconds of play.
@@ -153,6 +160,7 @@ try {
     `one cache, this build's (${caches.names.join(', ')})`);
   check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
   figures.first_frame_ms_reload = Math.round(await page.evaluate(() => Module.dravikFirstFrame));
+  figures.start_marks_ms_reload = await marks();
 } finally {
   await browser.close();
 }
