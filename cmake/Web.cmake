@@ -9,8 +9,10 @@ if(NOT DRAVIK_WEB_DEPS OR NOT DRAVIK_WEB_HEADERS)
 endif()
 
 # The game reports bad data by exceptions inside its components; emscripten turns them off by default.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions, not emscripten's JavaScript ones: those route every call that may
+# throw through JavaScript, and made a frame's game side nearly twice as slow and the module larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # libc++ 13 has only <experimental/coroutine>, which the compatibility header takes on purpose.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
