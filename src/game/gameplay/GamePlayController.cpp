@@ -1,5 +1,7 @@
 #include "game/gameplay/GamePlayController.h"
 
+#include <algorithm>
+
 #include "game/actions/ActionController.h"
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
@@ -9,6 +11,7 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
@@ -23,6 +26,27 @@
 #include "platform/tween/Tweens.h"
 
 namespace Quorvel::Dravik {
+
+namespace {
+// Real time a frame gives to building the next level ahead: well inside a frame's budget.
+constexpr double kPrepareSecondsPerFrame = 0.001;
+}  // namespace
+
+GamePlayController::GamePlayController() = default;
+GamePlayController::~GamePlayController() = default;
+
+void GamePlayController::update() {
+  if (preparedLevel && !preparedLevel->done()) preparedLevel->advance(kPrepareSecondsPerFrame);
+}
+
+void GamePlayController::PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelResource) {
+  eng::Resources* resources = GameContext::Of(world()).resources;
+  if (!resources || !levelResource) return;
+  if (preparedLevel && preparedLevel->prefab() == levelResource) return;
+  preparedLevel = resources->begin_build(levelResource, world());
+}
+
+bool GamePlayController::PreparingLevel() const { return preparedLevel && !preparedLevel->done(); }
 
 void GamePlayController::start() {
   if (!instance) instance = this;
@@ -75,7 +99,11 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   // leaves the level in play and the screens as they are instead of an empty screen.
   eng::Node& holder = world().create_node("LevelBeingBuilt");
   holder.set_active(false);
-  eng::Node* root = resources->instantiate(*levelResource, world(), &holder);
+  // What was built ahead of this level is used; anything else prepared is dropped.
+  const std::unique_ptr<eng::PrefabBuild> prepared = std::move(preparedLevel);
+  eng::Node* root = prepared && prepared->prefab() == levelResource
+                        ? resources->instantiate(*prepared, &holder)
+                        : resources->instantiate(*levelResource, world(), &holder);
   LevelController* level = root ? root->get_component<LevelController>() : nullptr;
   if (!level) {
     world().destroy(holder);
@@ -104,6 +132,14 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
   currentLevel = level;
   level->SetLevelId(levelId);
+  // Every option button the level's stages need is made now rather than in the middle of play.
+  if (GameScreens* menu = detail::Hub())
+    if (ChooseStagePopup* options = menu->OptionPopup()) {
+      std::size_t most = 0;
+      for (const auto& stage : level->lstStageController)
+        if (const StageController* s = stage.get()) most = std::max(most, s->lstChooseItem.size());
+      options->PrepareButtons(most);
+    }
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
   // The level after this one is parsed meanwhile, off the main thread, for when this one is won.
