@@ -1,7 +1,5 @@
 #include "game/gameplay/ChooseStagePopup.h"
 
-#include <algorithm>
-
 #include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
@@ -36,40 +34,33 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   isClick = false;
   firstChoiceTaken = false;
   ++layoutCount;
-  std::erase_if(buttonPool, [](const auto& ref) { return !ref || ref->node().is_destroy_pending(); });
-  const auto pooled = [this](const eng::Node& child) {
-    return std::any_of(buttonPool.begin(), buttonPool.end(), [&](const auto& ref) { return &ref->node() == &child; });
-  };
-  // The pooled buttons stay for this layout; anything else under the popup goes.
   for (std::size_t i = node().child_count(); i-- > 0;)
-    if (eng::Node* child = node().child(i); child && !child->is_destroy_pending() && !pooled(*child))
-      world().destroy(*child);
+    if (eng::Node* child = node().child(i); child && !child->is_destroy_pending()) world().destroy(*child);
   // The stage's own list is reordered, so a stage shown again starts from its last order.
   if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
   lstItemChoose.clear();
+  eng::Resources* resources = GameContext::Of(world()).resources;
   const auto popIn = [this](float scale) {
     eng::tweens(world()).local_scale(node(), eng::Vec3{scale, scale, 1}, kPopInSeconds).ease(eng::Ease::OutBack);
   };
-  if (!itemButton || !GameContext::Of(world()).resources) {
-    for (const auto& ref : buttonPool) ref->node().set_active(false);
-    return popIn(1);
-  }
+  if (!itemButton || !resources) return popIn(1);
   for (const ChooseItem& item : lstItem) {
-    const bool reused = lstItemChoose.size() < buttonPool.size();
-    ItemChooseButton* button = ButtonForOption(lstItemChoose.size());
-    if (!button) continue;
+    eng::Node* made = resources->instantiate(*itemButton, world(), &node());
+    ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
+    if (!button) {
+      if (made) world().destroy(*made);
+      world().report_error(itemButton->path, "the option button needs an ItemChooseButton");
+      continue;
+    }
     button->chooseItem = item;
     button->currentPopup = this;
     const ClipController* clip = item.clipControl.get();
     button->ID = clip ? clip->id : -1;
     lstItemChoose.emplace_back(button);
-    if (reused) button->ReuseForOption(buttonScale);
   }
-  for (std::size_t i = lstItemChoose.size(); i < buttonPool.size(); ++i) buttonPool[i]->node().set_active(false);
   // A row wider than the popup's own rectangle (four options) shrinks as a whole to fit it.
   popIn(RowFit());
   // What the player sees, in screen order, so a trace says which option a tap picked.
-  if (!world().tracer()) return;
   eng::Value::Array shown;
   for (const auto& ref : lstItemChoose)
     if (const ItemChooseButton* button = ref.get()) {
@@ -78,35 +69,6 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
           {{"id", eng::Value(button->ID)}, {"picture", picture ? eng::Value(picture->path) : eng::Value{}}}));
     }
   world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
-}
-
-void ChooseStagePopup::PrepareButtons(std::size_t count) {
-  std::erase_if(buttonPool, [](const auto& ref) { return !ref || ref->node().is_destroy_pending(); });
-  if (!itemButton || !GameContext::Of(world()).resources) return;
-  for (std::size_t i = buttonPool.size(); i < count; ++i) {
-    ItemChooseButton* button = ButtonForOption(i);
-    if (!button) return;
-    button->node().set_active(false);
-  }
-}
-
-ItemChooseButton* ChooseStagePopup::ButtonForOption(std::size_t index) {
-  if (index < buttonPool.size()) {
-    ItemChooseButton* button = buttonPool[index].get();
-    button->node().set_active(true);
-    return button;
-  }
-  eng::Resources* resources = GameContext::Of(world()).resources;
-  eng::Node* made = resources->instantiate(*itemButton, world(), &node());
-  ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
-  if (!button) {
-    if (made) world().destroy(*made);
-    world().report_error(itemButton->path, "the option button needs an ItemChooseButton");
-    return nullptr;
-  }
-  buttonScale = made->transform().local_scale();
-  buttonPool.emplace_back(button);
-  return button;
 }
 
 float ChooseStagePopup::RowFit() {

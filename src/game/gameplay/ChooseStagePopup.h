@@ -5,7 +5,6 @@
 
 #include "game/foundation/Popup.h"
 #include "game/gameplay/ChooseItem.h"
-#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/data/Asset.h"
 
@@ -22,8 +21,6 @@ class ChooseStagePopup : public Popup {
  public:
   // Opens the popup and lays out one button per option (shuffled unless auto-running).
   void OnInitListItemButton(std::vector<ChooseItem>& lstItem);
-  // Makes hidden buttons until `count` are ready, so that a layout of that many builds none.
-  void PrepareButtons(std::size_t count);
   // Closes the popup (its node is deactivated) and clears isShow.
   void OnClose() override;
   // The button with `itemId` was chosen: every other button dims and shrinks.
@@ -49,15 +46,8 @@ class ChooseStagePopup : public Popup {
   // The scale at which the laid-out row of buttons fits the popup's width (1 when it fits as it is).
   float RowFit();
 
-  // A button of an earlier layout for the option at `index`, shown again, or a new one.
-  ItemChooseButton* ButtonForOption(std::size_t index);
-
   eng::AssetPtr<eng::Prefab> itemButton;  // authored: the option button, with an ItemChooseButton
   std::vector<eng::Ref<ItemChooseButton>> lstItemChoose;
-  // Every button made so far, in child order; a layout shows the first ones again and hides the
-  // rest, so that a stage's options do not build the button prefab anew each time.
-  std::vector<eng::Ref<ItemChooseButton>> buttonPool;
-  eng::Vec3 buttonScale{1, 1, 1};  // a new button's own scale, given back to a reused one
   bool firstChoiceTaken = false;
   int layoutCount = 0;  // a choice started since the layout (closes the 0.1 s window)
 };

@@ -1,7 +1,5 @@
 #include "game/gameplay/GamePlayController.h"
 
-#include <algorithm>
-
 #include "game/actions/ActionController.h"
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
@@ -11,7 +9,6 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
-#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
@@ -132,14 +129,6 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
   currentLevel = level;
   level->SetLevelId(levelId);
-  // Every option button the level's stages need is made now rather than in the middle of play.
-  if (GameScreens* menu = detail::Hub())
-    if (ChooseStagePopup* options = menu->OptionPopup()) {
-      std::size_t most = 0;
-      for (const auto& stage : level->lstStageController)
-        if (const StageController* s = stage.get()) most = std::max(most, s->lstChooseItem.size());
-      options->PrepareButtons(most);
-    }
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
   // The level after this one is parsed meanwhile, off the main thread, for when this one is won.

@@ -10,7 +10,6 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Pointer.h"
 
 namespace Quorvel::Dravik {
 
@@ -24,16 +23,7 @@ void SetActive(const eng::Ref<eng::Node>& node, bool active) {
 }
 }  // namespace
 
-void ItemChooseButton::start() { ShowFresh(); }
-
-void ItemChooseButton::ReuseForOption(eng::Vec3 authoredScale) {
-  eng::tweens(world()).kill_target(node());
-  eng::pointer(world()).forget_node(node());
-  node().transform().set_local_scale(authoredScale);
-  ShowFresh();
-}
-
-void ItemChooseButton::ShowFresh() {
+void ItemChooseButton::start() {
   SetActive(maskBlur, false);
   SetActive(FailCollect, false);
   SetActive(SuccessCollect, false);

@@ -31,9 +31,6 @@ class ItemChooseButton : public eng::Component,
   void OnChooseSuccess();
   // Test hook: the chosen size (1.07) at once.
   void Test_ActiveItem();
-  // A button kept from an earlier layout shows a new option as a fresh one would: its tweens are
-  // dropped without their callbacks, its scale is `authoredScale` and its first-frame state is set.
-  void ReuseForOption(eng::Vec3 authoredScale);
 
   [[nodiscard]] eng::Vec3 OriginalScale() const { return originalScale; }
   [[nodiscard]] bool IsTweening() const { return isTweening; }
@@ -50,8 +47,6 @@ class ItemChooseButton : public eng::Component,
 
   void Choose();
   void OnChosenTweenDone();
-  // What a button's first frame does: marks hidden, the option's picture shown, scale noted.
-  void ShowFresh();
 
   eng::Ref<eng::Image> currentImage;   // authored: the option's picture
   eng::Ref<eng::Node> maskBlur;        // authored: the dimming overlay

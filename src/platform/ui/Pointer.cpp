@@ -104,16 +104,6 @@ PointerOutcome PointerSystem::end_press(World&, Node* hit, Vec2 screen_px) {
 
 void PointerSystem::cancel(World& world) { end_press(world, nullptr, last_position_); }
 
-void PointerSystem::forget_node(const Node& node) {
-  const auto within = [&node](const Ref<Node>& ref) {
-    for (const Node* n = ref.get(); n; n = n->parent())
-      if (n == &node) return true;
-    return false;
-  };
-  for (Ref<Node>* ref : {&raw_press_, &press_handler_, &drag_handler_})
-    if (within(*ref)) ref->reset();
-}
-
 std::optional<PointerOutcome> PointerSystem::covered(World& world) {
   const InputCover& cover = world.service<InputCover>();
   if (!cover.covered()) return std::nullopt;

@@ -49,9 +49,6 @@ class PointerSystem {
   PointerOutcome release_node(World& world, Node& node);
   // Ends a press with nothing under the pointer (up, no click).
   void cancel(World& world);
-  // A press held on `node` or below it loses its target, as if the node were gone: its release
-  // reaches no handler and clicks nothing (a node reused for something new).
-  void forget_node(const Node& node);
 
  private:
   // The refusal when something covers the game's input (InputCover), ending any press; none otherwise.

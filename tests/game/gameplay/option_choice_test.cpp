@@ -78,123 +78,16 @@ TEST_F(OptionChoiceTest, LayoutShufflesTheStagesOwnListAndAgainOnTheNextShowing)
   Tap(Button(0));
   Frames(10);
   ASSERT_TRUE(popup_->isClick);
+  eng::Node* oldButton = &Button(0).node();
   popup_->OnInitListItemButton(stage_->lstChooseItem);  // a continued stage shows them again
   EXPECT_FALSE(popup_->isClick);
+  EXPECT_TRUE(oldButton->is_destroy_pending());
   ASSERT_EQ(popup_->Items().size(), 3u);
   std::vector<int> second;
   for (const ChooseItem& item : stage_->lstChooseItem) second.push_back(item.clipControl->id);
   EXPECT_NE(second, first);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Button(i).ID, second[i]);
   Frames(1);
   EXPECT_EQ(popup_->node().child_count(), 3u);
-}
-
-// What a button of an earlier layout looks like when it shows a new option: as a new one would.
-struct FreshLook {
-  int id;
-  const eng::Sprite* picture;
-  float scale;
-  bool mask, fail, success, tweening;
-  bool operator==(const FreshLook&) const = default;
-};
-
-TEST_F(OptionChoiceTest, ALayoutReusesTheButtonsOfTheLastAndShowsThemAsNew) {
-  const auto look = [](const ItemChooseButton& b) {
-    const eng::Node* picture = b.node().find("Picture");
-    const eng::Image* image = picture ? picture->get_component<eng::Image>() : nullptr;
-    return FreshLook{b.ID,
-                     image ? image->sprite().get() : nullptr,
-                     b.node().transform().local_scale().x,
-                     b.node().find("Mask")->active_self(),
-                     b.node().find("Fail")->active_self(),
-                     b.node().find("Success")->active_self(),
-                     b.IsTweening()};
-  };
-  LayOut();
-  std::vector<eng::Node*> nodes;
-  std::vector<FreshLook> asNew;
-  for (std::size_t i = 0; i < 3; ++i) {
-    nodes.push_back(&Button(i).node());
-    asNew.push_back(look(Button(i)));
-  }
-  Tap(Button(1));
-  Frames(10);  // chosen: the others dimmed and shrunk, this one grown
-  Signals::Get<ChooseFailItem>().Dispatch(Button(1).ID);
-  ASSERT_TRUE(Button(1).node().find("Fail")->active_self());
-  Down(Button(0));  // a press tween still running at the next layout
-
-  // The same options in the same order: every button looks as it did when it was new.
-  std::vector<ChooseItem> again = stage_->lstChooseItem;
-  Utils::IsTestAutoRun = true;
-  popup_->OnInitListItemButton(again);
-  ASSERT_EQ(popup_->Items().size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(&Button(i).node(), nodes[i]) << "button " << i << " is built anew";
-    EXPECT_EQ(look(Button(i)), asNew[i]) << "button " << i;
-  }
-  Frames(10);
-  EXPECT_FLOAT_EQ(Scale(Button(0)), 1.0f) << "the old press tween still runs";
-  EXPECT_EQ(started_, (std::vector<int>{asNew[1].id}));
-  EXPECT_EQ(popup_->node().child_count(), 3u);
-}
-
-TEST_F(OptionChoiceTest, FewerOptionsHideTheSpareButtonsAndMoreBuildOnlyWhatIsMissing) {
-  Utils::IsTestAutoRun = true;
-  LayOut();
-  eng::Node* third = &Button(2).node();
-  std::vector<ChooseItem> two(stage_->lstChooseItem.begin(), stage_->lstChooseItem.begin() + 2);
-  popup_->OnInitListItemButton(two);
-  Frames(1);
-  ASSERT_EQ(popup_->Items().size(), 2u);
-  EXPECT_EQ(popup_->node().child_count(), 3u);
-  EXPECT_FALSE(third->active_self()) << "a spare button stays hidden";
-  EXPECT_FALSE(third->is_destroy_pending());
-
-  std::vector<ChooseItem> four = stage_->lstChooseItem;
-  four.push_back(stage_->lstChooseItem.front());
-  popup_->OnInitListItemButton(four);
-  Frames(1);
-  ASSERT_EQ(popup_->Items().size(), 4u);
-  EXPECT_EQ(popup_->node().child_count(), 4u);
-  EXPECT_EQ(&Button(2).node(), third);
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE(Button(i).node().active_self());
-    EXPECT_EQ(popup_->node().child(i), &Button(i).node()) << "buttons in list order among the children";
-  }
-}
-
-TEST_F(OptionChoiceTest, ButtonsPreparedAheadAreHiddenUntilALayoutShowsThem) {
-  popup_->PrepareButtons(3);
-  ASSERT_EQ(popup_->node().child_count(), 3u);
-  std::vector<eng::Node*> made;
-  for (std::size_t i = 0; i < 3; ++i) {
-    made.push_back(popup_->node().child(i));
-    EXPECT_FALSE(made.back()->active_self());
-  }
-  EXPECT_TRUE(popup_->Items().empty());
-  LayOut();
-  ASSERT_EQ(popup_->Items().size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(&Button(i).node(), made[i]);
-    EXPECT_TRUE(made[i]->active_in_hierarchy());
-    EXPECT_FALSE(Mask(Button(i)));
-  }
-  popup_->PrepareButtons(2);  // enough already: nothing changes
-  EXPECT_EQ(popup_->node().child_count(), 3u);
-  EXPECT_TRUE(made[2]->active_self());
-}
-
-TEST_F(OptionChoiceTest, APressHeldAcrossALayoutChoosesNothingOnItsRelease) {
-  LayOut();
-  ItemChooseButton& b = Button(0);
-  ASSERT_TRUE(eng::pointer(world()).press_node(world(), b.node()).ok());
-  Frames(1);
-  popup_->OnInitListItemButton(stage_->lstChooseItem);
-  Frames(1);
-  EXPECT_FALSE(eng::pointer(world()).release_node(world(), b.node()).clicked);
-  Frames(20);
-  EXPECT_TRUE(started_.empty());
-  EXPECT_FALSE(Mask(b));
 }
 
 TEST_F(OptionChoiceTest, PressDimsAndShrinksAndReleaseRestoresWithoutChoosing) {
