@@ -4,12 +4,10 @@
 
 namespace Quorvel::Ads {
 
-Dravik::WorldLocal<std::unique_ptr<AAdManager>> AdManagerFactory::adManager;
-
 AAdManager* AdManagerFactory::GetAdManager() {
-  auto& manager = adManager.get();
+  auto& manager = Dravik::GameContext::Current().adManager;
   if (!manager) {
-    manager = std::make_unique<MaxAdManager>();  // lives as long as the World
+    manager = std::make_shared<MaxAdManager>();  // lives as long as the World
     Dravik::RewardedAdSource::current = manager.get();
   }
   return manager.get();

@@ -13,9 +13,6 @@ class AdManagerFactory {
   AdManagerFactory() = delete;
   // The World's single ad manager, created (not initialised) on the first call there.
   static AAdManager* GetAdManager();
-
- private:
-  static Dravik::WorldLocal<std::unique_ptr<AAdManager>> adManager;
 };
 
 }  // namespace Quorvel::Ads

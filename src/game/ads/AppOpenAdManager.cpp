@@ -9,15 +9,11 @@
 namespace Quorvel::Ads {
 
 namespace {
-std::unique_ptr<AppOpenAdManager>& Slot() {
-  static Dravik::WorldLocal<std::unique_ptr<AppOpenAdManager>> instance;
-  return instance.get();
-}
 constexpr double kMaxAgeHours = 4.0;
 }  // namespace
 
 AppOpenAdManager& AppOpenAdManager::Instance() {
-  auto& slot = Slot();
+  auto& slot = Dravik::GameContext::Current().appOpenAdManager;
   if (!slot) slot.reset(new AppOpenAdManager());
   return *slot;
 }

@@ -30,10 +30,10 @@ class AppOpenAdManager {
   void HandleAdDidRecordImpression() {}
   void HandlePaidEvent(double /*revenue*/) {}  // app-open revenue is not reported
 
-  static inline Dravik::WorldLocal<bool> ConfigOpenApp{true};
-  static inline Dravik::WorldLocal<bool> ConfigResumeApp{true};
+  static inline Dravik::InContext<&Dravik::GameContext::ConfigOpenApp> ConfigOpenApp;
+  static inline Dravik::InContext<&Dravik::GameContext::ConfigResumeApp> ConfigResumeApp;
   // Set by the ad manager while one of its fullscreen ads is shown; suppresses the resume showing.
-  static inline Dravik::WorldLocal<bool> ResumeFromAds{false};
+  static inline Dravik::InContext<&Dravik::GameContext::ResumeFromAds> ResumeFromAds;
 
   std::optional<eng::AppOpenAd> ad;
   double loadTime = 0;  // device clock seconds when `ad` was loaded

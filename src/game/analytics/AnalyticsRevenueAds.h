@@ -19,8 +19,8 @@ class AnalyticsRevenueAds {
   // The revenue caches and their start times in the preference store, for the store's tools.
   static void RegisterKeys(eng::PrefSchema& schema);
 
-  static inline Dravik::WorldLocal<std::string> AppsflyerID;
-  static inline Dravik::WorldLocal<std::string> FirebaseID;
+  static inline Dravik::InContext<&Dravik::GameContext::AppsflyerID> AppsflyerID;
+  static inline Dravik::InContext<&Dravik::GameContext::FirebaseID> FirebaseID;
 
   static void SendEvent(const ImpressionData& data, ::AdFormat type);
   static void SendEventRealtime(const ImpressionData& data, ::AdFormat type);

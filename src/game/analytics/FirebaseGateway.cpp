@@ -18,8 +18,7 @@ void SetReady(bool ready) {
 
 const std::string& FirebaseGateway::deviceUniqueIdentifier() {
   // Asked once per World: the device does not change while it runs.
-  static Dravik::WorldLocal<std::optional<std::string>> id;
-  auto& known = id.get();
+  auto& known = Dravik::GameContext::Current().deviceUniqueIdentifier;
   if (!known) {
     eng::ServiceHub* hub = detail::Services();
     known = hub ? hub->device().unique_identifier() : std::string();

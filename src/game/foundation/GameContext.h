@@ -1,13 +1,18 @@
-// What the app hands the game for one World: the preference store, the resources and the outside
-// services, and the game's own per-World state behind its static facades (bus events, singleton
-// instances, switches; see WorldLocal). Components reach their World's context through their node
-// (GameContext::Of(world())); static facades reach the context of the World being driven on this
-// thread (Current()), which the app selects with a Scope around every call into that World. Two
+// The one place of a World's game state. Each World carries one GameContext (Of(world)): what the
+// app built for that World (the preference store, the resources and the outside services), the
+// game's singletons and switches, the objects the game makes once per World, and the bus. Two
 // Worlds therefore run side by side in one process, interleaved or on their own threads, sharing
-// nothing.
+// nothing. The singletons keep their design names as facades (GameManager::instance, see
+// InContext) that read a member here.
+//
+// It sits in foundation, below the folders whose types it names, so it knows them by forward
+// declaration only: plain pointers for the components that register themselves, shared_ptr for
+// what it owns (the deleter is made where the type is complete, so this header needs no include).
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -19,14 +24,77 @@ class Resources;
 class ServiceHub;
 }  // namespace eng
 
+namespace Quorvel::Config {
+struct GameConfig;
+class GameConfigManager;
+}  // namespace Quorvel::Config
+
+namespace Quorvel::Ads {
+class AAdManager;
+class AppOpenAdManager;
+}  // namespace Quorvel::Ads
+
 namespace Quorvel::Dravik {
+
+class GameManager;
+class GamePlayController;
+class GameScreens;
+class LevelManager;
+class LevelPaths;
+class Menu;
+class RewardedAdSource;
+class ScreenPanel;
+class SoundController;
+class TestAutoRun;
 
 class GameContext {
  public:
+  // --- What the app built for this World; any of them may be null (a tool or a test). ---
   eng::World* world = nullptr;
   eng::PreferenceStore* prefs = nullptr;
   eng::Resources* resources = nullptr;
   eng::ServiceHub* services = nullptr;
+
+  // --- The scene's singletons. Each registers itself when it wakes and clears its slot when it is
+  // destroyed, so a slot is null before the scene holds one and after it goes. ---
+  Config::GameConfigManager* gameConfigManager = nullptr;  // GameConfigManager::instance
+  GameManager* gameManager = nullptr;                      // GameManager::instance
+  LevelManager* levelManager = nullptr;                    // LevelManager::instance
+  SoundController* soundController = nullptr;              // SoundController::instance (the primary one)
+  GamePlayController* gamePlayController = nullptr;        // GamePlayController::instance
+  Menu* menu = nullptr;                                    // Menu::instance
+  TestAutoRun* testAutoRun = nullptr;                      // TestAutoRun::instance (the autorun scene only)
+
+  // --- Seams through which a lower folder reaches a higher one (set by the implementer). ---
+  const LevelPaths* levelPaths = nullptr;        // LevelPaths::current: the configuration manager
+  RewardedAdSource* rewardedAdSource = nullptr;  // RewardedAdSource::current: the ad manager
+  ScreenPanel* screenPanel = nullptr;            // ScreenPanel::current: the menu hub, for the actions
+  GameScreens* gameScreens = nullptr;            // GameScreens::current: the menu hub, for gameplay
+
+  // --- Objects the game makes once per World on first use; this World owns them. ---
+  std::shared_ptr<Ads::AAdManager> adManager;               // AdManagerFactory::GetAdManager
+  std::shared_ptr<Ads::AppOpenAdManager> appOpenAdManager;  // AppOpenAdManager::Instance
+  // The configuration asset as read once before a configuration manager woke (or after it went);
+  // GameConfigManager::Current answers from it and never reads the file again.
+  std::shared_ptr<const Config::GameConfig> readEarly;  // GameConfigManager::readEarly
+
+  // --- Switches. ---
+  bool isSound = true;                  // SoundController::isSound: sound effects play
+  bool isMusic = true;                  // SoundController::isMusic: music plays
+  bool soundMutedForRun = false;        // --mute / --no-sound: off for this run, the setting kept
+  bool musicMutedForRun = false;        // --mute / --no-music
+  bool IsTestAutoRun = false;           // Utils::IsTestAutoRun: the play-through recorder runs
+  bool IsTestTimer = false;             // Utils::IsTestTimer: the clip timer runs
+  bool IsTestRepeat = false;            // Utils::IsTestRepeat: the recorder repeats one level or stage
+  bool IsTestRepeatStoryIntro = false;  // Utils::IsTestRepeatStoryIntro: ... and its story intro
+  bool ConfigOpenApp = true;            // AppOpenAdManager::ConfigOpenApp: an app-open ad at a cold start
+  bool ConfigResumeApp = true;          // AppOpenAdManager::ConfigResumeApp: ... and on coming back
+  bool ResumeFromAds = false;           // AppOpenAdManager::ResumeFromAds: a fullscreen ad is up
+
+  // --- What the outside services told this World, asked once. ---
+  std::string AppsflyerID;                            // AnalyticsRevenueAds::AppsflyerID
+  std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID
+  std::optional<std::string> deviceUniqueIdentifier;  // FirebaseGateway::deviceUniqueIdentifier
 
   // The context of the World being driven on this thread; outside every Scope, this thread's own
   // context with no World, store, resources or services. Inline: the bus asks on every dispatch.
@@ -51,7 +119,8 @@ class GameContext {
     GameContext* previous_;
   };
 
-  // The value of a per-World static in this context, made from `args` on first use.
+  // --- The bus: one event of each type (Signals::Get), kept by a dense number per event type. ---
+  // The event of slot `id` in this context, made from `args` on first use.
   template <class T, class... Args>
   [[nodiscard]] T& Slot(std::size_t id, Args&&... args) {
     if (id < slots_.size() && slots_[id]) return static_cast<Holder<T>*>(slots_[id].get())->value;
@@ -61,7 +130,7 @@ class GameContext {
     slots_[id] = std::move(holder);
     return value;
   }
-  // A new slot id, one per per-World static of the program.
+  // A new slot id, one per event type of the program.
   [[nodiscard]] static std::size_t NewSlotId() noexcept;
 
  private:
@@ -81,25 +150,32 @@ class GameContext {
   static inline thread_local GameContext* current_ = nullptr;
 };
 
-// A static member of the game whose value belongs to a World: each GameContext has its own copy,
-// starting at `initial`. Reads and writes like the plain static it replaces.
+namespace detail {
 template <class T>
-class WorldLocal {
- public:
-  WorldLocal() : id_(GameContext::NewSlotId()) {}
-  explicit WorldLocal(T initial) : id_(GameContext::NewSlotId()), initial_(std::move(initial)) {}
-  WorldLocal(const WorldLocal&) = delete;
-  WorldLocal& operator=(const WorldLocal&) = delete;
+struct ContextMemberType;
+template <class T>
+struct ContextMemberType<T GameContext::*> {
+  using type = T;
+};
+}  // namespace detail
 
-  // This static's value in the current context.
-  [[nodiscard]] T& get() const { return in(GameContext::Current()); }
-  // Its value in a given context, current or not.
-  [[nodiscard]] T& in(GameContext& context) const {
-    if constexpr (std::is_copy_constructible_v<T>) return context.Slot<T>(id_, initial_);
-    else return context.Slot<T>(id_);  // move-only values start empty
-  }
+// A static facade of the game for one member of the GameContext: `Menu::instance` reads and writes
+// `menu` of the World being driven, like the plain static it stands for.
+template <auto Member>
+class InContext {
+ public:
+  using T = typename detail::ContextMemberType<decltype(Member)>::type;
+
+  constexpr InContext() = default;
+  InContext(const InContext&) = delete;
+  InContext& operator=(const InContext&) = delete;
+
+  // The member in the current context.
+  [[nodiscard]] T& get() const { return GameContext::Current().*Member; }
+  // The member in a given context, current or not.
+  [[nodiscard]] T& in(GameContext& context) const { return context.*Member; }
   operator T&() const { return get(); }  // NOLINT(google-explicit-constructor): reads as the static
-  WorldLocal& operator=(T value) {
+  InContext& operator=(T value) {
     get() = std::move(value);
     return *this;
   }
@@ -107,10 +183,6 @@ class WorldLocal {
     if constexpr (std::is_pointer_v<T>) return get();
     else return &get();
   }
-
- private:
-  std::size_t id_;
-  T initial_{};
 };
 
 }  // namespace Quorvel::Dravik

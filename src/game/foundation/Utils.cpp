@@ -97,9 +97,9 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
 
 eng::Random& Utils::GameRandom() {
   if (eng::World* world = GameContext::Current().world) return world->random();
-  // Outside a World (tests of the helpers alone), each thread's unbound context has its own.
-  static WorldLocal<eng::Random> unbound{eng::Random(1)};
-  return unbound.get();
+  // Outside a World (tests of the helpers alone), each thread has its own.
+  thread_local eng::Random unbound(1);
+  return unbound;
 }
 
 }  // namespace Quorvel::Dravik

@@ -80,10 +80,10 @@ class Utils {
   static constexpr float CHOOSE_OPTION_BIG_COEFFICIENT = 1.07f;
 
   // Test-build switches of the play-through recorder and the clip timer; false at start.
-  static inline WorldLocal<bool> IsTestAutoRun{false};
-  static inline WorldLocal<bool> IsTestTimer{false};
-  static inline WorldLocal<bool> IsTestRepeat{false};
-  static inline WorldLocal<bool> IsTestRepeatStoryIntro{false};
+  static inline InContext<&GameContext::IsTestAutoRun> IsTestAutoRun;
+  static inline InContext<&GameContext::IsTestTimer> IsTestTimer;
+  static inline InContext<&GameContext::IsTestRepeat> IsTestRepeat;
+  static inline InContext<&GameContext::IsTestRepeatStoryIntro> IsTestRepeatStoryIntro;
 
   // The main camera's aspect (width / height) to two decimals.
   [[nodiscard]] static float GetCurrentScreenAspect();

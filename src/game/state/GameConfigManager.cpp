@@ -38,8 +38,9 @@ GameConfig GameConfigManager::Current() {
   if (instance) return instance->gameconfig;
   // Before the manager wakes (or after it goes): the asset as read once for this World, so a
   // question never costs a file read and the answers do not change behind the game's back.
-  std::optional<Config::GameConfig>& read = readEarly.get();
-  if (!read && Dravik::GameContext::Current().resources) read = Config::GameConfig::Load();
+  std::shared_ptr<const Config::GameConfig>& read = readEarly.get();
+  if (!read && Dravik::GameContext::Current().resources)
+    read = std::make_shared<const Config::GameConfig>(Config::GameConfig::Load());
   return read ? *read : Config::GameConfig{};
 }
 

@@ -28,8 +28,8 @@ class GameConfigManager : public eng::Component, public Dravik::LevelPaths {
   // the asset as first read in this World (never read again).
   [[nodiscard]] static Config::GameConfig Current();
 
-  static inline Dravik::WorldLocal<GameConfigManager*> instance{nullptr};
-  static inline Dravik::WorldLocal<std::optional<Config::GameConfig>> readEarly{std::nullopt};
+  static inline Dravik::InContext<&Dravik::GameContext::gameConfigManager> instance;
+  static inline Dravik::InContext<&Dravik::GameContext::readEarly> readEarly;
   Config::GameConfig gameconfig;
   std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
 

@@ -47,7 +47,7 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   // Changes the state; every change is traced as {"state": name}.
   void SetCurrentState(GameState state);
 
-  static inline WorldLocal<GameManager*> instance{nullptr};
+  static inline InContext<&GameContext::gameManager> instance;
   bool IsTestApp = false;  // authored: the test-build switch
   UserData userData;       // owned here; others change it in place, then SaveUserData
   LevelData levelData;     // owned here; others change it in place, then SaveLevelData

@@ -24,7 +24,7 @@ class LevelManager : public eng::Component {
   // Marks the level unlocked (does not save).
   void UnlockLevel(int levelId);
 
-  static inline WorldLocal<LevelManager*> instance{nullptr};
+  static inline InContext<&GameContext::levelManager> instance;
   bool unlockAllLevelForTest = false;  // authored: test option
   std::vector<Level> levels;
   Level* currentLevel = nullptr;  // points into levels, which is never resized after building

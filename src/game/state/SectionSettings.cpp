@@ -77,24 +77,23 @@ void SectionSettings::SaveLevelData(const Dravik::LevelData& data) { SetLevelDat
 bool SectionSettings::LoadUserData(Dravik::UserData& out) { return LoadRecord(USER_DATA_KEY, out); }
 bool SectionSettings::LoadLevelData(Dravik::LevelData& out) { return LoadRecord(LEVEL_DATA_KEY, out); }
 
-namespace {
-WorldLocal<bool> soundMutedForRun{false};
-WorldLocal<bool> musicMutedForRun{false};
-}  // namespace
-
-bool SectionSettings::SoundEnable() { return !soundMutedForRun.get() && GetBool(SOUND_ENABLE_KEY, true); }
+bool SectionSettings::SoundEnable() {
+  return !GameContext::Current().soundMutedForRun && GetBool(SOUND_ENABLE_KEY, true);
+}
 void SectionSettings::SetSoundEnable(bool on) {
-  soundMutedForRun = false;
+  GameContext::Current().soundMutedForRun = false;
   SetBool(SOUND_ENABLE_KEY, on);
 }
-bool SectionSettings::MusicEnable() { return !musicMutedForRun.get() && GetBool(MUSIC_ENABLE_KEY, true); }
+bool SectionSettings::MusicEnable() {
+  return !GameContext::Current().musicMutedForRun && GetBool(MUSIC_ENABLE_KEY, true);
+}
 void SectionSettings::SetMusicEnable(bool on) {
-  musicMutedForRun = false;
+  GameContext::Current().musicMutedForRun = false;
   SetBool(MUSIC_ENABLE_KEY, on);
 }
 void SectionSettings::MuteForThisRun(bool sound, bool music) {
-  soundMutedForRun = sound;
-  musicMutedForRun = music;
+  GameContext::Current().soundMutedForRun = sound;
+  GameContext::Current().musicMutedForRun = music;
 }
 bool SectionSettings::HasRate() { return GetBool(RATE_KEY, false); }
 void SectionSettings::SetHasRate(bool shown) { SetBool(RATE_KEY, shown); }

@@ -35,7 +35,7 @@ class TestAutoRun : public eng::Component {
   enum class RunEnd { Running, Finished, LevelMissing, LossCannotContinue, NoOptionLeft };
 
   // The recorder of the World being driven (each World has its own).
-  static inline WorldLocal<TestAutoRun*> instance{nullptr};
+  static inline InContext<&GameContext::testAutoRun> instance;
   // The recorder of `world`, wherever the caller stands.
   [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance.in(GameContext::Of(world)); }
 
