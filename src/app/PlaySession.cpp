@@ -157,7 +157,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
   session->start_script(std::move(steps));
   Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (options.no_sound || options.no_music)
-    Quorvel::Dravik::SectionSettings::MuteForThisRun(options.no_sound, options.no_music);
+    Quorvel::Dravik::SectionSettings::MuteForThisRun(session->world_, options.no_sound, options.no_music);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;

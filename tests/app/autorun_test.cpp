@@ -121,7 +121,7 @@ class RepeatTest : public AppRunTest {
   }
   TestAutoRun* Recorder() {
     GameContext::Scope scope(session_->world());
-    return TestAutoRun::instance;
+    return TestAutoRun::instance(session_->world());
   }
   // Runs frames until `done` holds (at most `seconds` of game time); false when it never did.
   template <class F>

@@ -87,7 +87,7 @@ TEST_F(MusicTest, TheEpisodeMusicPlaysThroughEveryStageWithAdsBetweenThem) {
   GameContext::Scope scope(world);
   app::AdOverlayTracker ads(*session);
 
-  const SoundController* sound = SoundController::instance;
+  const SoundController* sound = SoundController::instance(world);
   ASSERT_NE(sound, nullptr);
   std::vector<const eng::AudioClip*> music;
   for (const auto& clip : sound->Listbg) music.push_back(clip.get());

@@ -248,7 +248,7 @@ class ShippedScreensTest : public AppRunTest {
       failures_ << screen << ": the level numbers overlap the bar's dots\n";
   }
 
-  Menu& TheMenu() { return *Menu::instance.get(); }
+  Menu& TheMenu() { return *Menu::instance(session_->world()); }
 
   std::unique_ptr<app::PlaySession> session_;
   std::unique_ptr<app::AdOverlayTracker> ads_;

@@ -8,7 +8,7 @@ AAdManager* AdManagerFactory::GetAdManager() {
   auto& manager = Dravik::GameContext::Current().adManager;
   if (!manager) {
     manager = std::make_shared<MaxAdManager>();  // lives as long as the World
-    Dravik::RewardedAdSource::current = manager.get();
+    Dravik::RewardedAdSource::current(Dravik::GameContext::Current()) = manager.get();
   }
   return manager.get();
 }

@@ -66,13 +66,15 @@ bool AppOpenAdManager::ReachedOpenThreshold() {
 }
 
 bool AppOpenAdManager::ShouldShowAdAfterResume() const {
-  return ConfigResumeApp && !ResumeFromAds && ReachedOpenThreshold();
+  Dravik::GameContext& context = Dravik::GameContext::Current();
+  return ConfigResumeApp(context) && !ResumeFromAds(context) && ReachedOpenThreshold();
 }
 
 bool AppOpenAdManager::ShouldShowAdWhileOpen() const {
   // Only a loading screen that is up can be covered at a cold start.
   const Analytics::LoadingFacts* loading = Analytics::detail::Loading();
-  return !showFirstOpen && ConfigOpenApp && loading && !loading->IsLoadingFinished() && ReachedOpenThreshold();
+  return !showFirstOpen && ConfigOpenApp(Dravik::GameContext::Current()) && loading && !loading->IsLoadingFinished() &&
+         ReachedOpenThreshold();
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {

@@ -26,7 +26,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
     eng::MediationCallbacks& cb = sdk->callbacks();
     cb.initialized = [this](const eng::MediationConfiguration&) {
       PreloadAds();
-      Dravik::Signals::Get<Dravik::MAXInitializedEvent>().Dispatch();
+      Dravik::Signals::Get<Dravik::MAXInitializedEvent>(Dravik::GameContext::Current()).Dispatch();
     };
     sdk->set_sdk_key(hub->build_setting("MAX_SDK_KEY"));
     sdk->initialize();
@@ -42,7 +42,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
       LoadInterstitialAd();
       DispatchHidden();
       if (intersCompletedEvent) intersCompletedEvent->Dispatch();
-      AppOpenAdManager::ResumeFromAds = false;
+      AppOpenAdManager::ResumeFromAds(Dravik::GameContext::Current()) = false;
     };
     cb.interstitial_displayed = [](const std::string&, const eng::AdInfo&) {};
     cb.interstitial_revenue_paid = [this](const std::string&, const eng::AdInfo& info) { SendRevenue(info, false); };
@@ -61,7 +61,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
       LoadRewardedVideoAd();
       DispatchHidden();
       OnRewardedAdDismissed(AdEventArgs{});
-      AppOpenAdManager::ResumeFromAds = false;
+      AppOpenAdManager::ResumeFromAds(Dravik::GameContext::Current()) = false;
     };
     cb.rewarded_received = [this](const std::string&, const std::string& label, int amount, const eng::AdInfo&) {
       const AdPlacement placement(currentRewardedPlacement, label, amount);
@@ -82,10 +82,10 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
     intersRetryAttempt = 1;
     rewardedRetryAttempt = 1;
   }
-  adsShownEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsShownEvent>();
-  adsHiddenEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsHiddenEvent>();
-  bannerLoadedEvent = &Dravik::Signals::Get<Dravik::BannerLoadedEvent>();
-  intersCompletedEvent = &Dravik::Signals::Get<Dravik::IntersShowCompletedEvent>();
+  adsShownEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsShownEvent>(Dravik::GameContext::Current());
+  adsHiddenEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsHiddenEvent>(Dravik::GameContext::Current());
+  bannerLoadedEvent = &Dravik::Signals::Get<Dravik::BannerLoadedEvent>(Dravik::GameContext::Current());
+  intersCompletedEvent = &Dravik::Signals::Get<Dravik::IntersShowCompletedEvent>(Dravik::GameContext::Current());
 }
 
 void MaxAdManager::PreloadAds() {
@@ -122,7 +122,7 @@ bool MaxAdManager::ShowInterstitialAds() {
     LoadInterstitialAd();
     return false;
   }
-  AppOpenAdManager::ResumeFromAds = true;
+  AppOpenAdManager::ResumeFromAds(Dravik::GameContext::Current()) = true;
   sdk->show_interstitial(interstitialUnit);
   if (adsShownEvent) adsShownEvent->Dispatch();
   return true;
@@ -130,7 +130,7 @@ bool MaxAdManager::ShowInterstitialAds() {
 
 bool MaxAdManager::ShowAdsToContinue() {
   if (!IsRewardedVideoAvailable()) return false;
-  AppOpenAdManager::ResumeFromAds = true;
+  AppOpenAdManager::ResumeFromAds(Dravik::GameContext::Current()) = true;
   currentRewardedPlacement = VIEW_ADS_TO_CONTINUE;
   sdk->show_rewarded(rewardedUnit);
   if (adsShownEvent) adsShownEvent->Dispatch();

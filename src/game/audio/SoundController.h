@@ -23,8 +23,8 @@ class SoundController : public eng::Component {
   static inline InContext<&GameContext::soundController> instance;
   // Effects allowed / music allowed; changed only by TurnSound and TurnMusicBackGround (and read
   // from the saved switches when the controller first awakes).
-  [[nodiscard]] static bool IsSound() { return isSound; }
-  [[nodiscard]] static bool IsMusic() { return isMusic; }
+  [[nodiscard]] static bool IsSound(eng::World& world) { return isSound(world); }
+  [[nodiscard]] static bool IsMusic(eng::World& world) { return isMusic(world); }
 
   // Starts the music of the episode that holds the level (0-based id); the first clip when the
   // episode has none.

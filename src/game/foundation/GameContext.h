@@ -2,7 +2,7 @@
 // app built for that World (the preference store, the resources and the outside services), the
 // game's singletons and switches, the objects the game makes once per World, and the bus. Two
 // Worlds therefore run side by side in one process, interleaved or on their own threads, sharing
-// nothing. The singletons keep their design names as facades (GameManager::instance, see
+// nothing. The singletons keep their design names as facades (GameManager::instance(world()), see
 // InContext) that read a member here.
 //
 // It sits in foundation, below the folders whose types it names, so it knows them by forward
@@ -57,43 +57,43 @@ class GameContext {
 
   // --- The scene's singletons. Each registers itself when it wakes and clears its slot when it is
   // destroyed, so a slot is null before the scene holds one and after it goes. ---
-  Config::GameConfigManager* gameConfigManager = nullptr;  // GameConfigManager::instance
-  GameManager* gameManager = nullptr;                      // GameManager::instance
-  LevelManager* levelManager = nullptr;                    // LevelManager::instance
+  Config::GameConfigManager* gameConfigManager = nullptr;  // GameConfigManager::instance(world())
+  GameManager* gameManager = nullptr;                      // GameManager::instance(world())
+  LevelManager* levelManager = nullptr;                    // LevelManager::instance(world())
   SoundController* soundController = nullptr;              // SoundController::instance (the primary one)
-  GamePlayController* gamePlayController = nullptr;        // GamePlayController::instance
-  Menu* menu = nullptr;                                    // Menu::instance
+  GamePlayController* gamePlayController = nullptr;        // GamePlayController::instance(world())
+  Menu* menu = nullptr;                                    // Menu::instance(world())
   TestAutoRun* testAutoRun = nullptr;                      // TestAutoRun::instance (the autorun scene only)
 
   // --- Seams through which a lower folder reaches a higher one (set by the implementer). ---
-  const LevelPaths* levelPaths = nullptr;        // LevelPaths::current: the configuration manager
-  RewardedAdSource* rewardedAdSource = nullptr;  // RewardedAdSource::current: the ad manager
-  ScreenPanel* screenPanel = nullptr;            // ScreenPanel::current: the menu hub, for the actions
-  GameScreens* gameScreens = nullptr;            // GameScreens::current: the menu hub, for gameplay
+  const LevelPaths* levelPaths = nullptr;        // LevelPaths::current(world()): the configuration manager
+  RewardedAdSource* rewardedAdSource = nullptr;  // RewardedAdSource::current(world()): the ad manager
+  ScreenPanel* screenPanel = nullptr;            // ScreenPanel::current(world()): the menu hub, for the actions
+  GameScreens* gameScreens = nullptr;            // GameScreens::current(world()): the menu hub, for gameplay
 
   // --- Objects the game makes once per World on first use; this World owns them. ---
   std::shared_ptr<Ads::AAdManager> adManager;               // AdManagerFactory::GetAdManager
   std::shared_ptr<Ads::AppOpenAdManager> appOpenAdManager;  // AppOpenAdManager::Instance
   // The configuration asset as read once before a configuration manager woke (or after it went);
   // GameConfigManager::Current answers from it and never reads the file again.
-  std::shared_ptr<const Config::GameConfig> readEarly;  // GameConfigManager::readEarly
+  std::shared_ptr<const Config::GameConfig> readEarly;  // GameConfigManager::readEarly(world())
 
   // --- Switches. ---
-  bool isSound = true;                  // SoundController::isSound: sound effects play
-  bool isMusic = true;                  // SoundController::isMusic: music plays
+  bool isSound = true;                  // SoundController::isSound(world()): sound effects play
+  bool isMusic = true;                  // SoundController::isMusic(world()): music plays
   bool soundMutedForRun = false;        // --mute / --no-sound: off for this run, the setting kept
   bool musicMutedForRun = false;        // --mute / --no-music
-  bool IsTestAutoRun = false;           // Utils::IsTestAutoRun: the play-through recorder runs
-  bool IsTestTimer = false;             // Utils::IsTestTimer: the clip timer runs
-  bool IsTestRepeat = false;            // Utils::IsTestRepeat: the recorder repeats one level or stage
-  bool IsTestRepeatStoryIntro = false;  // Utils::IsTestRepeatStoryIntro: ... and its story intro
-  bool ConfigOpenApp = true;            // AppOpenAdManager::ConfigOpenApp: an app-open ad at a cold start
-  bool ConfigResumeApp = true;          // AppOpenAdManager::ConfigResumeApp: ... and on coming back
-  bool ResumeFromAds = false;           // AppOpenAdManager::ResumeFromAds: a fullscreen ad is up
+  bool IsTestAutoRun = false;           // Utils::IsTestAutoRun(world()): the play-through recorder runs
+  bool IsTestTimer = false;             // Utils::IsTestTimer(world()): the clip timer runs
+  bool IsTestRepeat = false;            // Utils::IsTestRepeat(world()): the recorder repeats one level or stage
+  bool IsTestRepeatStoryIntro = false;  // Utils::IsTestRepeatStoryIntro(world()): ... and its story intro
+  bool ConfigOpenApp = true;            // AppOpenAdManager::ConfigOpenApp(world()): an app-open ad at a cold start
+  bool ConfigResumeApp = true;          // AppOpenAdManager::ConfigResumeApp(world()): ... and on coming back
+  bool ResumeFromAds = false;           // AppOpenAdManager::ResumeFromAds(world()): a fullscreen ad is up
 
   // --- What the outside services told this World, asked once. ---
-  std::string AppsflyerID;                            // AnalyticsRevenueAds::AppsflyerID
-  std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID
+  std::string AppsflyerID;                            // AnalyticsRevenueAds::AppsflyerID(world())
+  std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID(world())
   std::optional<std::string> deviceUniqueIdentifier;  // FirebaseGateway::deviceUniqueIdentifier
 
   // The context of the World being driven on this thread; outside every Scope, this thread's own
@@ -159,7 +159,7 @@ struct ContextMemberType<T GameContext::*> {
 };
 }  // namespace detail
 
-// A static facade of the game for one member of the GameContext: `Menu::instance` reads and writes
+// A static facade of the game for one member of the GameContext: `Menu::instance(world())` reads and writes
 // `menu` of the World being driven, like the plain static it stands for.
 template <auto Member>
 class InContext {
@@ -170,19 +170,9 @@ class InContext {
   InContext(const InContext&) = delete;
   InContext& operator=(const InContext&) = delete;
 
-  // The member in the current context.
-  [[nodiscard]] T& get() const { return GameContext::Current().*Member; }
-  // The member in a given context, current or not.
-  [[nodiscard]] T& in(GameContext& context) const { return context.*Member; }
-  operator T&() const { return get(); }  // NOLINT(google-explicit-constructor): reads as the static
-  InContext& operator=(T value) {
-    get() = std::move(value);
-    return *this;
-  }
-  auto operator->() const {
-    if constexpr (std::is_pointer_v<T>) return get();
-    else return &get();
-  }
+  // The member in the GameContext of `world`, or in a given context.
+  [[nodiscard]] T& operator()(eng::World& world) const { return GameContext::Of(world).*Member; }
+  [[nodiscard]] T& operator()(GameContext& context) const { return context.*Member; }
 };
 
 }  // namespace Quorvel::Dravik

@@ -31,7 +31,10 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
   [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }
   // Whether a game manager runs and is a test build (false before it exists).
-  [[nodiscard]] static bool InTestApp() { return instance && instance->IsTestApp; }
+  [[nodiscard]] static bool InTestApp(eng::World& world) {
+    const GameManager* manager = instance(world);
+    return manager && manager->IsTestApp;
+  }
   [[nodiscard]] bool GetFirebaseAppIsReady() const override { return FirebaseAppIsReady; }
   void SetFirebaseAppIsReady(bool ready) override { FirebaseAppIsReady = ready; }
   [[nodiscard]] bool HasWatchedStoryIntroOfLevel(int levelId) const;

@@ -13,7 +13,7 @@ class LevelManager : public eng::Component {
  public:
   // The level list of the running game; when none has been built yet, the first one found in the
   // bound world's scene (then kept).
-  [[nodiscard]] static LevelManager* Instance();
+  [[nodiscard]] static LevelManager* Instance(eng::World& world);
   [[nodiscard]] std::vector<Level>& Levels() { return levels; }
   [[nodiscard]] const std::vector<Level>& Levels() const { return levels; }
   // The current entry, or nullptr before the first UpdateCurrentLevel.

@@ -37,7 +37,7 @@ class TestAutoRun : public eng::Component {
   // The recorder of the World being driven (each World has its own).
   static inline InContext<&GameContext::testAutoRun> instance;
   // The recorder of `world`, wherever the caller stands.
-  [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance.in(GameContext::Of(world)); }
+  [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance(world); }
 
   // Settings (authored).
   bool onEnableTest = false;
