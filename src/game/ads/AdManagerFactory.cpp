@@ -4,11 +4,12 @@
 
 namespace Quorvel::Ads {
 
-AAdManager* AdManagerFactory::GetAdManager() {
-  auto& manager = Dravik::GameContext::Current().adManager;
+AAdManager* AdManagerFactory::GetAdManager(eng::World& world) {
+  Dravik::GameContext& context = Dravik::GameContext::Of(world);
+  auto& manager = context.adManager;
   if (!manager) {
-    manager = std::make_shared<MaxAdManager>();  // lives as long as the World
-    Dravik::RewardedAdSource::current(Dravik::GameContext::Current()) = manager.get();
+    manager = std::make_shared<MaxAdManager>(world);  // lives as long as the World
+    Dravik::RewardedAdSource::current(context) = manager.get();
   }
   return manager.get();
 }

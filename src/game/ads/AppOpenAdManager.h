@@ -7,12 +7,16 @@
 #include "game/foundation/GameContext.h"
 #include "platform/services/AppOpenAds.h"
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace Quorvel::Ads {
 
 class AppOpenAdManager {
  public:
-  // The single instance, created on first access with tierIndex 1.
-  static AppOpenAdManager& Instance();
+  // The single instance of `world`, created on first access with tierIndex 1.
+  static AppOpenAdManager& Instance(eng::World& world);
 
   // An ad is held and was loaded less than 4 hours ago.
   [[nodiscard]] bool IsAdAvailable() const;
@@ -42,12 +46,14 @@ class AppOpenAdManager {
   int tierIndex = 1;
 
  private:
-  AppOpenAdManager() = default;
+  explicit AppOpenAdManager(eng::World& world) : world_(world) {}
   [[nodiscard]] bool ShouldShowAdWhileOpen() const;
   // The player has opened the game at least the remote minimum number of times.
-  [[nodiscard]] static bool ReachedOpenThreshold();
+  [[nodiscard]] bool ReachedOpenThreshold() const;
   void OnLoaded(std::optional<eng::AppOpenAd> loaded);
-  [[nodiscard]] static double Now();
+  [[nodiscard]] double Now() const;
+
+  eng::World& world_;  // whose GameContext owns this manager
 };
 
 }  // namespace Quorvel::Ads

@@ -29,6 +29,11 @@ struct GameConfig;
 class GameConfigManager;
 }  // namespace Quorvel::Config
 
+namespace Quorvel::Analytics {
+class GameFacts;
+class LoadingFacts;
+}  // namespace Quorvel::Analytics
+
 namespace Quorvel::Ads {
 class AAdManager;
 class AppOpenAdManager;
@@ -57,43 +62,45 @@ class GameContext {
 
   // --- The scene's singletons. Each registers itself when it wakes and clears its slot when it is
   // destroyed, so a slot is null before the scene holds one and after it goes. ---
-  Config::GameConfigManager* gameConfigManager = nullptr;  // GameConfigManager::instance(world())
-  GameManager* gameManager = nullptr;                      // GameManager::instance(world())
-  LevelManager* levelManager = nullptr;                    // LevelManager::instance(world())
+  Config::GameConfigManager* gameConfigManager = nullptr;  // GameConfigManager::instance
+  GameManager* gameManager = nullptr;                      // GameManager::instance
+  LevelManager* levelManager = nullptr;                    // LevelManager::instance
   SoundController* soundController = nullptr;              // SoundController::instance (the primary one)
-  GamePlayController* gamePlayController = nullptr;        // GamePlayController::instance(world())
-  Menu* menu = nullptr;                                    // Menu::instance(world())
+  GamePlayController* gamePlayController = nullptr;        // GamePlayController::instance
+  Menu* menu = nullptr;                                    // Menu::instance
   TestAutoRun* testAutoRun = nullptr;                      // TestAutoRun::instance (the autorun scene only)
 
   // --- Seams through which a lower folder reaches a higher one (set by the implementer). ---
-  const LevelPaths* levelPaths = nullptr;        // LevelPaths::current(world()): the configuration manager
-  RewardedAdSource* rewardedAdSource = nullptr;  // RewardedAdSource::current(world()): the ad manager
-  ScreenPanel* screenPanel = nullptr;            // ScreenPanel::current(world()): the menu hub, for the actions
-  GameScreens* gameScreens = nullptr;            // GameScreens::current(world()): the menu hub, for gameplay
+  const LevelPaths* levelPaths = nullptr;           // LevelPaths::current: the configuration manager
+  RewardedAdSource* rewardedAdSource = nullptr;     // RewardedAdSource::current: the ad manager
+  ScreenPanel* screenPanel = nullptr;               // ScreenPanel::current: the menu hub, for the actions
+  GameScreens* gameScreens = nullptr;               // GameScreens::current: the menu hub, for gameplay
+  Analytics::GameFacts* gameFacts = nullptr;        // the game manager, for analytics and ads
+  Analytics::LoadingFacts* loadingFacts = nullptr;  // the menu, for the app-open ad
 
   // --- Objects the game makes once per World on first use; this World owns them. ---
   std::shared_ptr<Ads::AAdManager> adManager;               // AdManagerFactory::GetAdManager
   std::shared_ptr<Ads::AppOpenAdManager> appOpenAdManager;  // AppOpenAdManager::Instance
   // The configuration asset as read once before a configuration manager woke (or after it went);
   // GameConfigManager::Current answers from it and never reads the file again.
-  std::shared_ptr<const Config::GameConfig> readEarly;  // GameConfigManager::readEarly(world())
+  std::shared_ptr<const Config::GameConfig> readEarly;  // GameConfigManager::readEarly
 
   // --- Switches. ---
-  bool isSound = true;                  // SoundController::isSound(world()): sound effects play
-  bool isMusic = true;                  // SoundController::isMusic(world()): music plays
+  bool isSound = true;                  // SoundController::isSound: sound effects play
+  bool isMusic = true;                  // SoundController::isMusic: music plays
   bool soundMutedForRun = false;        // --mute / --no-sound: off for this run, the setting kept
   bool musicMutedForRun = false;        // --mute / --no-music
-  bool IsTestAutoRun = false;           // Utils::IsTestAutoRun(world()): the play-through recorder runs
-  bool IsTestTimer = false;             // Utils::IsTestTimer(world()): the clip timer runs
-  bool IsTestRepeat = false;            // Utils::IsTestRepeat(world()): the recorder repeats one level or stage
-  bool IsTestRepeatStoryIntro = false;  // Utils::IsTestRepeatStoryIntro(world()): ... and its story intro
-  bool ConfigOpenApp = true;            // AppOpenAdManager::ConfigOpenApp(world()): an app-open ad at a cold start
-  bool ConfigResumeApp = true;          // AppOpenAdManager::ConfigResumeApp(world()): ... and on coming back
-  bool ResumeFromAds = false;           // AppOpenAdManager::ResumeFromAds(world()): a fullscreen ad is up
+  bool IsTestAutoRun = false;           // Utils::IsTestAutoRun: the play-through recorder runs
+  bool IsTestTimer = false;             // Utils::IsTestTimer: the clip timer runs
+  bool IsTestRepeat = false;            // Utils::IsTestRepeat: the recorder repeats one level or stage
+  bool IsTestRepeatStoryIntro = false;  // Utils::IsTestRepeatStoryIntro: ... and its story intro
+  bool ConfigOpenApp = true;            // AppOpenAdManager::ConfigOpenApp: an app-open ad at a cold start
+  bool ConfigResumeApp = true;          // AppOpenAdManager::ConfigResumeApp: ... and on coming back
+  bool ResumeFromAds = false;           // AppOpenAdManager::ResumeFromAds: a fullscreen ad is up
 
   // --- What the outside services told this World, asked once. ---
-  std::string AppsflyerID;                            // AnalyticsRevenueAds::AppsflyerID(world())
-  std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID(world())
+  std::string AppsflyerID;                            // AnalyticsRevenueAds::AppsflyerID
+  std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID
   std::optional<std::string> deviceUniqueIdentifier;  // FirebaseGateway::deviceUniqueIdentifier
 
   // The context of the World being driven on this thread; outside every Scope, this thread's own

@@ -102,7 +102,7 @@ void ReportOptionChosen(eng::World& world, int stageIndex, bool isSuccess) {
   GameManager* gm = GameManager::instance(world);
   if (!gm || stageIndex <= gm->levelData.playedStageIndex) return;
   gm->levelData.playedStageIndex = stageIndex;
-  Analytics::GameAnalytics::LogOptionChoosingToAF(stageIndex, isSuccess);
+  Analytics::GameAnalytics::LogOptionChoosingToAF(world, stageIndex, isSuccess);
   gm->SaveLevelData();
 }
 
@@ -113,7 +113,7 @@ void ClipController::SuccessStep() {
   ReportOptionChosen(world(), stageIndex, true);
   if (GameManager* gm = GameManager::instance(world()); gm && stageIndex > gm->levelData.MaxStageIndex) {
     gm->levelData.MaxStageIndex = stageIndex;
-    Analytics::GameAnalytics::SendStageCompletionToAF(stageIndex);
+    Analytics::GameAnalytics::SendStageCompletionToAF(world(), stageIndex);
     gm->SaveLevelData();
   }
   if (StageController* next = nextStage.get()) {

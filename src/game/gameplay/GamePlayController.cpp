@@ -193,7 +193,7 @@ void GamePlayController::OnWin(bool isSaveHim) {
     if (data.LastWin < level->id) {
       data.LastWin = level->id;
       level->Win();
-      Analytics::GameAnalytics::LogCompleteLevelToAF(gm->GetCurrentLevelId());
+      Analytics::GameAnalytics::LogCompleteLevelToAF(world(), gm->GetCurrentLevelId());
     }
     if (data.LastProcessing < level->id + 1) {
       data.LastProcessing = level->id + 1;
@@ -253,7 +253,7 @@ bool GamePlayController::IsIntersAdsEligible(Navigation navigation) {
 }
 
 Ads::AAdManager* GamePlayController::AdManager() const {
-  return adManager ? adManager : Ads::AdManagerFactory::GetAdManager();
+  return adManager ? adManager : Ads::AdManagerFactory::GetAdManager(world());
 }
 
 void GamePlayController::ShowInterstitialAds() { static_cast<void>(ShowInterstitial()); }
@@ -261,7 +261,7 @@ void GamePlayController::ShowInterstitialAds() { static_cast<void>(ShowInterstit
 bool GamePlayController::ShowInterstitial() {
   Ads::AAdManager* ads = AdManager();
   if (!ads || !ads->ShowInterstitialAds()) return false;
-  Analytics::GameAnalytics::SendIntersApiCalledToAppsFlyer();
+  Analytics::GameAnalytics::SendIntersApiCalledToAppsFlyer(world());
   return true;
 }
 

@@ -43,15 +43,15 @@ void GameManager::awake() {
   instance(world()) = this;
   isPrimary = true;
   // The service wrappers read the level, the app opens and the test switch from here.
-  Analytics::GameLink::Of(w).game = this;
+  GameContext::Of(w).gameFacts = this;
   w.keep_across_scenes(node());
 
   SetCurrentState(GameState::SessionStart);
 
   const Config::GameConfig config = Config::GameConfigManager::Current(world());
   const bool isProductionMode = config.runningMode == Config::RunningMode::Production;
-  Analytics::FirebaseGateway::InitializeFirebase(isProductionMode);
-  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) ads->Init(isProductionMode);
+  Analytics::FirebaseGateway::InitializeFirebase(world(), isProductionMode);
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world())) ads->Init(isProductionMode);
 
   userData = UserData{};
   if (!SectionSettings::HasUserData(world())) SectionSettings::SaveUserData(world(), userData);
@@ -91,7 +91,7 @@ void GameManager::start() {
 
 void GameManager::on_destroy() {
   if (instance(world()) == this) instance(world()) = nullptr;
-  if (auto& link = Analytics::GameLink::Of(world()); link.game == this) link.game = nullptr;
+  if (auto& link = GameContext::Of(world()); link.gameFacts == this) link.gameFacts = nullptr;
 }
 
 void GameManager::on_application_pause(bool paused) {
@@ -122,9 +122,13 @@ bool GameManager::HasWatchedStoryIntroOfLevel(int levelId) const {
 }
 void GameManager::SetWatchedStoryIntroOfLevel(int levelId) { SectionSettings::SetWatchedStory(world(), levelId); }
 
-int GameManager::GetTimeStartShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStartInters(); }
-int GameManager::GetTimeStepShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStepInters(); }
-int GameManager::GetAOAStart() const { return Config::RemoteConfigsManager::GetAndroidAOAStart(); }
+int GameManager::GetTimeStartShowInters() const {
+  return Config::RemoteConfigsManager::GetAndroidTimeStartInters(world());
+}
+int GameManager::GetTimeStepShowInters() const {
+  return Config::RemoteConfigsManager::GetAndroidTimeStepInters(world());
+}
+int GameManager::GetAOAStart() const { return Config::RemoteConfigsManager::GetAndroidAOAStart(world()); }
 
 void GameManager::RequestInAppReview() {
   if (!reviewClient) return;

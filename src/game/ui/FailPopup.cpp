@@ -42,7 +42,7 @@ void PlayFailSound(eng::World& world) {
 
 void FailPopup::on_enable() {
   ArmGameOverStep();
-  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) {
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world())) {
     subscriptions().add(ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this));
     subscriptions().add(ads->RewardedAdReady.Add<&FailPopup::OnRewardedAdReady>(this));
     subscriptions().add(ads->RewardedAdShowFailed.Add<&FailPopup::OnRewardedAdShowFailed>(this));
@@ -96,7 +96,7 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
     videoText->set_text(isSaveHim ? eng::phrases(world()).translate("Save_Him", Strings::SAVE_HIM_TEXT)
                                   : eng::phrases(world()).translate("Save_Her", Strings::SAVE_HER_TEXT));
   PlayFailSound(world());
-  Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer();
+  Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer(world());
 }
 
 void FailPopup::OnGameOverAnimCompleted() {
@@ -201,9 +201,9 @@ void FailPopup::OnWatchVideoContinueButtonClick() {
     OnClose();
     return;
   }
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
   if (Utils::RewardedAdsAvailable(world()) && ads && ads->ShowAdsToContinue()) {
-    Analytics::GameAnalytics::SendRewaredApiCalledToAppsFlyer();
+    Analytics::GameAnalytics::SendRewaredApiCalledToAppsFlyer(world());
     return;
   }
   OnShowPopupNoAds();

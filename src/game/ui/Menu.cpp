@@ -74,7 +74,7 @@ void Menu::awake() {
   GameScreens::current(world()) = this;
   ScreenPanel::current(world()) = this;
   // App-open ads at a cold start wait on the loading screen.
-  Analytics::GameLink::Of(world()).loading = this;
+  GameContext::Of(world()).loadingFacts = this;
   world().set_target_frame_rate(60);
   isLoadingFinished = false;
   hasPlayed = false;
@@ -93,7 +93,7 @@ void Menu::on_destroy() {
   if (instance(world()) == this) instance(world()) = nullptr;
   if (GameScreens::current(world()) == this) GameScreens::current(world()) = nullptr;
   if (ScreenPanel::current(world()) == this) ScreenPanel::current(world()) = nullptr;
-  if (auto& link = Analytics::GameLink::Of(world()); link.loading == this) link.loading = nullptr;
+  if (auto& link = GameContext::Of(world()); link.loadingFacts == this) link.loadingFacts = nullptr;
 }
 
 void Menu::start() {
@@ -384,7 +384,7 @@ void Menu::OnLoadingFinished() {
 
 void Menu::NavigateFromLoadingToGame() {
   if (GameManager::instance(world()) && GameManager::instance(world())->GetAppOpenCount() <= 1)
-    Analytics::GameAnalytics::LogCompleteLevelToAF(0);
+    Analytics::GameAnalytics::LogCompleteLevelToAF(world(), 0);
   StartLoadedLevel();
   DisableGameLoadingPopup();
   ShowBannerAd();
@@ -421,7 +421,7 @@ bool Menu::ShouldShowBanner() const { return !gameLoadingPopup || gameLoadingPop
 
 void Menu::ShowBannerAd() {
   if (GameManager::InTestApp(world())) return;
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
   if (!ads || !ads->IsBannerAvailable()) return;
   SetUIChooseStagePosY();
   ads->DisplayBannerAd();
@@ -435,7 +435,7 @@ void Menu::OnBannerLoaded() {
 }
 
 void Menu::SetUIChooseStagePosY() {
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
   if (!ads) return;
   const eng::Rect rect = ads->GetBannerLayout();
   if (rect.width <= 0) return;

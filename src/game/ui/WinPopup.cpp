@@ -81,7 +81,7 @@ void WinPopup::ShowContinue() {
 }
 
 void WinPopup::CheckRating() {
-  if (Config::RemoteConfigsManager::GetAndroidRateLevel() == nextLevelId && !SectionSettings::HasRate(world()) &&
+  if (Config::RemoteConfigsManager::GetAndroidRateLevel(world()) == nextLevelId && !SectionSettings::HasRate(world()) &&
       Menu::instance(world()) && Menu::instance(world())->ratingPopup)
     Menu::instance(world())->ratingPopup->OnOpen();
 }
