@@ -3,7 +3,8 @@
 // game's singletons and switches, the objects the game makes once per World, and the bus. Two
 // Worlds therefore run side by side in one process, interleaved or on their own threads, sharing
 // nothing. The singletons keep their design names as facades (GameManager::instance(world()), see
-// InContext) that read a member here.
+// InContext) that read a member here. Nothing here is process-wide or per thread: code reaches a
+// World's state only through the World it names.
 //
 // It sits in foundation, below the folders whose types it names, so it knows them by forward
 // declaration only: plain pointers for the components that register themselves, shared_ptr for
@@ -103,28 +104,11 @@ class GameContext {
   std::string FirebaseID;                             // AnalyticsRevenueAds::FirebaseID
   std::optional<std::string> deviceUniqueIdentifier;  // FirebaseGateway::deviceUniqueIdentifier
 
-  // The context of the World being driven on this thread; outside every Scope, this thread's own
-  // context with no World, store, resources or services. Inline: the bus asks on every dispatch.
-  [[nodiscard]] static GameContext& Current() noexcept { return current_ ? *current_ : Unbound(); }
   // The context a World carries (empty until Attach).
   [[nodiscard]] static GameContext& Of(eng::World& world);
   // Gives a World's context what the app built for that World; any of them may be null.
   static GameContext& Attach(eng::World& world, eng::PreferenceStore* prefs, eng::Resources* resources,
                              eng::ServiceHub* services);
-
-  // Makes a World's context the current one on this thread while it lives; scopes nest, and the
-  // previous context is current again afterwards.
-  class Scope {
-   public:
-    explicit Scope(eng::World& world) : Scope(Of(world)) {}
-    explicit Scope(GameContext& context) noexcept : previous_(current_) { current_ = &context; }
-    ~Scope() { current_ = previous_; }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    GameContext* previous_;
-  };
 
   // --- The bus: one event of each type (Signals::Get), kept by a dense number per event type. ---
   // The event of slot `id` in this context, made from `args` on first use.
@@ -151,10 +135,7 @@ class GameContext {
     T value;
   };
 
-  [[nodiscard]] static GameContext& Unbound() noexcept;
-
   std::vector<std::unique_ptr<HolderBase>> slots_;
-  static inline thread_local GameContext* current_ = nullptr;
 };
 
 namespace detail {
@@ -166,8 +147,9 @@ struct ContextMemberType<T GameContext::*> {
 };
 }  // namespace detail
 
-// A static facade of the game for one member of the GameContext: `Menu::instance(world())` reads and writes
-// `menu` of the World being driven, like the plain static it stands for.
+// A static facade of the game for one member of the GameContext, named as the design names the
+// singleton: `Menu::instance(world())` reads and writes `menu` of that World. A facade has no World
+// of its own, so every use names one.
 template <auto Member>
 class InContext {
  public:

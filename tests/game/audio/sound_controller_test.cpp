@@ -63,13 +63,11 @@ class SoundControllerTest : public ::testing::Test {
     resources_.attach_world(&world_);
     services_ = std::make_unique<eng::ServiceHub>(world_);
     Quorvel::Dravik::GameContext::Attach(world_, prefs_.get(), &resources_, services_.get());
-    scope_.emplace(world_);
     world_.step();  // frame 0 at time 0: clips started now end on predictable frames
   }
   void TearDown() override {
     world_.destroy_all();
     services_.reset();
-    scope_.reset();
     prefs_.reset();
     fs::remove_all(data_);
   }
@@ -103,7 +101,6 @@ class SoundControllerTest : public ::testing::Test {
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::ServiceHub> services_;
   // The game's static facades find this fixture's World while it lives.
-  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstClip) {

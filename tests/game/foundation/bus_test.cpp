@@ -426,7 +426,6 @@ TEST(Subscriptions, AComponentsConnectionsEndWhenItIsDisabledOrDestroyed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     eng::World world;
-    GameContext::Scope scope(world);
     eng::Node& node = world.create_node("Watcher");
     WinWatcher& watcher = node.add_component<WinWatcher>();
     eng::Ref<WinWatcher> ref = watcher.ref<WinWatcher>();
@@ -463,7 +462,6 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
   eng::Node& node = world.create_node("Level");
   auto& probe = node.create_child("Stage1").add_component<StageProbe>();
   {
-    GameContext::Scope scope(world);
     Signals::Get<WinEvent>(world).Dispatch(true);  // no listener: still traced
     Signals::Get<ShowProgressBarEvent>(world).Dispatch(4, 2);
     Signals::Get<ChangeProgressBarEvent>(world).Dispatch(kBarFail);
@@ -494,8 +492,6 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
 }
 
 TEST(BusTrace, NoWorldBoundMeansNoTraceAndNoFailure) {
-  GameContext empty;
-  GameContext::Scope scope(empty);
   std::vector<std::string> log;
   Listener a{"a", &log, {}};
   Ev1 ev;

@@ -20,17 +20,11 @@ namespace {
 
 using namespace Quorvel::Dravik;
 
-// Makes a World (and optionally resources) the static helpers' current one while it lives.
+// Gives a World (optionally) resources, as the app does.
 struct BoundWorld {
-  explicit BoundWorld(eng::World& world, eng::Resources* resources = nullptr)
-      : scope(GameContext::Attach(world, nullptr, resources, nullptr)) {}
-  GameContext::Scope scope;
-};
-
-// Nothing bound: a context with no World, store, resources or services.
-struct NothingBound {
-  GameContext empty;
-  GameContext::Scope scope{empty};
+  explicit BoundWorld(eng::World& world, eng::Resources* resources = nullptr) {
+    GameContext::Attach(world, nullptr, resources, nullptr);
+  }
 };
 
 TEST(Utils, TestFlagsStartCleared) {

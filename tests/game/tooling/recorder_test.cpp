@@ -89,25 +89,13 @@ namespace {
 
 // Two Worlds side by side each have their own recorder; one going does not take the other's.
 TEST(RecorderInstance, EachWorldHasItsOwn) {
-  using Quorvel::Dravik::GameContext;
   using Quorvel::Dravik::TestAutoRun;
   eng::World first, second;
-  TestAutoRun* a = nullptr;
-  TestAutoRun* b = nullptr;
-  {
-    GameContext::Scope scope(first);
-    a = &first.create_node("A").add_component<TestAutoRun>();
-  }
-  {
-    GameContext::Scope scope(second);
-    b = &second.create_node("B").add_component<TestAutoRun>();
-  }
+  TestAutoRun* a = &first.create_node("A").add_component<TestAutoRun>();
+  TestAutoRun* b = &second.create_node("B").add_component<TestAutoRun>();
   EXPECT_EQ(TestAutoRun::Of(first), a);
   EXPECT_EQ(TestAutoRun::Of(second), b);
-  {
-    GameContext::Scope scope(second);
-    second.destroy_all();
-  }
+  second.destroy_all();
   EXPECT_EQ(TestAutoRun::Of(first), a);
   EXPECT_EQ(TestAutoRun::Of(second), nullptr);
 }
