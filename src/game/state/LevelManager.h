@@ -11,8 +11,8 @@ namespace Quorvel::Dravik {
 
 class LevelManager : public eng::Component {
  public:
-  // The level list of the running game; when none has been built yet, the first one found in the
-  // bound world's scene (then kept).
+  // The level list of `world`; when none has been built yet, the first one found in its scene
+  // (then kept).
   [[nodiscard]] static LevelManager* Instance(eng::World& world);
   [[nodiscard]] std::vector<Level>& Levels() { return levels; }
   [[nodiscard]] const std::vector<Level>& Levels() const { return levels; }

@@ -34,7 +34,7 @@ class TestAutoRun : public eng::Component {
   // How a run ended; Running until it does.
   enum class RunEnd { Running, Finished, LevelMissing, LossCannotContinue, NoOptionLeft };
 
-  // The recorder of the World being driven (each World has its own).
+  // The recorder of a World (each World has its own).
   static inline InContext<&GameContext::testAutoRun> instance;
   // The recorder of `world`, wherever the caller stands.
   [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance(world); }

@@ -114,7 +114,6 @@ class ActionTest : public ::testing::Test {
   eng::Resources resources_{DRAVIK_FIXTURE_DIR "/actions", registry_};
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
-  // The game's static facades find this fixture's World while it lives.
 };
 
 }  // namespace actions_test

@@ -100,7 +100,6 @@ class SoundControllerTest : public ::testing::Test {
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::ServiceHub> services_;
-  // The game's static facades find this fixture's World while it lives.
 };
 
 TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstClip) {

@@ -100,7 +100,6 @@ class StateFixture : public ::testing::Test {
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::Resources> resources_;
   std::unique_ptr<eng::ServiceHub> services_;
-  // The game's static facades find this fixture's World while it lives.
 };
 
 }  // namespace state_test
