@@ -5,7 +5,8 @@
 # in this tree is changed. KEEP=1 keeps the copy (its path is printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-work=$(mktemp -d)
+mkdir -p build  # the copy lives under build/, where a compiler cache can reuse this tree's objects
+work=$(mktemp -d "$PWD/build/walkthrough.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then echo "walkthrough: the copy is $work" >&2; else trap 'rm -rf "$work"' EXIT; fi
 tree="$work/tree"
 say() { echo "walkthrough: $*" >&2; }

@@ -2,7 +2,7 @@
 # Installs exactly what building, running and testing the game needs (Debian packages). Idempotent.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcli11-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev

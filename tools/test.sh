@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 # The code as clang-format 14 writes it: checked first, so a formatting slip fails in seconds.
 tools/check-format.sh
-cmake --preset ci
+# The guide walk-through below builds a second copy of the tree: ccache hands it the ci build's objects.
+# Paths are rewritten relative to the repository (the copy lives under build/) and the build folder is
+# left out of the hash, so the copy's compiles hit.
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/ccache}" CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+cached() { CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache "$@"; }
+cached cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
 # The unit tests again against libc++ (the standard library of Android and of the web build).
@@ -19,4 +24,4 @@ tools/web-test.sh build/ci
 tools/reliability.sh --short
 tools/package-test.sh build/ci
 # The content guide followed from a clean copy: a throwaway level 41, a fresh build, every test.
-tools/content-guide-walkthrough.sh
+cached tools/content-guide-walkthrough.sh
