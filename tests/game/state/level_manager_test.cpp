@@ -140,7 +140,7 @@ namespace {
 // file on disk does not change what the game is told.
 TEST_F(LevelManagerTest, WithoutAManagerTheConfigurationIsReadOnce) {
   WriteLevelCount(12);
-  Open();
+  Restart();  // the fixture's World goes with its services before the new one opens
   ASSERT_EQ(Quorvel::Config::GameConfigManager::Instance(world()), nullptr);
   EXPECT_EQ(Quorvel::Config::GameConfigManager::Current(world()).levelCount, 12);
   WriteLevelCount(30);
