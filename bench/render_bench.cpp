@@ -8,12 +8,16 @@
 //                                baseline: bare SDL software calls, a background and 100 blended quads.
 //   Render/WindowFrame           the whole frame in a window with SDL's accelerated renderer (OpenGL;
 //                                llvmpipe under xvfb-run), presented; baseline: the same frame's SDL
-//                                calls, recorded and replayed bare in the same window, interleaved.
+//                                calls, recorded and replayed bare in the same window, interleaved;
+//                                triangles: the frame with every vector sprite drawn as triangles
+//                                (as before they were baked), interleaved with the baked one.
 // Counters: triangles and batches per frame, heap allocations per frame (0 is the goal).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,8 @@ struct BusyScreen {
 void count_frame(benchmark::State& state, const eng::FrameStats& stats, std::uint64_t allocations) {
   state.counters["triangles"] = stats.triangles;
   state.counters["batches"] = stats.batches;
+  state.counters["screens"] = stats.pixels / (kWidth * kHeight);  // pixels covered, in screens
+  state.counters["baked"] = stats.baked_sprites;
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -223,5 +229,41 @@ void BM_WindowFrameBaseline(benchmark::State& state) {
   count_frame(state, pair.window->renderer().stats(), 0);
 }
 BENCHMARK(BM_WindowFrameBaseline)->Name("Render/WindowFrame/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's frame as it was before vector sprites were baked: every sprite as triangles,
+// interleaved with the frame from bakes in the same window. Both sides are timed; the counters
+// give each side's median and their ratio, taken at the same moments of a busy machine.
+void BM_WindowFrameTriangles(benchmark::State& state) {
+  WindowPair pair;
+  if (!pair.window || !pair.screen.session) return state.SkipWithError(("no window: " + pair.error).c_str());
+  pair.label(state);
+  eng::FrameRenderer& renderer = pair.window->renderer();
+  std::vector<double> baked, triangles;
+  auto timed = [&](std::vector<double>& into) {
+    const auto start = std::chrono::steady_clock::now();
+    pair.game_frame();
+    into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    renderer.set_sprite_baking(true);
+    timed(baked);
+    renderer.set_sprite_baking(false);
+    state.ResumeTiming();
+    timed(triangles);
+  }
+  count_frame(state, renderer.stats(), 0);
+  renderer.set_sprite_baking(true);
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double b = median(baked), t = median(triangles);
+  state.counters["baked_ms"] = b;
+  state.counters["triangles_ms"] = t;
+  state.counters["baked/triangles"] = t > 0 ? b / t : 0;
+}
+BENCHMARK(BM_WindowFrameTriangles)->Name("Render/WindowFrame/triangles")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

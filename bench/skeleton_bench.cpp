@@ -49,7 +49,7 @@ std::string skeleton_json() {
 
 std::shared_ptr<eng::SkeletonData> make_data() {
   auto json = eng::parse_json(skeleton_json());
-  std::string error;
+  eng::LoadError error;
   auto data = json ? eng::read_skeleton_json(*json, nullptr, error) : nullptr;
   if (!data) std::abort();
   return data;

@@ -8,7 +8,7 @@
 #include "platform/ui/PhraseTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> problems;
+  std::vector<eng::LoadError> problems;
   auto sheet =
       eng::parse_phrase_sheet(std::string_view(reinterpret_cast<const char*>(data), size), "Phrases/en.json", problems);
   if (!sheet && problems.empty()) __builtin_trap();

@@ -11,13 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto json = eng::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!json) return 0;
-  eng::SpriteLookup no_sprites = [](std::string_view, std::string& error) -> eng::AssetPtr<eng::Sprite> {
-    error = "no sprites here";
+  eng::SpriteLookup no_sprites = [](std::string_view, eng::LoadError& error) -> eng::AssetPtr<eng::Sprite> {
+    error.message = "no sprites here";
     return nullptr;
   };
-  std::string error;
-  std::vector<std::string> warnings;
+  eng::LoadError error;
+  std::vector<eng::LoadError> warnings;
   auto skeleton = eng::read_skeleton_json(*json, no_sprites, error, &warnings);
-  if (!skeleton && error.empty()) __builtin_trap();  // a refusal always says why
+  if (!skeleton && error.message.empty()) __builtin_trap();  // a refusal always says why
   return 0;
 }

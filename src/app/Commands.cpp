@@ -97,7 +97,7 @@ const CLI::Validator kLanguage(
 int read_script(const std::string& script, PlayOptions& options) {
   if (script.empty()) return kExitOk;
   auto loaded = load_script(script);
-  for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  for (const auto& problem : loaded.problems) std::fprintf(stderr, "%s\n", problem.line().c_str());
   // A script that cannot be read is as much a bad command line as one that does not parse.
   if (!loaded.problems.empty()) return kExitUsage;
   options.script = script;

@@ -107,7 +107,7 @@ PlaySession::PlaySession(const PlayOptions& options)
   // authored texts in place.
   eng::PhraseTable& phrases = eng::phrases(world_);
   phrases.use_language(options.content_dir, options.language);
-  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem);
+  for (const auto& problem : phrases.problems()) world_.report_error("phrases", problem.line());
 }
 
 std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, SessionProblem& problem) {
@@ -135,9 +135,13 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     // A driver that names a script without reading it first: read and check it here.
     auto loaded = load_script(*options.script);
     if (!loaded.problems.empty()) {
-      const std::string file = options.script->string();
-      if (loaded.unreadable) problem = {file, loaded.problems.front().substr(file.size() + 2)};
-      else problem = {{}, eng::join_names(loaded.problems, "\n")};  // each line names the file
+      if (loaded.unreadable) {
+        problem = {loaded.problems.front().where(), loaded.problems.front().message};
+      } else {
+        std::vector<std::string> lines;  // each names the file and its line
+        for (const auto& p : loaded.problems) lines.push_back(p.line());
+        problem = {{}, eng::join_names(lines, "\n")};
+      }
       return nullptr;
     }
     steps = std::move(loaded.steps);
@@ -148,8 +152,9 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
     problem = {options.trace->string(), "cannot write the trace"};
     return nullptr;
   }
-  if (auto error = session->load_services(); !error.empty()) {
-    problem = {{}, std::move(error)};  // the error names its file
+  if (auto error = session->load_services()) {
+    // A file that is not JSON at all has no place in it to name: "file: message".
+    problem = {error->file, error->pointer.empty() ? error->message : error->pointer_and_message()};
     return nullptr;
   }
   Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
@@ -174,7 +179,7 @@ PlaySession::~PlaySession() {
   if (trace_) trace_->flush();
 }
 
-std::string PlaySession::load_services() {
+std::optional<eng::LoadError> PlaySession::load_services() {
   // The content's settings first, then the run's own on top of them.
   std::vector<std::filesystem::path> settings;
   // Only a file that is not there is skipped: one that cannot be reached (a loop of links) is an error.
@@ -184,8 +189,8 @@ std::string PlaySession::load_services() {
     settings.push_back(shipped);
   if (options_.services) settings.push_back(*options_.services);
   for (const auto& file : settings)
-    if (auto error = services_.load_settings(file); !error.empty()) return error;
-  return {};
+    if (auto error = services_.load_settings(file)) return error;
+  return std::nullopt;
 }
 
 void PlaySession::start_script(std::vector<ScriptStep> steps) {
@@ -211,7 +216,10 @@ void PlaySession::start_script(std::vector<ScriptStep> steps) {
   };
   hooks.choose = [this](const OptionChoice& choice) { return choose_option(choice); };
   hooks.quit = [this] { world_.request_stop(); };
-  hooks.services = [this](const eng::Value& settings) { return services_.apply_settings(settings); };
+  hooks.services = [this](const eng::Value& settings) {
+    const auto problem = services_.apply_settings(settings);
+    return problem ? problem->pointer_and_message() : std::string();
+  };
   runner_ = std::make_unique<ScriptRunner>(std::move(steps), world_, registry_, std::move(hooks));
   world_.add_system(eng::Phase::BeforeUpdate, [runner = runner_.get()](eng::World&) { runner->apply_due(); });
 

@@ -99,7 +99,7 @@ class PlaySession {
 
  private:
   explicit PlaySession(const PlayOptions& options);
-  [[nodiscard]] std::string load_services();
+  [[nodiscard]] std::optional<eng::LoadError> load_services();
   void start_script(std::vector<ScriptStep> steps);
   [[nodiscard]] std::string choose_option(const OptionChoice& choice);
 

@@ -198,9 +198,8 @@ std::vector<ScriptStep> parse_script(std::string_view text) {
       step.error = "not JSON: a script is plain JSON Lines, without comments";
     } else if (!value) {
       // The reader counts lines of this one line; the column is what helps.
-      std::string_view where = error.message;
-      if (where.starts_with("line 1, ")) where.remove_prefix(8);
-      step.error = "not JSON: " + std::string(where);
+      step.error = "not JSON: " +
+                   (error.line == 1 ? "column " + std::to_string(error.column) + ": " + error.reason : error.message);
     } else if (!value->is_object()) {
       step.error = "a step is an object";
     } else if (step.error = check_step(*value); step.error.empty()) {
@@ -219,7 +218,7 @@ LoadedScript load_script(const std::filesystem::path& file) {
   LoadedScript loaded;
   const std::string name = file == "-" ? std::string("(standard input)") : file.string();
   auto fail = [&](const std::string& message) {
-    loaded.problems.push_back(name + ": " + message);
+    loaded.problems.push_back(eng::LoadError::at_line(name, 0, message));
     loaded.unreadable = true;
     return loaded;
   };
@@ -240,8 +239,7 @@ LoadedScript load_script(const std::filesystem::path& file) {
   for (const auto& step : loaded.steps)
     if (!step.error.empty()) bad.push_back(&step);
   std::sort(bad.begin(), bad.end(), [](const ScriptStep* a, const ScriptStep* b) { return a->line < b->line; });
-  for (const ScriptStep* step : bad)
-    loaded.problems.push_back(name + ":" + std::to_string(step->line) + ": " + step->error);
+  for (const ScriptStep* step : bad) loaded.problems.push_back(eng::LoadError::at_line(name, step->line, step->error));
   return loaded;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 class World;
@@ -42,8 +43,8 @@ std::string invoke_target_problem(const eng::Value& step, const eng::Registry& r
 // A script read from a file ("-": standard input) and checked whole.
 struct LoadedScript {
   std::vector<ScriptStep> steps;
-  std::vector<std::string> problems;  // "file:line: message", in line order
-  bool unreadable = false;            // the file itself could not be read (not a problem of its text)
+  std::vector<eng::LoadError> problems;  // each at its line ("file:line: message"), in line order
+  bool unreadable = false;               // the file itself could not be read (one problem, at line 0: the whole file)
 };
 // Reads at most kMaxScriptBytes, so a device or an endless pipe cannot exhaust memory.
 LoadedScript load_script(const std::filesystem::path& file);

@@ -39,7 +39,7 @@ void check_required(const fs::path& content, const std::string& scene, std::vect
       {"Phrases/" + language + ".json", "the default phrase table"},
   };
   for (const auto& [file, what] : required)
-    if (!is_file(content / file)) problems.push_back(file + ": /: missing: " + what);
+    if (!is_file(content / file)) problems.push_back(eng::LoadError{file, "", std::string("missing: ") + what}.line());
 }
 
 // Whether a prefab's root holds a component of `type` (following a root that is itself a prefab).
@@ -51,7 +51,7 @@ bool root_has_component(eng::Resources& resources, const eng::Value& root, std::
         return true;
   const eng::Value* base = root.find("prefab");
   if (!base || !base->is_string() || depth > 8) return false;
-  std::string error;
+  eng::LoadError error;
   auto prefab =
       std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, base->as_string(), error));
   return prefab && root_has_component(resources, prefab->root, type, depth + 1);
@@ -75,10 +75,11 @@ std::vector<std::string> listed_levels(eng::Resources& resources, const fs::path
 void check_level_roots(eng::Resources& resources, const std::vector<std::string>& levels,
                        std::vector<std::string>& problems) {
   for (const auto& level : levels) {
-    std::string error;
+    eng::LoadError error;
     auto prefab = std::dynamic_pointer_cast<const eng::Prefab>(resources.load(eng::Prefab::kAssetKind, level, error));
     if (prefab && !root_has_component(resources, prefab->root, "LevelController"))
-      problems.push_back(level + ".json: /components: a level's root needs a LevelController");
+      problems.push_back(
+          eng::LoadError{level + ".json", "/components", "a level's root needs a LevelController"}.line());
   }
 }
 
@@ -92,12 +93,16 @@ void check_config(const fs::path& content, std::vector<std::string>& problems) {
     std::ostringstream text;
     text << in.rdbuf();
     // A file that is not JSON is reported with the other resources; here only its members.
-    if (auto value = eng::parse_json(text.str())) config = GameConfig::FromValue(*value, &problems);
+    std::vector<eng::LoadError> members;
+    if (auto value = eng::parse_json(text.str())) config = GameConfig::FromValue(*value, &members);
+    for (const auto& problem : members) problems.push_back(problem.line());
   }
   const std::string first = std::string(Quorvel::Dravik::ObjTag::LevelPath) + std::to_string(config.levelStart);
   if (!is_file(content / (first + ".json")))
-    problems.push_back(first + ".json: /: missing: the first level (levelStart " + std::to_string(config.levelStart) +
-                       " in " + file + ")");
+    problems.push_back(eng::LoadError{
+        first + ".json", "",
+        "missing: the first level (levelStart " + std::to_string(config.levelStart) + " in " + file + ")"}
+                           .line());
 }
 
 void check_services(const fs::path& content, std::vector<std::string>& problems) {
@@ -107,14 +112,10 @@ void check_services(const fs::path& content, std::vector<std::string>& problems)
   if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
   eng::World scratch;
   eng::ServiceHub services(scratch);
-  if (auto error = services.load_settings(file); !error.empty()) {
+  if (auto error = services.load_settings(file)) {
     // The hub names the file as it was given; the report names it from the content folder.
-    const std::string full = file.string();
-    if (error.starts_with(full + ": ")) {
-      const std::string rest = error.substr(full.size() + 2);
-      error = "services/default.json: " + (rest.starts_with("/") ? rest : "/: " + rest);
-    }
-    problems.push_back(std::move(error));
+    error->file = "services/default.json";
+    problems.push_back(error->line());
   }
 }
 
@@ -127,13 +128,16 @@ void check_scripts(const fs::path& content, const eng::Registry& registry, std::
     if (it->path().extension() == ".jsonl") scripts.push_back(it->path());
   std::sort(scripts.begin(), scripts.end());
   for (const auto& script : scripts) {
-    const std::string full = script.string();
+    // Named from the content folder, as every other problem validate reports.
+    const std::string name = "scripts/" + script.filename().string();
     LoadedScript loaded = load_script(script);
-    for (auto& line : loaded.problems)
-      problems.push_back("scripts/" + script.filename().string() + line.substr(full.size()));
+    for (eng::LoadError& problem : loaded.problems) {
+      problem.file = name;
+      problems.push_back(problem.line());
+    }
     for (const ScriptStep& step : loaded.steps)
       if (std::string problem = invoke_target_problem(step.step, registry); step.error.empty() && !problem.empty())
-        problems.push_back("scripts/" + script.filename().string() + ":" + std::to_string(step.line) + ": " + problem);
+        problems.push_back(eng::LoadError::at_line(name, step.line, problem).line());
   }
 }
 
@@ -153,7 +157,8 @@ std::vector<std::string> validate_content(const fs::path& content_dir, const std
   check_level_roots(resources, levels, problems);
   check_config(content_dir, problems);
   // What no single file shows: the level list against the level files.
-  for (auto& line : Quorvel::Config::GameConfig::LevelListProblems(resources)) problems.push_back(std::move(line));
+  for (const auto& problem : Quorvel::Config::GameConfig::LevelListProblems(resources))
+    problems.push_back(problem.line());
   check_services(content_dir, problems);
   check_scripts(content_dir, registry, problems);
   // Not content, but play draws no text without it.

@@ -32,7 +32,7 @@ TEST(ScriptParseTest, EachLineBecomesAStepOrAnErrorAtItsLine) {
       {R"([1,2])", false, "object"},
       {R"({"at":1,"dance":true})", false, "unknown key \"dance\""},
       {R"({"at":1})", false, "no action in this step"},
-      {R"({"at":1,"tap":)", false, "not JSON"},
+      {R"({"at":1,"tap":)", false, "not JSON: column 15: unexpected end of input"},  // no "line 1" of one line
       {R"(// a comment)", false, "without comments"},
       {R"({"at":6,"chose":0})", false, "unknown key \"chose\"; did you mean \"choose\"?"},
       {R"({"at":2,"tap":"A","choose":1})", false, "one action a step, this one has tap, choose"},
@@ -81,8 +81,9 @@ TEST(ScriptLoadTest, EveryBadLineIsReportedWithItsFileAndLineInLineOrder) {
   auto loaded = load_script(file);
   std::filesystem::remove(file);
   ASSERT_EQ(loaded.problems.size(), 2u);
-  EXPECT_EQ(loaded.problems[0], file.string() + ":2: unknown key \"chose\"; did you mean \"choose\"?");
-  EXPECT_EQ(loaded.problems[1], file.string() + ":4: \"tap\" takes a node path");
+  EXPECT_EQ(loaded.problems[0],
+            eng::LoadError::at_line(file.string(), 2, "unknown key \"chose\"; did you mean \"choose\"?"));
+  EXPECT_EQ(loaded.problems[1].line(), file.string() + ":4: \"tap\" takes a node path");
   EXPECT_FALSE(loaded.unreadable);
 }
 
@@ -91,6 +92,9 @@ TEST(ScriptLoadTest, WhatIsNoScriptFileIsRefusedWithoutReadingItAll) {
     auto loaded = load_script(file);
     ASSERT_EQ(loaded.problems.size(), 1u) << file;
     EXPECT_TRUE(loaded.unreadable) << file;
+    // The whole file is the place: "file: message", no line.
+    EXPECT_EQ(loaded.problems[0].where(), file);
+    EXPECT_EQ(loaded.problems[0].line(), std::string(file) + ": " + loaded.problems[0].message);
     EXPECT_TRUE(loaded.steps.empty()) << file;
   }
 }

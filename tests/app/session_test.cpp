@@ -74,7 +74,7 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
   struct Case {
     const char* name;
     void (*change)(app::PlayOptions&, const fs::path& root);
-    const char* where;  // "" when the message names its own file
+    const char* where;
   };
   const Case cases[] = {
       {"content", [](app::PlayOptions& o, const fs::path& root) { o.content_dir = root / "nowhere"; }, "nowhere"},
@@ -82,7 +82,7 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
       {"trace", [](app::PlayOptions& o, const fs::path& root) { o.trace = root / "no" / "such" / "t.jsonl"; },
        "t.jsonl"},
       {"scene", [](app::PlayOptions& o, const fs::path&) { o.scene = "Scenes/Nothing"; }, "Scenes/Nothing"},
-      {"services", [](app::PlayOptions& o, const fs::path& root) { o.services = root / "bad.json"; }, ""},
+      {"services", [](app::PlayOptions& o, const fs::path& root) { o.services = root / "bad.json"; }, "bad.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,9 +91,21 @@ TEST_F(SessionTest, OpeningSaysWhichPlaceIsMissing) {
     app::SessionProblem problem;
     EXPECT_FALSE(app::PlaySession::open(o, problem));
     EXPECT_FALSE(problem.message.empty());
-    if (*c.where) EXPECT_TRUE(problem.where.ends_with(c.where)) << problem.where;
-    else EXPECT_NE(problem.message.find("bad.json"), std::string::npos) << problem.message;
+    EXPECT_TRUE(problem.where.ends_with(c.where)) << problem.where;
   }
+}
+
+// A script the session reads itself is told as the reader tells it, standard input included: its
+// problem is not cut out of a line by the length of the name it was given ("-").
+TEST_F(SessionTest, AnUnreadableScriptOnStandardInputIsNamedSo) {
+  ASSERT_TRUE(std::freopen("/dev/zero", "rb", stdin));  // no end, so never a script
+  app::PlayOptions o = options();
+  o.script = "-";
+  app::SessionProblem problem;
+  EXPECT_FALSE(app::PlaySession::open(o, problem));
+  EXPECT_TRUE(std::freopen("/dev/null", "rb", stdin));
+  EXPECT_EQ(problem.where, "(standard input)");
+  EXPECT_EQ(problem.message, "larger than 16 MiB: not a script");
 }
 
 // Two runs in one process, their frames interleaved: each keeps its own managers, bus, records and

@@ -4,6 +4,7 @@
 // recorded and replays headless to the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/backend/Snapshot.h"
 #include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
+#include "platform/data/Json.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Device.h"
 #include "platform/services/NotificationFile.h"
@@ -270,6 +272,121 @@ TEST_F(WindowTest, NothingIsDrawnOnTheLetterboxBands) {
   ASSERT_TRUE(window) << error;
   window->draw(world, ads.overlay());
   check(window->capture());
+}
+
+// Share of pixels where some channel differs by more than 24 (an edge rounded otherwise).
+double changed_share(const eng::Snapshot& a, const eng::Snapshot& b, std::string& where) {
+  if (a.width != b.width || a.height != b.height) return 1;
+  int past = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const eng::Rgba8 p = a.at(x, y), q = b.at(x, y);
+      const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      if (d > 24 && past++ == 0) where = std::to_string(x) + "," + std::to_string(y);
+    }
+  return static_cast<double>(past) / (static_cast<double>(a.width) * a.height);
+}
+
+// Draws the frame with every sprite as triangles, then from bakes, and expects the same picture:
+// at most 0.04% of pixels change past the tolerance on the shipped screens, where bakes blended as
+// straight colour darken five times as many edges. Returns the sprites drawn from bakes.
+template <typename Draw, typename Shoot>
+int expect_bakes_look_like_triangles(eng::FrameRenderer& renderer, Draw draw, Shoot shoot, const std::string& name) {
+  renderer.set_sprite_baking(false);
+  draw();
+  const eng::Snapshot triangles = shoot();
+  renderer.set_sprite_baking(true);
+  draw();
+  const eng::Snapshot from_bakes = shoot();
+  std::string where;
+  EXPECT_LT(changed_share(triangles, from_bakes, where), 0.001) << name << ": the first changed pixel at " << where;
+  return renderer.stats().baked_sprites;
+}
+
+// Vector sprites drawn from their bakes (textures made once per sprite and scale) look as their
+// triangles did: pixels may differ on anti-aliased edges only. In a window (OpenGL, which blends
+// the bakes' premultiplied colour) over the first level's screens, second by second; the
+// software renderer of screenshots has no such blend and keeps its triangles, unchanged.
+TEST_F(WindowTest, BakedSpritesDrawTheSamePictureAsTheirTriangles) {
+  app::SessionProblem problem;
+  auto session = app::PlaySession::open(options(true), problem);
+  ASSERT_TRUE(session) << problem.message;
+  eng::World& world = session->world();
+  app::AdOverlayTracker ads(*session);
+  std::string error;
+  auto target = eng::OffscreenTarget::open(540, 1140, eng::TextFont::find().file, error);
+  ASSERT_TRUE(target) << error;
+  eng::WindowOptions wo;
+  wo.vsync = false;
+  auto window = eng::GameWindow::open(wo, error);  // none without a display
+  int baked = 0, baked_offscreen = 0;
+  for (int at = 1; at <= 40; ++at) {  // loading, the app-open ad, the menu, the story, the options
+    while (world.time() + 1e-9 < at) {
+      session->advance_frame();
+      ads.update();
+    }
+    SCOPED_TRACE("at " + std::to_string(at) + " s");
+    baked_offscreen += expect_bakes_look_like_triangles(
+        target->renderer(), [&] { target->draw(world, ads.overlay()); }, [&] { return target->snapshot(); },
+        "off-screen");
+    if (window)
+      baked += expect_bakes_look_like_triangles(
+          window->renderer(), [&] { window->draw(world, ads.overlay()); }, [&] { return window->capture(); },
+          "window (" + window->renderer_name() + ")");
+  }
+  EXPECT_FALSE(target->renderer().can_bake_sprites());
+  EXPECT_EQ(baked_offscreen, 0) << "the software renderer draws triangles";
+  if (window && window->renderer().can_bake_sprites()) {
+    EXPECT_GT(baked, 0) << "the window drew sprites from bakes";
+  }
+}
+
+// The same over the scene of every shipped episode: the menu over its first level.
+TEST_F(WindowTest, BakedSpritesDrawTheSamePictureOverEveryEpisode) {
+  eng::WindowOptions wo;
+  wo.vsync = false;
+  std::string error;
+  auto window = eng::GameWindow::open(wo, error);
+  if (!window || !window->renderer().can_bake_sprites())
+    GTEST_SKIP() << "needs a window whose renderer bakes sprites (the WindowUnderXvfb test)";
+  const fs::path content = DRAVIK_CONTENT_DIR;
+  const auto config = eng::parse_json(read_text(content / "0GameConfig" / "GameConfig.json"));
+  ASSERT_TRUE(config.has_value());
+  const auto member = [&](const char* name, int fallback) {
+    const eng::Value* v = config->find(name);
+    return v && v->is_number() ? static_cast<int>(v->as_int()) : fallback;
+  };
+  const int count = member("levelCount", 0), per = std::max(1, member("levelPerChapter", 5));
+  const int start = member("levelStart", 1);
+  int episodes = 0;
+  for (int id = 0; id < count; id += per) {
+    if (!fs::exists(content / "LevelNormal" / ("Level" + std::to_string(id + start) + ".json"))) continue;
+    SCOPED_TRACE("level " + std::to_string(id));
+    const std::string data = path("data-" + std::to_string(id)).string();
+    const std::string record = "{\"LastProcessing\":" + std::to_string(id) + ",\"Current\":" + std::to_string(id) +
+                               ",\"LastWin\":" + std::to_string(id - 1) +
+                               ",\"Count\":0,\"MaxStageIndex\":0,\"playedStageIndex\":0}";
+    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set DataLevelNormal string '" + record + "'"), 0) << err_;
+    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set StoryIntro_" + std::to_string(id) + " int 1"), 0) << err_;
+    app::PlayOptions o = options(true);
+    o.data_dir = data;
+    app::SessionProblem problem;
+    auto session = app::PlaySession::open(o, problem);
+    ASSERT_TRUE(session) << problem.message;
+    app::AdOverlayTracker ads(*session);
+    eng::World& world = session->world();
+    while (world.time() < 30 && (world.time() < 4 || ads.covered())) {
+      session->advance_frame();
+      ads.update();
+    }
+    for (int i = 0; i < 90; ++i) session->advance_frame();  // the menu's entrance played
+    EXPECT_GT(
+        expect_bakes_look_like_triangles(
+            window->renderer(), [&] { window->draw(world, ads.overlay()); }, [&] { return window->capture(); }, "menu"),
+        0);
+    ++episodes;
+  }
+  EXPECT_GT(episodes, 0);
 }
 
 TEST_F(WindowTest, PlayerPointerInTheWindowIsRecordedAndReplaysHeadlessToTheSameTrace) {

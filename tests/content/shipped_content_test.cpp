@@ -194,7 +194,7 @@ TEST(ShippedContent, TheShippedLevelsRunFromOneWithinTheConfiguredCount) {
 }
 
 TEST(ShippedContent, EveryLanguageHasEveryPhrase) {
-  std::vector<std::string> problems;
+  std::vector<eng::LoadError> problems;
   auto english = eng::parse_phrase_sheet(ReadText(kContent / "Phrases" / "en.json"), "en.json", problems);
   ASSERT_TRUE(english);
   for (int e = 1; e <= test_support::ShippedEpisodeCount(); ++e)
@@ -222,7 +222,7 @@ TEST(ShippedContent, EveryLanguageHasEveryPhrase) {
     EXPECT_EQ(sheet->size(), english->size()) << entry.path().filename() << " has phrases English lacks";
   }
   EXPECT_GE(languages, 2);
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_TRUE(problems.empty()) << problems.front().line();
 }
 
 }  // namespace

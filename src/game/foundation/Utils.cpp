@@ -91,7 +91,7 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(eng::World& world, int level
     for (const eng::Value& c : components->as_array())
       if (const eng::Value* type = c.find("type"); type && type->is_string() && type->as_string() == "LevelController")
         return prefab;
-  resources->report(prefab->file + ": /components: a level's root needs a LevelController");
+  resources->report(eng::LoadError{prefab->file, "/components", "a level's root needs a LevelController"});
   return cannot_start();
 }
 

@@ -25,7 +25,7 @@ void RequirePositive(std::string_view name, std::int32_t& out, std::int32_t fall
 
 }  // namespace
 
-GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::string>* problems) {
+GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<eng::LoadError>* problems) {
   GameConfig config;
   eng::FieldContext ctx(std::string(PATH) + ".json", "", nullptr, nullptr);
   if (!value.is_object()) {
@@ -40,11 +40,11 @@ GameConfig GameConfig::FromValue(const eng::Value& value, std::vector<std::strin
     RequirePositive("levelPerChapter", config.levelPerChapter, defaults.levelPerChapter, ctx);
   }
   if (problems)
-    for (const auto& e : ctx.errors()) problems->push_back(e.line());
+    for (const auto& e : ctx.errors()) problems->push_back(e);
   return config;
 }
 
-std::vector<std::string> GameConfig::LevelListProblems(eng::Resources& resources) {
+std::vector<eng::LoadError> GameConfig::LevelListProblems(eng::Resources& resources) {
   const std::optional<eng::Value> value = resources.load_json(PATH);
   if (!value) return {};  // the asset's own problems are reported where it is read
   const GameConfig config = FromValue(*value);
@@ -55,18 +55,18 @@ std::vector<std::string> GameConfig::LevelListProblems(eng::Resources& resources
   std::int64_t beyond = config.levelCount;
   while (resources.exists(eng::Prefab::kAssetKind, file(beyond))) ++beyond;
   if (beyond == config.levelCount) return {};
-  return {std::string(PATH) + ".json: /levelCount: " + std::to_string(config.levelCount) +
-          " is below the level files, which go on to " + file(beyond - 1) +
-          ": a level past the list has no entry and is never played"};
+  return {eng::LoadError{std::string(PATH) + ".json", "/levelCount",
+                         std::to_string(config.levelCount) + " is below the level files, which go on to " +
+                             file(beyond - 1) + ": a level past the list has no entry and is never played"}};
 }
 
 GameConfig GameConfig::Load(eng::Resources* resources) {
   if (!resources) return {};
   const std::optional<eng::Value> value = resources->load_json(PATH);
   if (!value) return {};
-  std::vector<std::string> problems;
+  std::vector<eng::LoadError> problems;
   GameConfig config = FromValue(*value, &problems);
-  for (auto& line : problems) resources->report(std::move(line));
+  for (const auto& problem : problems) resources->report(problem);
   return config;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/data/FieldCodec.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 class Resources;
@@ -32,11 +33,11 @@ struct GameConfig {
   // (the resources report why, and each bad member is reported with its place).
   [[nodiscard]] static GameConfig Load(eng::Resources* resources);
   // Reads a parsed asset; members that are missing keep their defaults, members that do not fit
-  // keep them too and are listed in `problems` ("/levelCount: expected an integer, found string").
-  [[nodiscard]] static GameConfig FromValue(const eng::Value& value, std::vector<std::string>* problems = nullptr);
-  // Content checks of the level list against the level files ("file: /pointer: message" lines):
-  // level files numbered past `levelCount` are never played, so the count is too low.
-  [[nodiscard]] static std::vector<std::string> LevelListProblems(eng::Resources& resources);
+  // keep them too and are listed in `problems` ("/levelCount", "expected an integer, found string").
+  [[nodiscard]] static GameConfig FromValue(const eng::Value& value, std::vector<eng::LoadError>* problems = nullptr);
+  // Content checks of the level list against the level files: level files numbered past
+  // `levelCount` are never played, so the count is too low.
+  [[nodiscard]] static std::vector<eng::LoadError> LevelListProblems(eng::Resources& resources);
 };
 
 }  // namespace Quorvel::Config

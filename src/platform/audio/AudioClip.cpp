@@ -14,6 +14,12 @@ namespace eng {
 
 namespace {
 
+bool wrong(LoadError& error, std::string pointer, std::string message) {
+  error.pointer = std::move(pointer);
+  error.message = std::move(message);
+  return false;
+}
+
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
@@ -51,13 +57,13 @@ std::int16_t to_int16(const std::uint8_t* p, int bits, bool is_float) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std::string& error) {
+std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, LoadError& error) {
+  auto fail = [&](std::string message) { return wrong(error, "", std::move(message)), nullptr; };
   const std::uint8_t* b = bytes.data();
   const std::size_t n = bytes.size();
-  if (n < 12) return error = "not a WAV file: only " + std::to_string(n) + " bytes", nullptr;
-  if (!tag_is(b, "RIFF")) return error = "not a WAV file: no RIFF header", nullptr;
-  if (!tag_is(b + 8, "WAVE"))
-    return error = "not a WAV file: RIFF form is '" + tag_text(b + 8) + "', not 'WAVE'", nullptr;
+  if (n < 12) return fail("not a WAV file: only " + std::to_string(n) + " bytes");
+  if (!tag_is(b, "RIFF")) return fail("not a WAV file: no RIFF header");
+  if (!tag_is(b + 8, "WAVE")) return fail("not a WAV file: RIFF form is '" + tag_text(b + 8) + "', not 'WAVE'");
 
   const std::uint8_t* fmt = nullptr;
   std::uint32_t fmt_size = 0;
@@ -68,18 +74,15 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
     const std::uint8_t* chunk = b + at;
     const std::uint32_t size = u32(chunk + 4);
     if (size > n - at - 8)
-      return error = "chunk '" + tag_text(chunk) + "' at byte " + std::to_string(at) +
-                     " runs past the end of the file (" + std::to_string(size) + " bytes declared, " +
-                     std::to_string(n - at - 8) + " present)",
-             nullptr;
+      return fail("chunk '" + tag_text(chunk) + "' at byte " + std::to_string(at) + " runs past the end of the file (" +
+                  std::to_string(size) + " bytes declared, " + std::to_string(n - at - 8) + " present)");
     if (tag_is(chunk, "fmt ") && !fmt) fmt = chunk + 8, fmt_size = size;
     if (tag_is(chunk, "data") && !data) data = chunk + 8, data_size = size;
     at += 8 + static_cast<std::size_t>(size) + (size & 1u);  // chunks are padded to even sizes
   }
-  if (!fmt) return error = "no 'fmt ' chunk", nullptr;
-  if (fmt_size < 16)
-    return error = "'fmt ' chunk is " + std::to_string(fmt_size) + " bytes, expected at least 16", nullptr;
-  if (!data) return error = "no 'data' chunk", nullptr;
+  if (!fmt) return fail("no 'fmt ' chunk");
+  if (fmt_size < 16) return fail("'fmt ' chunk is " + std::to_string(fmt_size) + " bytes, expected at least 16");
+  if (!data) return fail("no 'data' chunk");
 
   std::uint16_t format = u16(fmt);
   const int channels = u16(fmt + 2);
@@ -87,28 +90,25 @@ std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std:
   const int block_align = u16(fmt + 12);
   const int bits = u16(fmt + 14);
   if (format == kFormatExtensible) {
-    if (fmt_size < 26) return error = "extensible 'fmt ' chunk is too short for its sub-format", nullptr;
+    if (fmt_size < 26) return fail("extensible 'fmt ' chunk is too short for its sub-format");
     format = u16(fmt + 24);
   }
   if (format != kFormatPcm && format != kFormatFloat)
-    return error = "unsupported sample format " + std::to_string(format) + " (only PCM and 32-bit float)", nullptr;
+    return fail("unsupported sample format " + std::to_string(format) + " (only PCM and 32-bit float)");
   if (channels < 1 || channels > kMaxChannels)
-    return error =
-               "unsupported channel count " + std::to_string(channels) + " (1 to " + std::to_string(kMaxChannels) + ")",
-           nullptr;
-  if (rate == 0 || rate > 384000) return error = "unsupported sample rate " + std::to_string(rate), nullptr;
+    return fail("unsupported channel count " + std::to_string(channels) + " (1 to " + std::to_string(kMaxChannels) +
+                ")");
+  if (rate == 0 || rate > 384000) return fail("unsupported sample rate " + std::to_string(rate));
   const bool is_float = format == kFormatFloat;
   if (is_float ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-    return error = "unsupported " + std::to_string(bits) + "-bit " + (is_float ? "float" : "PCM") + " samples", nullptr;
+    return fail("unsupported " + std::to_string(bits) + "-bit " + (is_float ? "float" : "PCM") + " samples");
   const int frame_bytes = channels * (bits / 8);
   if (block_align != frame_bytes)
-    return error = "block align " + std::to_string(block_align) + " does not match " + std::to_string(channels) +
-                   " channel(s) of " + std::to_string(bits) + " bits",
-           nullptr;
+    return fail("block align " + std::to_string(block_align) + " does not match " + std::to_string(channels) +
+                " channel(s) of " + std::to_string(bits) + " bits");
   if (data_size % static_cast<std::uint32_t>(frame_bytes) != 0)
-    return error = "'data' chunk of " + std::to_string(data_size) + " bytes is not a whole number of " +
-                   std::to_string(frame_bytes) + "-byte frames",
-           nullptr;
+    return fail("'data' chunk of " + std::to_string(data_size) + " bytes is not a whole number of " +
+                std::to_string(frame_bytes) + "-byte frames");
 
   auto clip = std::make_shared<AudioClip>();
   clip->sample_rate = static_cast<int>(rate);
@@ -212,54 +212,52 @@ std::optional<double> note_frequency(std::string_view text) {
 }
 
 // A voice written one token a beat: a note, "-" to hold the one before, "." for a beat of rest.
-bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>& notes, int& beats,
-                std::string& error) {
+bool read_voice(const Value& json, std::string_view key, std::vector<SynthNote>& notes, int& beats, LoadError& error) {
   const Value* v = json.find(key);
   if (!v) return true;
-  if (!v->is_string()) return error = "/" + std::string(key) + ": expected a text of notes", false;
+  if (!v->is_string()) return wrong(error, "/" + std::string(key), "expected a text of notes");
   std::istringstream in(v->as_string());
   int beat = 0;
   for (std::string token; in >> token; ++beat) {
     if (token == "-") {
-      if (notes.empty())
-        return error = "/" + std::string(key) + ": '-' holds a note, but no note comes before it", false;
+      if (notes.empty()) return wrong(error, "/" + std::string(key), "'-' holds a note, but no note comes before it");
       ++notes.back().beats;
     } else if (token == ".") {
       notes.push_back({0, beat, 1});
     } else if (auto f = note_frequency(token)) {
       notes.push_back({*f, beat, 1});
     } else {
-      return error = "/" + std::string(key) + ": beat " + std::to_string(beat + 1) + ": '" + token +
-                     "' is not a note (C4, F#3, Bb2; '-' holds, '.' rests)",
-             false;
+      return wrong(
+          error, "/" + std::string(key),
+          "beat " + std::to_string(beat + 1) + ": '" + token + "' is not a note (C4, F#3, Bb2; '-' holds, '.' rests)");
     }
   }
   beats = std::max(beats, beat);
   return true;
 }
 
-std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
+std::shared_ptr<AudioClip> read_tune(const Value& json, LoadError& error) {
   static constexpr std::string_view known[] = {"synth", "tempo", "wave", "volume", "notes", "bass", "sampleRate"};
   for (const auto& [key, value] : json.as_object())
     if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-      return error = "/" + json_pointer_token(key) +
-                     ": unknown member (expected synth, tempo, wave, volume, notes, bass, sampleRate)",
+      return wrong(error, "/" + json_pointer_token(key),
+                   "unknown member (expected synth, tempo, wave, volume, notes, bass, sampleRate)"),
              nullptr;
   SynthRecipe recipe;
   recipe.volume = 0.3;
   double rate = kSynthRate;
   const Value* tempo = json.find("tempo");
   if (!tempo || !tempo->is_number() || !(tempo->as_double() >= 20 && tempo->as_double() <= 400))
-    return error = "/tempo: expected beats per minute, 20 to 400", nullptr;
+    return wrong(error, "/tempo", "expected beats per minute, 20 to 400"), nullptr;
   recipe.tempo = tempo->as_double();
   if (const Value* v = json.find("volume")) {
     if (!v->is_number() || !(v->as_double() >= 0 && v->as_double() <= 1))
-      return error = "/volume: expected 0 to 1", nullptr;
+      return wrong(error, "/volume", "expected 0 to 1"), nullptr;
     recipe.volume = v->as_double();
   }
   if (const Value* v = json.find("sampleRate")) {
     if (!v->is_number() || !(v->as_double() >= 8000 && v->as_double() <= 96000))
-      return error = "/sampleRate: expected 8000 to 96000", nullptr;
+      return wrong(error, "/sampleRate", "expected 8000 to 96000"), nullptr;
     rate = v->as_double();
   }
   if (const Value* v = json.find("wave")) {
@@ -267,15 +265,15 @@ std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
     if (name == "sine") recipe.wave = SynthWave::Sine;
     else if (name == "triangle") recipe.wave = SynthWave::Triangle;
     else if (name == "square") recipe.wave = SynthWave::Square;
-    else return error = "/wave: expected \"sine\", \"triangle\" or \"square\"", nullptr;
+    else return wrong(error, "/wave", "expected \"sine\", \"triangle\" or \"square\""), nullptr;
   }
-  if (!json.find("notes")) return error = "/notes: missing", nullptr;
+  if (!json.find("notes")) return wrong(error, "/notes", "missing"), nullptr;
   int beats = 0;
   if (!read_voice(json, "notes", recipe.melody, beats, error) || !read_voice(json, "bass", recipe.bass, beats, error))
     return nullptr;
-  if (beats == 0) return error = "/notes: no beats", nullptr;
+  if (beats == 0) return wrong(error, "/notes", "no beats"), nullptr;
   const double seconds = beats * 60.0 / recipe.tempo;
-  if (seconds > kMaxSynthSeconds) return error = "/notes: the tune is longer than 300 seconds", nullptr;
+  if (seconds > kMaxSynthSeconds) return wrong(error, "/notes", "the tune is longer than 300 seconds"), nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->sample_rate = static_cast<int>(rate);
   clip->channels = 1;
@@ -286,43 +284,43 @@ std::shared_ptr<AudioClip> read_tune(const Value& json, std::string& error) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error) {
+std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, LoadError& error) {
   if (!json.is_object())
-    return error = "/: expected a synthesis recipe object, found " + std::string(json.type_name()), nullptr;
+    return wrong(error, "", "expected a synthesis recipe object, found " + std::string(json.type_name())), nullptr;
   if (const Value* synth = json.find("synth"); synth && synth->is_string() && synth->as_string() == "melody")
     return read_tune(json, error);
   static constexpr std::string_view known[] = {"synth", "frequency", "seconds", "volume", "sampleRate"};
   for (const auto& [key, value] : json.as_object())
     if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-      return error = "/" + json_pointer_token(key) +
-                     ": unknown member (expected synth, frequency, seconds, volume, sampleRate)",
+      return wrong(error, "/" + json_pointer_token(key),
+                   "unknown member (expected synth, frequency, seconds, volume, sampleRate)"),
              nullptr;
   auto number = [&](std::string_view key, double fallback, double low, double high, double& out) {
     const Value* v = json.find(key);
     if (!v) return out = fallback, true;
     if (!v->is_number())
-      return error = "/" + std::string(key) + ": expected a number, found " + std::string(v->type_name()), false;
+      return wrong(error, "/" + std::string(key), "expected a number, found " + std::string(v->type_name()));
     out = v->as_double();
     if (!(out >= low && out <= high)) {
       std::ostringstream s;
-      s << "/" << key << ": " << out << " is outside " << low << " to " << high;
-      return error = s.str(), false;
+      s << out << " is outside " << low << " to " << high;
+      return wrong(error, "/" + std::string(key), s.str());
     }
     return true;
   };
 
   const Value* synth = json.find("synth");
-  if (!synth) return error = "/synth: missing (\"tone\", \"noise\" or \"melody\")", nullptr;
+  if (!synth) return wrong(error, "/synth", "missing (\"tone\", \"noise\" or \"melody\")"), nullptr;
   if (!synth->is_string() || (synth->as_string() != "tone" && synth->as_string() != "noise"))
-    return error = "/synth: expected \"tone\", \"noise\" or \"melody\"", nullptr;
+    return wrong(error, "/synth", "expected \"tone\", \"noise\" or \"melody\""), nullptr;
   const bool tone = synth->as_string() == "tone";
   double seconds = 0, volume = 0, rate = 0, frequency = 0;
-  if (!json.find("seconds")) return error = "/seconds: missing", nullptr;
+  if (!json.find("seconds")) return wrong(error, "/seconds", "missing"), nullptr;
   if (!number("seconds", 0, 0.001, kMaxSynthSeconds, seconds)) return nullptr;
   if (!number("volume", 0.5, 0.0, 1.0, volume)) return nullptr;
   if (!number("sampleRate", kSynthRate, 8000, 96000, rate)) return nullptr;
   if (!number("frequency", 440, 1, rate / 2, frequency)) return nullptr;
-  if (!tone && json.find("frequency")) return error = "/frequency: a noise recipe has no frequency", nullptr;
+  if (!tone && json.find("frequency")) return wrong(error, "/frequency", "a noise recipe has no frequency"), nullptr;
 
   auto clip = std::make_shared<AudioClip>();
   clip->sample_rate = static_cast<int>(rate);
@@ -336,15 +334,15 @@ std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& err
   return clip;
 }
 
-std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, LoadError& error) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open the file", nullptr;
+  if (!in) return wrong(error, "", "cannot open the file"), nullptr;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::shared_ptr<AudioClip> clip;
   if (file.extension() == ".json") {
     JsonError json_error;
     auto json = parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &json_error);
-    if (!json) return error = "invalid JSON: " + json_error.message, nullptr;
+    if (!json) return wrong(error, "", "invalid JSON: " + json_error.message), nullptr;
     clip = read_synth_recipe(*json, error);
   } else {
     clip = read_wav(bytes, error);

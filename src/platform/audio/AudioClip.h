@@ -13,6 +13,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 
@@ -63,15 +64,17 @@ struct AudioClip : Asset {
 
 using AudioClipPtr = AssetPtr<AudioClip>;
 
+// The readers below fill the place inside the file (`pointer`) and the `message` of the first
+// problem found; `error.file` is the caller's, who knows the file by the name it reports.
+
 // Parses a RIFF/WAVE file held in memory (PCM 8/16/24/32-bit integer or 32-bit float). On failure
-// returns nullptr and sets `error` to what is wrong ("no 'fmt ' chunk", "unsupported format 2").
-std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, std::string& error);
+// returns nullptr and says what is wrong ("no 'fmt ' chunk", "unsupported format 2").
+std::shared_ptr<AudioClip> read_wav(const std::vector<std::uint8_t>& bytes, LoadError& error);
 
-// Builds a clip from a synthesis recipe. On failure returns nullptr and sets `error` to
-// "/json/pointer: what is wrong".
-std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, std::string& error);
+// Builds a clip from a synthesis recipe; nullptr (and `error` set) on failure.
+std::shared_ptr<AudioClip> read_synth_recipe(const Value& json, LoadError& error);
 
-// Loads a clip from a .wav file or a .json recipe; nullptr and `error` (without the file name) on failure.
-std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, std::string& error);
+// Loads a clip from a .wav file or a .json recipe; nullptr (and `error` set) on failure.
+std::shared_ptr<AudioClip> load_clip_file(const std::filesystem::path& file, LoadError& error);
 
 }  // namespace eng

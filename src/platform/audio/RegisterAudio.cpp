@@ -11,7 +11,7 @@ void register_audio(Resources& resources, Registry& registry) {
   resources.register_kind(
       std::string(AudioClip::kAssetKind), {".wav", ".json"},
       [](Resources&, const std::filesystem::path& file, std::string_view path,
-         std::string& error) -> std::shared_ptr<Asset> {
+         LoadError& error) -> std::shared_ptr<Asset> {
         auto clip = load_clip_file(file, error);
         if (!clip) return nullptr;
         clip->path = std::string(path);

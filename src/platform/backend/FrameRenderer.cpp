@@ -13,6 +13,7 @@
 
 #include "platform/backend/SdlExtras.h"
 #include "platform/backend/ShapeMesh.h"
+#include "platform/backend/SpriteBakes.h"
 #include "platform/core/Affine.h"
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
@@ -93,10 +94,11 @@ bool axis_aligned(const Affine2& m) { return std::fabs(m.b) < 1e-4f && std::fabs
 }  // namespace
 
 struct RecordedFrame::Calls {
-  enum class Kind { Clear, Color, FillRect, Clip, NoClip, Geometry };
+  enum class Kind { Color, Blend, TextureBlend, FillRect, Clip, NoClip, Geometry };
   struct Call {
     Kind kind;
     Rgba8 color{};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Rect clip{};
     SDL_FRect fill{};
     SDL_Texture* texture = nullptr;
@@ -117,8 +119,9 @@ void RecordedFrame::replay() const {
   using Kind = Calls::Kind;
   for (const Calls::Call& c : calls_->list) {
     switch (c.kind) {
-      case Kind::Clear: SDL_RenderClear(r); break;
       case Kind::Color: SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a); break;
+      case Kind::Blend: SDL_SetRenderDrawBlendMode(r, c.blend); break;
+      case Kind::TextureBlend: SDL_SetTextureBlendMode(c.texture, c.blend); break;
       case Kind::FillRect: SDL_RenderFillRectF(r, &c.fill); break;
       case Kind::Clip: SDL_RenderSetClipRect(r, &c.clip); break;
       case Kind::NoClip: SDL_RenderSetClipRect(r, nullptr); break;
@@ -144,6 +147,8 @@ struct FrameRenderer::Impl {
   std::string image_error;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
   std::unordered_map<const Sprite*, SpriteEntry> sprites;
+  std::unique_ptr<SpriteBakes> bakes;  // vector sprites as textures
+  bool baking = true;
   std::unordered_map<std::uint64_t, TextEntry> texts;
   std::int64_t frame = 0;
   Letterbox box;
@@ -196,6 +201,13 @@ struct FrameRenderer::Impl {
                             static_cast<int>(batch.indices.size()), sizeof(int));
     ++stats.batches;
     stats.triangles += static_cast<int>(batch.indices.size() / 3);
+    double area = 0;
+    for (std::size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+      const Vec2 a = v[batch.indices[i]].position, b = v[batch.indices[i + 1]].position,
+                 c = v[batch.indices[i + 2]].position;
+      area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5;
+    }
+    stats.pixels += area;
     batch.clear();
   }
   // Makes the batch take `texture` under the clip given (none: the screen's area).
@@ -226,6 +238,7 @@ struct FrameRenderer::Impl {
     SpriteEntry& e = sprites[sprite.get()];
     if (e.sprite.lock() != sprite) {  // new, or another sprite now lives at that address
       if (e.texture) SDL_DestroyTexture(e.texture);
+      bakes->forget(sprite.get());
       e = SpriteEntry{};
       e.sprite = sprite;
       if (sprite->is_image()) {
@@ -308,6 +321,7 @@ struct FrameRenderer::Impl {
     for (auto it = sprites.begin(); it != sprites.end();) {
       if (frame - it->second.last_used > kEvictAfterFrames || it->second.sprite.expired()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        bakes->forget(it->first);
         it = sprites.erase(it);
       } else {
         ++it;
@@ -321,13 +335,54 @@ struct FrameRenderer::Impl {
         ++it;
       }
     }
+    bakes->evict_unused(frame, kEvictAfterFrames);
+  }
+
+  // The bake to draw a vector sprite with, or nullptr for its triangles. Only a sprite drawn
+  // opaque is baked: a translucent one blends each of its shapes over the ones beneath, which a
+  // bake drawn at that alpha would not show.
+  SpriteBake* bake_for(const AssetPtr<Sprite>& sprite, const std::vector<ShapeOutline>& outlines,
+                       const Affine2& to_output, Color tint) {
+    if (!baking || to_rgba8(Color{}, tint).a != 255) return nullptr;
+    SpriteBake* b = bakes->find(sprite.get(), to_output, frame);
+    if (b || !bakes->may_bake(sprite.get(), to_output, frame)) return b;
+    flush();  // the bake draws on the renderer
+    b = bakes->make(sprite.get(), outlines, to_output, frame);
+    clipped = false;  // set the clip again: the bake had a target of its own
+    return b;
+  }
+
+  // Fills whole output pixels with a colour, replacing what is there.
+  void fill_opaque(const SDL_Rect& r, Rgba8 c) {
+    if (r.w <= 0 || r.h <= 0) return;
+    const SDL_FRect f{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                      static_cast<float>(r.h)};
+    if (submit) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+      SDL_RenderFillRectF(renderer, &f);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    if (recording) {
+      using Kind = RecordedFrame::Calls::Kind;
+      RecordedFrame::Calls::Call none{}, color{}, fill{}, blend{};
+      none.blend = SDL_BLENDMODE_NONE;
+      color.color = {c.r, c.g, c.b, 255};
+      fill.fill = f;
+      record(Kind::Blend, std::move(none));
+      record(Kind::Color, std::move(color));
+      record(Kind::FillRect, std::move(fill));
+      record(Kind::Blend, std::move(blend));
+    }
   }
 
   // ---- drawing ----
   // A sprite mapped by `to_output` (sprite pixels -> output pixels), tinted. Returns the index in
   // the batch where its triangles start, for fills that cut them.
+  // `split_cover`: the part of a bake that hides what is beneath may be drawn apart (the caller
+  // does not cut the sprite's triangles afterwards).
   std::size_t draw_sprite(const AssetPtr<Sprite>& sprite, const Affine2& to_output, Color tint,
-                          const SDL_Rect* clip_rect) {
+                          const SDL_Rect* clip_rect, bool split_cover = false) {
     SpriteEntry* e = entry_for(sprite);
     if (!e) return batch.indices.size();
     if (sprite->is_image()) {
@@ -339,10 +394,85 @@ struct FrameRenderer::Impl {
       append_quad(m, corners, to_rgba8(Color{}, tint));
       return first;
     }
+    if (SpriteBake* b = bake_for(sprite, e->outlines, to_output, tint)) {
+      ++stats.baked_sprites;
+      return draw_bake(*b, to_output, tint, clip_rect, split_cover);
+    }
     Mesh& m = batch_for(nullptr, clip_rect);
     const std::size_t first = m.indices.size();
     for (const ShapeOutline& o : e->outlines) append_outline(m, o, to_output, tint);
     return first;
+  }
+
+  void set_texture_blend(SDL_Texture* texture, SDL_BlendMode mode) {
+    SDL_SetTextureBlendMode(texture, mode);
+    if (recording) {
+      RecordedFrame::Calls::Call call{};
+      call.texture = texture;
+      call.blend = mode;
+      record(RecordedFrame::Calls::Kind::TextureBlend, std::move(call));
+    }
+  }
+
+  // A bake drawn through `to_output`: on whole pixels each texel is one pixel, between them it is
+  // filtered. A bake of its own then takes the nearest filter, the cheapest; a shared page stays
+  // filtered, which gives the texels as they are on whole pixels too, and no bake on it switches
+  // the filter of the others. Its covering part is drawn without blending when it may be split off.
+  std::size_t draw_bake(SpriteBake& b, const Affine2& to_output, Color tint, const SDL_Rect* clip_rect,
+                        bool split_cover) {
+    Vec2 corners[4];
+    const bool whole = b.corners(to_output, corners);
+    const bool linear = b.page >= 0 || !whole;
+    if (bakes->set_linear(b.texture, linear)) {
+      flush();
+      // SDL sets the filter at once: what it has queued with the texture is drawn first.
+      if (submit) SDL_RenderFlush(renderer);
+      SDL_SetTextureScaleMode(b.texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    const Rgba8 color = to_rgba8(Color{}, tint);
+    const float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
+    if (!split_cover || !whole || b.page >= 0 || b.cover.width <= 0 || b.cover.height <= 0) {
+      Mesh& m = batch_for(b.texture, clip_rect);
+      const std::size_t first = m.indices.size();
+      append_quad(m, corners, color, b.uv({0, 0, w, h}));
+      return first;
+    }
+    auto piece = [&](const Rect& r) {
+      if (r.width <= 0 || r.height <= 0) return;
+      Vec2 c[4];
+      b.corners_of(r, to_output, c);
+      append_quad(batch_for(b.texture, clip_rect), c, color, b.uv(r));
+    };
+    const Rect& k = b.cover;
+    flush();
+    set_texture_blend(b.texture, SDL_BLENDMODE_NONE);
+    piece(k);
+    flush();
+    set_texture_blend(b.texture, static_cast<SDL_BlendMode>(b.blend));
+    const std::size_t first = batch.indices.size();
+    piece({0, 0, w, k.y});
+    piece({0, k.y + k.height, w, h - (k.y + k.height)});
+    piece({0, k.y, k.x, k.height});
+    piece({k.x + k.width, k.y, w - (k.x + k.width), k.height});
+    return first;
+  }
+
+  // The quad is an opaque bake that covers the whole screen: nothing drawn before it shows.
+  bool covers_screen(const DrawQuad& q, const Affine2& to_output) {
+    if (!q.sprite || q.sprite->is_image() || to_rgba8(Color{}, q.color).a != 255) return false;
+    const Vec2 bl = to_output.apply(q.corners[0]), br = to_output.apply(q.corners[1]),
+               tl = to_output.apply(q.corners[3]);
+    const Affine2 m = sprite_onto(*q.sprite, bl, br, tl);
+    SpriteEntry* e = entry_for(q.sprite);
+    const SpriteBake* b = e ? bake_for(q.sprite, e->outlines, m, q.color) : nullptr;
+    if (!b || b->cover.width <= 0 || b->cover.height <= 0) return false;
+    Vec2 c[4];
+    if (!b->corners_of(b->cover, m, c)) return false;
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return x0 <= static_cast<float>(area_clip.x) + 1e-3f && y0 <= static_cast<float>(area_clip.y) + 1e-3f &&
+           x1 >= static_cast<float>(area_clip.x + area_clip.w) - 1e-3f &&
+           y1 >= static_cast<float>(area_clip.y + area_clip.h) - 1e-3f;
   }
 
   void draw_world(World& world) {
@@ -350,41 +480,42 @@ struct FrameRenderer::Impl {
     const Screen& screen = world.service<Screen>();
     const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
     const Rect area = box.output_rect();
-    bool cleared = false;
+    bool filled = false;
     for (const CameraView& cam : list.cameras()) {
-      if (!cleared) {
-        flush();
-        const Rgba8 bg = to_rgba8(cam.background);
-        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-        const SDL_FRect r{area.x, area.y, area.width, area.height};
-        if (submit) SDL_RenderFillRectF(renderer, &r);
-        if (recording) {
-          RecordedFrame::Calls::Call color{}, fill{};
-          color.color = {bg.r, bg.g, bg.b, 255};
-          fill.fill = r;
-          record(RecordedFrame::Calls::Kind::Color, std::move(color));
-          record(RecordedFrame::Calls::Kind::FillRect, std::move(fill));
-        }
-        cleared = true;
-      }
       const float vh = cam.orthographic_size * 2, vw = vh * cam.aspect;
-      if (vh <= 0 || vw <= 0) continue;
+      const bool sees = vh > 0 && vw > 0;
       const float vx = cam.position.x - vw / 2, vy = cam.position.y - vh / 2;
       // World -> screen pixels (y down) -> output pixels.
-      const Affine2 to_screen{sw / vw, 0, 0, -sh / vh, -vx * sw / vw, sh + vy * sh / vh};
+      const Affine2 to_screen = sees ? Affine2{sw / vw, 0, 0, -sh / vh, -vx * sw / vw, sh + vy * sh / vh} : Affine2{};
       const Affine2 to_output = Affine2{box.scale, 0, 0, box.scale, box.offset.x, box.offset.y} * to_screen;
+      auto visible = [&](const DrawQuad& q) {
+        if (!q.sprite || q.color.a <= 0) return false;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vec2& c : q.corners) {
+          const Vec2 p = to_output.apply(c);
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        return !(x1 < area.x || y1 < area.y || x0 > area.x + area.width || y0 > area.y + area.height);
+      };
+      if (!filled) {
+        // The first camera's background, unless the first thing it draws hides it anyway.
+        flush();
+        const auto& quads = list.quads();
+        auto first = sees ? std::find_if(quads.begin(), quads.end(), visible) : quads.end();
+        const bool hidden = first != quads.end() && covers_screen(*first, to_output);
+        if (!hidden) fill_opaque(area_clip, to_rgba8(cam.background));
+        filled = true;
+      }
+      if (!sees) continue;
       for (const DrawQuad& q : list.quads()) {
-        if (!q.sprite || q.color.a <= 0) continue;
+        if (!visible(q)) continue;
         const Vec2 bl = to_output.apply(q.corners[0]), br = to_output.apply(q.corners[1]),
                    tl = to_output.apply(q.corners[3]);
-        const Vec2 tr = to_output.apply(q.corners[2]);
-        const float x0 = std::min({bl.x, br.x, tl.x, tr.x}), x1 = std::max({bl.x, br.x, tl.x, tr.x});
-        const float y0 = std::min({bl.y, br.y, tl.y, tr.y}), y1 = std::max({bl.y, br.y, tl.y, tr.y});
-        if (x1 < area.x || y1 < area.y || x0 > area.x + area.width || y0 > area.y + area.height) continue;
-        draw_sprite(q.sprite, sprite_onto(*q.sprite, bl, br, tl), q.color, nullptr);
+        draw_sprite(q.sprite, sprite_onto(*q.sprite, bl, br, tl), q.color, nullptr, true);
         ++stats.world_quads;
       }
     }
+    if (!filled) fill_opaque(area_clip, Rgba8{0, 0, 0, 255});  // no camera: the screen is black
   }
 
   // Canvas space (reference pixels, y up, of a canvas scaled by `scale_factor`) -> output pixels.
@@ -648,6 +779,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, const std::filesystem::path
     impl_->font_error = std::string("text cannot be drawn: ") + SDL_GetError();
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  impl_->bakes = std::make_unique<SpriteBakes>(renderer);
 }
 
 FrameRenderer::~FrameRenderer() = default;
@@ -668,16 +800,14 @@ void FrameRenderer::draw(World& world, const AdOverlay& overlay) {
                  static_cast<int>(std::lround(area.y + area.height)) - static_cast<int>(std::lround(area.y))};
   SDL_RenderSetClipRect(d.renderer, nullptr);
   d.clipped = false;
-  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-  if (d.submit) SDL_RenderClear(d.renderer);
-  if (d.recording) {
-    using Kind = RecordedFrame::Calls::Kind;
-    RecordedFrame::Calls::Call black{};
-    black.color = {0, 0, 0, 255};
-    d.record(Kind::NoClip);
-    d.record(Kind::Color, std::move(black));
-    d.record(Kind::Clear);
-  }
+  if (d.recording) d.record(RecordedFrame::Calls::Kind::NoClip);
+  // Black bands where the screen does not reach; the screen's own pixels are all drawn over.
+  const SDL_Rect& a = d.area_clip;
+  const Rgba8 black{0, 0, 0, 255};
+  d.fill_opaque({0, 0, ow, a.y}, black);
+  d.fill_opaque({0, a.y + a.h, ow, oh - (a.y + a.h)}, black);
+  d.fill_opaque({0, a.y, a.x, a.h}, black);
+  d.fill_opaque({a.x + a.w, a.y, ow - (a.x + a.w), a.h}, black);
   d.draw_world(world);
   d.draw_ui(world);
   d.draw_overlay(overlay);
@@ -694,6 +824,9 @@ const Letterbox& FrameRenderer::letterbox() const { return impl_->box; }
 const FrameStats& FrameRenderer::stats() const { return impl_->stats; }
 const std::string& FrameRenderer::font_error() const { return impl_->font_error; }
 void FrameRenderer::set_submit(bool submit) { impl_->submit = submit; }
+void FrameRenderer::set_sprite_baking(bool on) { impl_->baking = on; }
+bool FrameRenderer::can_bake_sprites() const { return impl_->bakes->available(); }
+std::int64_t FrameRenderer::baked_texels() const { return impl_->bakes->texels(); }
 void FrameRenderer::record_next_draw(RecordedFrame& out) {
   out.calls_->list.clear();
   out.calls_->renderer = impl_->renderer;

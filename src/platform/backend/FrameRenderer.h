@@ -31,6 +31,8 @@ struct FrameStats {
   int world_quads = 0;
   int ui_elements = 0;
   int texts_rendered = 0;  // text lines rasterised this frame (cache misses)
+  int baked_sprites = 0;   // vector sprites drawn from their bakes
+  double pixels = 0;       // output pixels the triangles cover, overlaps counted again (fills not)
 };
 
 // The SDL calls of one drawn frame, kept so that a benchmark can make exactly the same calls again
@@ -69,6 +71,13 @@ class FrameRenderer {
   // false: every batch is built and none is handed to SDL, which measures the game's own share of
   // a frame (draw list, layout, meshes, batching) without the rasteriser's.
   void set_submit(bool submit);
+  // false: vector sprites are drawn as triangles every frame, as before they were baked into
+  // textures (comparisons and benchmarks).
+  void set_sprite_baking(bool on);
+  // The renderer can draw bakes (it blends premultiplied colour; SDL's software renderer cannot).
+  [[nodiscard]] bool can_bake_sprites() const;
+  // Texels the sprites' bakes hold.
+  [[nodiscard]] std::int64_t baked_texels() const;
   // The next draw also writes the SDL calls it makes into `out`.
   void record_next_draw(RecordedFrame& out);
 

@@ -210,6 +210,14 @@ void append_quad(Mesh& mesh, const Vec2 (&corners)[4], Rgba8 color) {
   mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void append_quad(Mesh& mesh, const Vec2 (&corners)[4], Rgba8 color, const Rect& uv) {
+  const int base = static_cast<int>(mesh.vertices.size());
+  const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+  const Vec2 at[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  for (int i = 0; i < 4; ++i) mesh.vertices.push_back({corners[i], color, at[i]});
+  mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 void clip_to_convex(Mesh& mesh, std::size_t first_index, const std::vector<Vec2>& convex) {
   if (convex.size() < 3) {
     mesh.indices.resize(first_index);

@@ -58,6 +58,8 @@ void append_outline(Mesh& mesh, const ShapeOutline& outline, const Affine2& to_o
 // Appends a textured quad: corners in output pixels (bottom-left, bottom-right, top-right,
 // top-left of the picture), the whole texture mapped onto it.
 void append_quad(Mesh& mesh, const Vec2 (&corners)[4], Rgba8 color);
+// The same with a part of the texture: `uv` in 0..1, y down.
+void append_quad(Mesh& mesh, const Vec2 (&corners)[4], Rgba8 color, const Rect& uv);
 
 // Keeps only what lies inside a convex polygon (output pixels, either winding): triangles from
 // `first_index` on are clipped, their vertices interpolated. Radial and linear fills use this.

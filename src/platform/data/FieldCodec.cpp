@@ -57,9 +57,9 @@ Component* find_component_by_type(Node& node, std::string_view type_name) {
 std::shared_ptr<const Asset> load_asset_for_field(FieldContext& ctx, std::string_view kind, std::string_view path) {
   if (!ctx.resources())
     return ctx.fail("cannot load " + std::string(kind) + " '" + std::string(path) + "' here"), nullptr;
-  std::string error;
+  LoadError error;
   auto asset = ctx.resources()->load(kind, path, error);
-  if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error + ")");
+  if (!asset) ctx.warn("cannot load " + std::string(kind) + " '" + std::string(path) + "' (" + error.line() + ")");
   return asset;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/data/Json.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <tuple>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -33,7 +36,7 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return open(Value(Value::Array{})); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    if (error_) error_->message = describe(ex.what());
+    if (error_) describe(ex.what(), *error_);
     return false;
   }
 
@@ -44,7 +47,7 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
  private:
   // nlohmann's text is "[json.exception.parse_error.101] parse error at line 2, column 5: syntax
   // error while parsing value - unexpected '}'; ..."; keep "line 2, column 5: unexpected '}'; ...".
-  static std::string describe(std::string what) {
+  static void describe(std::string what, JsonError& error) {
     const auto at = what.find("at line ");
     std::string place;
     if (at != std::string::npos) {
@@ -63,7 +66,11 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
       }
     }
     if (what.rfind("syntax error while parsing ", 0) == 0) what = what.substr(20);
-    return place.empty() ? what : place + ": " + what;
+    // The library says the place only in its text.
+    if (std::sscanf(place.c_str(), "line %d, column %d", &error.line, &error.column) != 2)
+      error.line = error.column = 0;
+    error.message = place.empty() ? what : place + ": " + what;
+    error.reason = std::move(what);
   }
 
   // The reference token of the next value put into the innermost open container.
@@ -136,8 +143,8 @@ nlohmann::ordered_json to_library(const Value& v) {
   return out;
 }
 
-// "line L, column C" of the bracket that opens the first container deeper than the limit.
-std::string place_of_too_deep(std::string_view text) {
+// The line and column of the bracket that opens the first container deeper than the limit.
+std::pair<int, int> place_of_too_deep(std::string_view text) {
   std::size_t depth = 0, line = 1, column = 0;
   bool in_string = false, escaped = false;
   for (char c : text) {
@@ -157,7 +164,7 @@ std::string place_of_too_deep(std::string_view text) {
       --depth;
     }
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  return {static_cast<int>(line), static_cast<int>(column)};
 }
 
 }  // namespace
@@ -169,13 +176,17 @@ std::optional<Value> parse_json(std::string_view text, JsonError* error) {
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true,
                                    false);
   } catch (const std::exception& e) {
-    if (error) error->message = e.what();
+    if (error) *error = JsonError{e.what(), 0, 0, e.what()};
     ok = false;
   }
   if (!ok) {
-    if (error && builder.too_deep())
-      error->message = place_of_too_deep(text) + ": " + (builder.too_deep()->empty() ? "/" : *builder.too_deep()) +
-                       ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (error && builder.too_deep()) {
+      std::tie(error->line, error->column) = place_of_too_deep(text);
+      error->reason = (builder.too_deep()->empty() ? "/" : *builder.too_deep()) + ": nested deeper than " +
+                      std::to_string(kMaxJsonDepth) + " levels";
+      error->message =
+          "line " + std::to_string(error->line) + ", column " + std::to_string(error->column) + ": " + error->reason;
+    }
     return std::nullopt;
   }
   return builder.take();

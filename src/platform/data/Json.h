@@ -10,6 +10,11 @@ namespace eng {
 
 struct JsonError {
   std::string message;  // "line 3, column 7: unexpected '}'"
+  // Where the text stops being JSON (from 1), and the message without that place; 0 when the
+  // problem has no place in the text.
+  int line = 0;
+  int column = 0;
+  std::string reason;  // "unexpected '}'"
 };
 
 // Deepest nesting of arrays and objects a text may have. Every reader of values recurses over

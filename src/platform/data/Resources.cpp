@@ -31,14 +31,6 @@ std::string last_segment(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string with_pointer(std::string_view file, std::string_view error) {
-  std::string line(file);
-  line += ": ";
-  if (error.empty() || error.front() != '/') line += "/: ";
-  line += error.empty() ? std::string_view("failed to load") : error;
-  return line;
-}
-
 // Paths starting with "/" are looked up in the World's scene, others below the prefab's root.
 class TreeResolver : public RefResolver {
  public:
@@ -220,9 +212,9 @@ class TreeBuilder {
     const std::string& path = ref.as_string();
     if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
       return at_prefab.fail("prefab '" + path + "' contains itself"), nullptr;
-    std::string error;
+    LoadError error;
     auto prefab = std::dynamic_pointer_cast<const Prefab>(resources_.load(Prefab::kAssetKind, path, error));
-    if (!prefab) return at_prefab.fail("cannot load prefab '" + path + "' (" + error + ")"), nullptr;
+    if (!prefab) return at_prefab.fail("cannot load prefab '" + path + "' (" + error.line() + ")"), nullptr;
     Node* root = build(*prefab, ctx.nested(prefab->file), parent);
     if (!root) return nullptr;
     for (const auto& [key, member] : v.as_object()) {
@@ -273,13 +265,14 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
 }
 
 // Touches nothing but the file: prefetch_prefab runs it on another thread.
-std::shared_ptr<Asset> read_prefab(const fs::path& file, std::string_view path, std::string& error) {
+std::shared_ptr<Asset> read_prefab(const fs::path& file, std::string_view path, LoadError& error) {
   std::string text;
-  if (!read_file(file, text)) return error = "cannot read the file", nullptr;
+  if (!read_file(file, text)) return error.message = "cannot read the file", nullptr;
   JsonError json_error;
   auto root = parse_json(text, &json_error);
-  if (!root) return error = json_error.message, nullptr;
-  if (!root->is_object()) return error = "a prefab is a JSON object, found " + std::string(root->type_name()), nullptr;
+  if (!root) return error.message = json_error.message, nullptr;
+  if (!root->is_object())
+    return error.message = "a prefab is a JSON object, found " + std::string(root->type_name()), nullptr;
   auto prefab = std::make_shared<Prefab>();
   prefab->file = std::string(path) + ".json";
   prefab->root = std::move(*root);
@@ -296,7 +289,7 @@ Resources::Resources(fs::path content_root, const Registry& registry)
     : root_(std::move(content_root)), registry_(registry) {
   register_kind(std::string(Prefab::kAssetKind), {".json"},
                 [](Resources&, const fs::path& file, std::string_view path,
-                   std::string& error) -> std::shared_ptr<Asset> { return read_prefab(file, path, error); });
+                   LoadError& error) -> std::shared_ptr<Asset> { return read_prefab(file, path, error); });
 }
 
 void Resources::register_kind(std::string kind, std::vector<std::string> extensions, Loader loader,
@@ -329,9 +322,9 @@ fs::path Resources::find_file(const Kind& kind, std::string_view path) const {
   return {};
 }
 
-std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_view path, std::string& error) {
+std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_view path, LoadError& error) {
   if (std::string problem = path_problem(path); !problem.empty())
-    return error = std::string(path) + ": /: " + problem, nullptr;
+    return error = LoadError{std::string(path), "", std::move(problem)}, nullptr;
   std::string key(kind);
   key += '\n';
   key += path;
@@ -340,16 +333,17 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
   if (auto it = failed_.find(key); it != failed_.end()) return error = it->second, nullptr;
 
   auto k = kinds_.find(kind);
-  if (k == kinds_.end()) return error = std::string(path) + ": /: no asset kind '" + std::string(kind) + "'", nullptr;
+  if (k == kinds_.end())
+    return error = LoadError{std::string(path), "", "no asset kind '" + std::string(kind) + "'"}, nullptr;
   const fs::path file = find_file(k->second, path);
   if (file.empty()) {
     std::string tried;
     for (const auto& ext : k->second.extensions) tried += (tried.empty() ? "" : ", ") + std::string(path) + ext;
-    error = std::string(path) + ": /: no " + std::string(kind) + " file (looked for " + tried + ")";
+    error = LoadError{std::string(path), "", "no " + std::string(kind) + " file (looked for " + tried + ")"};
     return nullptr;
   }
-  const std::string rel = file.lexically_relative(root_).generic_string();
-  std::string message;
+  // The loader fills in where in the file and what is wrong; the file is named as the content names it.
+  LoadError problem{file.lexically_relative(root_).generic_string(), "", ""};
   std::shared_ptr<Asset> asset;
   const auto ahead =
       std::find_if(prefetched_.begin(), prefetched_.end(), [&](const auto& p) { return p.first == key; });
@@ -358,20 +352,24 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
       Parsed parsed = ahead->second.get();  // waits, when the other thread is not done yet
       prefetched_.erase(ahead);
       asset = std::move(parsed.asset);
-      message = std::move(parsed.error);
+      problem.pointer = std::move(parsed.error.pointer);
+      problem.message = std::move(parsed.error.message);
     } else {
-      asset = k->second.loader(*this, file, path, message);
+      asset = k->second.loader(*this, file, path, problem);
     }
   } catch (const std::exception& e) {
     asset = nullptr;
-    message = std::string("failed to load: ") + e.what();
+    problem.pointer.clear();
+    problem.message = std::string("failed to load: ") + e.what();
   } catch (...) {
     asset = nullptr;
-    message = "failed to load";
+    problem.pointer.clear();
+    problem.message = "failed to load";
   }
   if (!asset) {
-    error = with_pointer(rel, message);
-    failed_.emplace(std::move(key), error);
+    if (problem.message.empty()) problem.message = "failed to load";
+    error = problem;
+    failed_.emplace(std::move(key), std::move(problem));
     return nullptr;
   }
   asset->path = std::string(path);
@@ -380,9 +378,9 @@ std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_
 }
 
 std::shared_ptr<const Asset> Resources::load(std::string_view kind, std::string_view path) {
-  std::string error;
+  LoadError error;
   auto asset = load(kind, path, error);
-  if (!asset) report(std::move(error));
+  if (!asset) report(error);
   return asset;
 }
 
@@ -428,9 +426,11 @@ void Resources::prefetch_prefab(std::string_view path) {
                              try {
                                parsed.asset = read_prefab(file, path, parsed.error);
                              } catch (const std::exception& e) {
-                               parsed.error = std::string("failed to load: ") + e.what();
+                               parsed.asset = nullptr;
+                               parsed.error = LoadError{{}, "", std::string("failed to load: ") + e.what()};
                              } catch (...) {
-                               parsed.error = "failed to load";
+                               parsed.asset = nullptr;
+                               parsed.error = LoadError{{}, "", "failed to load"};
                              }
                              return parsed;
                            }));
@@ -472,22 +472,6 @@ std::vector<std::string> Resources::take_report() {
 void Resources::report(const LoadError& error) {
   if (world_) world_->report_error(error.where(), error.message);
   report_.push_back(error.line());
-}
-
-void Resources::report(std::string line) {
-  if (world_) {
-    // "file: /pointer: message" -> where "file: /pointer", message after it.
-    std::string_view where = line;
-    std::string_view message;
-    if (auto first = line.find(": "); first != std::string::npos) {
-      auto second = first + 2 < line.size() && line[first + 2] == '/' ? line.find(": ", first + 2) : first;
-      if (second == std::string::npos) second = first;
-      where = std::string_view(line).substr(0, second);
-      message = std::string_view(line).substr(second + 2);
-    }
-    world_->report_error(where, message);
-  }
-  report_.push_back(std::move(line));
 }
 
 std::size_t Resources::release_unused() {

@@ -30,10 +30,11 @@ struct Prefab : Asset {
 
 class Resources {
  public:
-  // Loads one asset of a kind from a file; returns nullptr and fills `error` on failure. The error
-  // may start with a JSON pointer ("/shapes/0/color: expected a colour"); the file name is added.
+  // Loads one asset of a kind from a file; returns nullptr on failure with `error`'s pointer and
+  // message set ("/shapes/0/color", "expected a colour"). `error.file` comes filled in: the file
+  // as the content names it ("Sprites/UI/Button.json"), for reports about the file that still load.
   using Loader = std::function<std::shared_ptr<Asset>(Resources&, const std::filesystem::path& file,
-                                                      std::string_view path, std::string& error)>;
+                                                      std::string_view path, LoadError& error)>;
 
   Resources(std::filesystem::path content_root, const Registry& registry);
 
@@ -46,8 +47,8 @@ class Resources {
   void register_kind(std::string kind, std::vector<std::string> extensions, Loader loader, std::string folder = {});
   // The asset of `kind` at `path`, loaded once and cached; nullptr (and a report) when it fails.
   std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path);
-  // The same without a report: `error` gets the "file: /pointer: message" line instead.
-  std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path, std::string& error);
+  // The same without a report: `error` says why instead.
+  std::shared_ptr<const Asset> load(std::string_view kind, std::string_view path, LoadError& error);
   template <class T>
   AssetPtr<T> load(std::string_view path) {
     return std::dynamic_pointer_cast<const T>(load(T::kAssetKind, path));
@@ -78,8 +79,6 @@ class Resources {
   std::vector<std::string> take_report();
   void attach_world(World* world) { world_ = world; }
   void report(const LoadError& error);
-  // A line that already reads "file: /pointer: message" (an asset loader's error).
-  void report(std::string line);
 
   // Loads every resource under the content root; one line per problem. Prefabs are built (never
   // activated, so no component code runs) to check their fields and references. A JSON file that
@@ -99,10 +98,10 @@ class Resources {
   const Registry& registry_;
   std::map<std::string, Kind, std::less<>> kinds_;
   std::map<std::string, std::shared_ptr<const Asset>, std::less<>> cache_;
-  std::map<std::string, std::string, std::less<>> failed_;  // kind and path of a failed load -> its error
+  std::map<std::string, LoadError, std::less<>> failed_;  // kind and path of a failed load -> its error
   struct Parsed {
     std::shared_ptr<Asset> asset;
-    std::string error;
+    LoadError error;  // its pointer and message
   };
   // Prefabs being parsed on another thread, by cache key; a couple at most.
   std::vector<std::pair<std::string, std::future<Parsed>>> prefetched_;

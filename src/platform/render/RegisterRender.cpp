@@ -13,7 +13,7 @@ void register_render(Resources& resources, Registry& registry) {
   resources.register_kind(
       std::string(Sprite::kAssetKind), {".json", ".png"},
       [](Resources&, const std::filesystem::path& file, std::string_view path,
-         std::string& error) -> std::shared_ptr<Asset> {
+         LoadError& error) -> std::shared_ptr<Asset> {
         auto sprite = load_sprite_file(file, error);
         if (sprite) sprite->path = std::string(path);
         return sprite;

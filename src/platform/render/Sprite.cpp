@@ -12,8 +12,9 @@
 namespace eng {
 namespace {
 
-bool fail(std::string& error, const std::string& where, const std::string& message) {
-  error = (where.empty() ? std::string("/") : where) + ": " + message;
+bool fail(LoadError& error, const std::string& where, std::string message) {
+  error.pointer = where;
+  error.message = std::move(message);
   return false;
 }
 
@@ -37,7 +38,7 @@ bool read_pair(const Value& v, Vec2& out) {
 }
 
 bool only_members(const Value& v, std::initializer_list<std::string_view> allowed, const std::string& where,
-                  std::string& error) {
+                  LoadError& error) {
   for (const auto& [key, value] : v.as_object()) {
     bool known = false;
     for (std::string_view a : allowed) known = known || a == key;
@@ -46,7 +47,7 @@ bool only_members(const Value& v, std::initializer_list<std::string_view> allowe
   return true;
 }
 
-bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, std::string& error) {
+bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, LoadError& error) {
   if (!v.is_object()) return fail(error, where, "expected a shape object, found " + std::string(v.type_name()));
   const Value* type = v.find("type");
   if (!type || !type->is_string()) return fail(error, where + "/type", "expected the shape type as a string");
@@ -66,8 +67,7 @@ bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, st
 
   const Value* color = v.find("color");
   if (!color) return fail(error, where, "a shape needs a \"color\"");
-  std::string color_error;
-  if (!parse_color(*color, shape.color, color_error)) return fail(error, where + "/color", color_error);
+  if (!parse_color(*color, where + "/color", shape.color, error)) return false;
 
   auto read_rect = [&](Rect& r) {
     const Value* rv = v.find("rect");
@@ -131,14 +131,15 @@ bool read_shape(const Value& v, const std::string& where, SpriteShape& shape, st
 
 }  // namespace
 
-bool parse_color(const Value& v, Color& out, std::string& error) {
+bool parse_color(const Value& v, std::string_view pointer, Color& out, LoadError& error) {
+  auto wrong = [&](std::string message) { return fail(error, std::string(pointer), std::move(message)); };
   if (v.is_array()) {
     const auto& a = v.as_array();
-    if (a.size() != 3 && a.size() != 4) return error = "expected a colour [r, g, b] or [r, g, b, a]", false;
+    if (a.size() != 3 && a.size() != 4) return wrong("expected a colour [r, g, b] or [r, g, b, a]");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!read_number(&a[i], c[i])) return error = "colour components must be numbers", false;
-      if (c[i] < 0 || c[i] > 1) return error = "colour components must lie in 0..1", false;
+      if (!read_number(&a[i], c[i])) return wrong("colour components must be numbers");
+      if (c[i] < 0 || c[i] > 1) return wrong("colour components must lie in 0..1");
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
@@ -158,13 +159,12 @@ bool parse_color(const Value& v, Color& out, std::string& error) {
         return true;
       }
     }
-    return error = "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"", false;
+    return wrong("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
   }
-  error = "expected a colour, found " + std::string(v.type_name());
-  return false;
+  return wrong("expected a colour, found " + std::string(v.type_name()));
 }
 
-std::shared_ptr<Sprite> read_sprite_json(const Value& json, std::string& error) {
+std::shared_ptr<Sprite> read_sprite_json(const Value& json, LoadError& error) {
   if (!json.is_object()) return fail(error, "", "expected a sprite object"), nullptr;
   if (!only_members(json, {"size", "pixelsPerUnit", "pivot", "shapes"}, "", error)) return nullptr;
   auto sprite = std::make_shared<Sprite>();
@@ -185,31 +185,31 @@ std::shared_ptr<Sprite> read_sprite_json(const Value& json, std::string& error) 
   return sprite;
 }
 
-bool read_png_size(const std::filesystem::path& file, int& width, int& height, std::string& error) {
+bool read_png_size(const std::filesystem::path& file, int& width, int& height, LoadError& error) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open the file", false;
+  if (!in) return fail(error, "", "cannot open the file");
   // Signature, then the IHDR chunk: length, "IHDR", width and height as big-endian 32-bit.
   std::array<unsigned char, 24> head{};
   in.read(reinterpret_cast<char*>(head.data()), head.size());
-  if (in.gcount() != static_cast<std::streamsize>(head.size())) return error = "not a PNG image (too short)", false;
+  if (in.gcount() != static_cast<std::streamsize>(head.size())) return fail(error, "", "not a PNG image (too short)");
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   for (int i = 0; i < 8; ++i)
-    if (head[i] != kSignature[i]) return error = "not a PNG image (bad signature)", false;
+    if (head[i] != kSignature[i]) return fail(error, "", "not a PNG image (bad signature)");
   if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R')
-    return error = "not a PNG image (no IHDR chunk first)", false;
+    return fail(error, "", "not a PNG image (no IHDR chunk first)");
   auto be32 = [&](int at) {
     return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
            std::uint32_t{head[at + 3]};
   };
   const std::uint32_t w = be32(16), h = be32(20);
   // The format allows up to 2^31-1; anything near that is a broken file for a phone game.
-  if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return error = "PNG image has an unusable size", false;
+  if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return fail(error, "", "PNG image has an unusable size");
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
 }
 
-std::shared_ptr<Sprite> load_sprite_file(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<Sprite> load_sprite_file(const std::filesystem::path& file, LoadError& error) {
   if (file.extension() == ".png") {
     int w = 0, h = 0;
     if (!read_png_size(file, w, h, error)) return nullptr;
@@ -219,12 +219,12 @@ std::shared_ptr<Sprite> load_sprite_file(const std::filesystem::path& file, std:
     return sprite;
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open the file", nullptr;
+  if (!in) return fail(error, "", "cannot open the file"), nullptr;
   std::stringstream text;
   text << in.rdbuf();
   JsonError json_error;
   auto json = parse_json(text.str(), &json_error);
-  if (!json) return error = "invalid JSON: " + json_error.message, nullptr;
+  if (!json) return fail(error, "", "invalid JSON: " + json_error.message), nullptr;
   return read_sprite_json(*json, error);
 }
 

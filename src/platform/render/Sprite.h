@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
+#include "platform/data/LoadError.h"
 
 namespace eng {
 
@@ -39,17 +40,20 @@ struct Sprite : Asset {
   }
 };
 
-// Reads a colour: [r,g,b(,a)] in 0..1, or "#rrggbb(aa)". False (and `error` set) when it is neither.
-bool parse_color(const Value& v, Color& out, std::string& error);
+// The readers below fill the place inside the file (`pointer`) and the `message` of the first
+// problem found; `error.file` is the caller's, who knows the file by the name it reports.
 
-// Builds a vector sprite from its parsed JSON. On failure returns nullptr and sets `error` to
-// "/json/pointer: what is wrong" for the first problem found.
-std::shared_ptr<Sprite> read_sprite_json(const Value& json, std::string& error);
+// Reads a colour at `pointer`: [r,g,b(,a)] in 0..1, or "#rrggbb(aa)". False (and `error` set) when
+// it is neither.
+bool parse_color(const Value& v, std::string_view pointer, Color& out, LoadError& error);
+
+// Builds a vector sprite from its parsed JSON; nullptr (and `error` set) on failure.
+std::shared_ptr<Sprite> read_sprite_json(const Value& json, LoadError& error);
 
 // Reads the pixel size of a PNG from its header; false (and `error` set) when it is not a PNG.
-bool read_png_size(const std::filesystem::path& file, int& width, int& height, std::string& error);
+bool read_png_size(const std::filesystem::path& file, int& width, int& height, LoadError& error);
 
-// Loads a sprite from a .json shape file or a .png image; nullptr and `error` on failure.
-std::shared_ptr<Sprite> load_sprite_file(const std::filesystem::path& file, std::string& error);
+// Loads a sprite from a .json shape file or a .png image; nullptr (and `error` set) on failure.
+std::shared_ptr<Sprite> load_sprite_file(const std::filesystem::path& file, LoadError& error);
 
 }  // namespace eng

@@ -90,27 +90,27 @@ const Value& default_settings() {
 std::string_view kind_of(const Value& v) { return v.is_number() ? std::string_view("number") : v.type_name(); }
 
 // Checks `input` against the shape of `shape`; an empty object in the shape takes any members.
-std::string validate(const Value& input, const Value& shape, const std::string& pointer) {
+std::optional<LoadError> validate(const Value& input, const Value& shape, const std::string& pointer) {
   if (shape.is_object()) {
-    if (!input.is_object())
-      return (pointer.empty() ? "/" : pointer) + ": expected an object, got " + std::string(input.type_name());
+    if (!input.is_object()) return LoadError{{}, pointer, "expected an object, got " + std::string(input.type_name())};
     if (shape.as_object().empty()) {
       if (pointer == "/build")
         for (const auto& [k, v] : input.as_object())
-          if (!v.is_string()) return pointer + "/" + json_pointer_token(k) + ": expected a string";
-      return {};
+          if (!v.is_string()) return LoadError{{}, pointer + "/" + json_pointer_token(k), "expected a string"};
+      return std::nullopt;
     }
     for (const auto& [k, v] : input.as_object()) {
       const Value* s = shape.find(k);
       const std::string here = pointer + "/" + json_pointer_token(k);
-      if (!s) return here + ": unknown setting";
-      if (auto err = validate(v, *s, here); !err.empty()) return err;
+      if (!s) return LoadError{{}, here, "unknown setting"};
+      if (auto err = validate(v, *s, here)) return err;
     }
-    return {};
+    return std::nullopt;
   }
   if (kind_of(input) != kind_of(shape))
-    return pointer + ": expected " + std::string(kind_of(shape)) + ", got " + std::string(input.type_name());
-  return {};
+    return LoadError{
+        {}, pointer, "expected " + std::string(kind_of(shape)) + ", got " + std::string(input.type_name())};
+  return std::nullopt;
 }
 
 void merge(Value& into, const Value& from) {
@@ -153,23 +153,24 @@ ServiceHub::~ServiceHub() {
   world_.remove_system(system_id_);
 }
 
-std::string ServiceHub::load_settings(const std::filesystem::path& path) {
+std::optional<LoadError> ServiceHub::load_settings(const std::filesystem::path& path) {
   // Read as the store reads its files: a regular file (a FIFO is never waited on), bounded.
   constexpr std::size_t kMaxSettingsBytes = std::size_t{4} << 20;
   std::string text;
   if (const std::error_code ec = FileSystem::os().read(path, text, kMaxSettingsBytes))
-    return path.string() + ": cannot be read: " + ec.message();
+    return LoadError{path.string(), "", "cannot be read: " + ec.message()};
   JsonError error;
   auto parsed = parse_json(text, &error);
-  if (!parsed) return path.string() + ": " + error.message;
-  if (auto err = apply_settings(*parsed); !err.empty()) return path.string() + ": " + err;
-  return {};
+  if (!parsed) return LoadError{path.string(), "", error.message};
+  auto problem = apply_settings(*parsed);
+  if (problem) problem->file = path.string();
+  return problem;
 }
 
-std::string ServiceHub::apply_settings(const Value& settings) {
-  if (auto err = validate(settings, default_settings(), ""); !err.empty()) return err;
+std::optional<LoadError> ServiceHub::apply_settings(const Value& settings) {
+  if (auto err = validate(settings, default_settings(), "")) return err;
   merge(settings_, settings);
-  return {};
+  return std::nullopt;
 }
 
 std::string ServiceHub::build_setting(std::string_view name) const {

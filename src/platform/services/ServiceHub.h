@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/data/LoadError.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/AppOpenAds.h"
@@ -34,11 +36,13 @@ class ServiceHub {
   ServiceHub(const ServiceHub&) = delete;
   ServiceHub& operator=(const ServiceHub&) = delete;
 
-  // Reads a settings file and merges it over the built-in defaults; "" or "file: /pointer: message".
-  [[nodiscard]] std::string load_settings(const std::filesystem::path& path);
-  // Merges settings over the current ones (objects member by member); "" or "/pointer: message".
-  // Nothing is applied when any member has the wrong type or an unknown name.
-  [[nodiscard]] std::string apply_settings(const Value& settings);
+  // Reads a settings file and merges it over the built-in defaults; nullopt, or what is wrong with
+  // it (the file as `path` names it).
+  [[nodiscard]] std::optional<LoadError> load_settings(const std::filesystem::path& path);
+  // Merges settings over the current ones (objects member by member); nullopt, or the pointer and
+  // message of what is wrong (no file). Nothing is applied when any member has the wrong type or an
+  // unknown name.
+  [[nodiscard]] std::optional<LoadError> apply_settings(const Value& settings);
   [[nodiscard]] const Value& settings() const { return settings_; }
   // A build setting (SDK key, ad unit id) by name from the "build" object; "" when absent.
   [[nodiscard]] std::string build_setting(std::string_view name) const;

@@ -15,22 +15,21 @@ void register_skeleton(Resources& resources, Registry& registry) {
   resources.register_kind(
       std::string(SkeletonData::kAssetKind), {".json"},
       [](Resources& res, const std::filesystem::path& file, std::string_view,
-         std::string& error) -> std::shared_ptr<Asset> {
+         LoadError& error) -> std::shared_ptr<Asset> {
         std::ifstream in(file, std::ios::binary);
-        if (!in) return error = "cannot read the file", nullptr;
+        if (!in) return error.message = "cannot read the file", nullptr;
         std::stringstream text;
         text << in.rdbuf();
         JsonError json_error;
         auto json = parse_json(text.str(), &json_error);
-        if (!json) return error = "invalid JSON: " + json_error.message, nullptr;
-        SpriteLookup sprites = [&res](std::string_view path, std::string& message) {
-          return std::dynamic_pointer_cast<const Sprite>(res.load(Sprite::kAssetKind, path, message));
+        if (!json) return error.message = "invalid JSON: " + json_error.message, nullptr;
+        SpriteLookup sprites = [&res](std::string_view path, LoadError& sprite_error) {
+          return std::dynamic_pointer_cast<const Sprite>(res.load(Sprite::kAssetKind, path, sprite_error));
         };
-        std::vector<std::string> warnings;
+        std::vector<LoadError> warnings;
         auto data = read_skeleton_json(*json, sprites, error, &warnings);
         // A missing part sprite leaves the skeleton usable; it is still a content problem.
-        const std::string rel = file.lexically_relative(res.content_root()).generic_string();
-        for (auto& w : warnings) res.report(rel + ": " + w);
+        for (const auto& w : warnings) res.report(w);
         return data;
       },
       "skeletons");

@@ -42,7 +42,7 @@ namespace {
 // Reads one skeleton file, stopping at the first problem.
 class Reader {
  public:
-  Reader(const SpriteLookup& sprites, std::vector<std::string>* warnings) : sprites_(sprites), warnings_(warnings) {}
+  Reader(const SpriteLookup& sprites, std::vector<LoadError>* warnings) : sprites_(sprites), warnings_(warnings) {}
 
   std::shared_ptr<SkeletonData> read(const Value& json) {
     if (!json.is_object()) return fail("", "expected a skeleton object"), nullptr;
@@ -60,13 +60,16 @@ class Reader {
     return data_;
   }
 
-  std::string error;
+  LoadError error;
 
  private:
-  bool fail(const std::string& where, const std::string& message) {
-    error = (where.empty() ? std::string("/") : where) + ": " + message;
+  bool fail(const std::string& where, std::string message) {
+    error.pointer = where;
+    error.message = std::move(message);
     return false;
   }
+  // A sprite's own error, with its file when the lookup named one.
+  static std::string said(const LoadError& e) { return e.file.empty() ? e.message : e.line(); }
   static std::string at(const std::string& where, std::string_view token) {
     return where + "/" + json_pointer_token(token);
   }
@@ -117,10 +120,7 @@ class Reader {
     if (c->is_string() && c->as_string() == "stepped") return out = Curve::Stepped, true;
     return fail(at(where, "curve"), "expected \"linear\" or \"stepped\"");
   }
-  bool color(const Value& v, const std::string& where, Color& out) {
-    std::string message;
-    return parse_color(v, out, message) || fail(where, message);
-  }
+  bool color(const Value& v, const std::string& where, Color& out) { return parse_color(v, where, out, error); }
 
   bool read_bones(const Value* bones) {
     if (!array(bones, "/bones", "\"bones\"")) return false;
@@ -186,11 +186,13 @@ class Reader {
     } else {
       return fail(where, "expected a sprite path or {\"sprite\": path, \"x\", \"y\", ...}");
     }
-    std::string message;
-    if (sprites_) out.sprite = sprites_(path, message);
+    LoadError sprite_error;
+    if (sprites_) out.sprite = sprites_(path, sprite_error);
     if (!out.sprite && warnings_)
-      warnings_->push_back(where + ": sprite '" + path + "' is missing" +
-                           (message.empty() ? "" : " (" + message + ")"));
+      warnings_->push_back(LoadError{
+          {},
+          where,
+          "sprite '" + path + "' is missing" + (sprite_error.message.empty() ? "" : " (" + said(sprite_error) + ")")});
     return true;
   }
 
@@ -414,7 +416,7 @@ class Reader {
   }
 
   const SpriteLookup& sprites_;
-  std::vector<std::string>* warnings_;
+  std::vector<LoadError>* warnings_;
   std::shared_ptr<SkeletonData> data_;
   std::vector<std::string> setup_names_;
   float unit_ = 0.01f;
@@ -422,11 +424,17 @@ class Reader {
 
 }  // namespace
 
-std::shared_ptr<SkeletonData> read_skeleton_json(const Value& json, const SpriteLookup& sprites, std::string& error,
-                                                 std::vector<std::string>* warnings) {
+std::shared_ptr<SkeletonData> read_skeleton_json(const Value& json, const SpriteLookup& sprites, LoadError& error,
+                                                 std::vector<LoadError>* warnings) {
+  const std::size_t earlier = warnings ? warnings->size() : 0;
   Reader reader(sprites, warnings);
   auto data = reader.read(json);
-  if (!data) error = reader.error;
+  if (warnings)
+    for (std::size_t i = earlier; i < warnings->size(); ++i) (*warnings)[i].file = error.file;
+  if (!data) {
+    error.pointer = std::move(reader.error.pointer);
+    error.message = std::move(reader.error.message);
+  }
   return data;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
 #include "platform/data/Asset.h"
+#include "platform/data/LoadError.h"
 #include "platform/render/Sprite.h"
 
 namespace eng {
@@ -115,11 +116,13 @@ struct SkeletonData : Asset {
 
 // Loads sprites for attachments by path. A sprite that cannot be loaded leaves the attachment
 // without one and is reported, so a character with a missing part still animates.
-using SpriteLookup = std::function<AssetPtr<Sprite>(std::string_view path, std::string& error)>;
+// On failure the lookup returns nullptr with `error` saying why, in full (the sprite's own file).
+using SpriteLookup = std::function<AssetPtr<Sprite>(std::string_view path, LoadError& error)>;
 
-// Builds skeleton data from its parsed JSON. On failure: nullptr, `error` = "/pointer: message"
-// for the first problem. Sprites that fail go to `warnings`, one "/pointer: message" each.
-std::shared_ptr<SkeletonData> read_skeleton_json(const Value& json, const SpriteLookup& sprites, std::string& error,
-                                                 std::vector<std::string>* warnings = nullptr);
+// Builds skeleton data from its parsed JSON. On failure: nullptr, `error` the pointer and message
+// of the first problem; `error.file` is the caller's, the name the file is reported by. Sprites
+// that fail go to `warnings`, one each, in that file and with its pointer.
+std::shared_ptr<SkeletonData> read_skeleton_json(const Value& json, const SpriteLookup& sprites, LoadError& error,
+                                                 std::vector<LoadError>* warnings = nullptr);
 
 }  // namespace eng

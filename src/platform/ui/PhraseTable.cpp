@@ -66,25 +66,26 @@ std::string line_of_key(std::string_view text, const std::string& key) {
 }  // namespace
 
 std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::string_view file,
-                                              std::vector<std::string>& problems) {
+                                              std::vector<LoadError>& problems) {
   const std::string where(file);
   nlohmann::json doc = nlohmann::json::parse(json_text, nullptr, false);
   if (doc.is_discarded()) {
     // The engine's reader says where (line and column) the text stops being JSON.
     JsonError error;
     (void)parse_json(json_text, &error);
-    problems.push_back(where + ": /: not valid JSON" + (error.message.empty() ? "" : ": " + error.message));
+    problems.push_back(LoadError{where, "", "not valid JSON" + (error.message.empty() ? "" : ": " + error.message)});
     return std::nullopt;
   }
   if (!doc.is_object()) {
-    problems.push_back(where + ": /: expected an object of phrase texts");
+    problems.push_back(LoadError{where, "", "expected an object of phrase texts"});
     return std::nullopt;
   }
   PhraseSheet sheet;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (!it.value().is_string()) {
-      problems.push_back(where + ": /" + pointer_token(it.key()) + ": expected a string, found " +
-                         it.value().type_name() + line_of_key(json_text, it.key()));
+      problems.push_back(LoadError{
+          where, "/" + pointer_token(it.key()),
+          std::string("expected a string, found ") + it.value().type_name() + line_of_key(json_text, it.key())});
       continue;
     }
     sheet[it.key()] = it.value().get<std::string>();
@@ -109,7 +110,7 @@ bool PhraseTable::use_language(const std::filesystem::path& content_root, std::s
     const std::string rel = "Phrases/" + std::string(lang) + ".json";
     std::ifstream in(content_root / rel, std::ios::binary);
     if (!in) {
-      problems_.push_back(rel + ": /: no such phrase file");
+      problems_.push_back(LoadError{rel, "", "no such phrase file"});
       return std::nullopt;
     }
     std::ostringstream text;

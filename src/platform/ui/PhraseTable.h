@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/LoadError.h"
+
 namespace eng {
 
 class World;
@@ -20,10 +22,10 @@ using PhraseSheet = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] std::string fill_tokens(std::string_view text, std::span<const std::string> tokens);
 // fill_tokens with one number: format_phrase_name("Episode_{0}", 2) == "Episode_2".
 [[nodiscard]] std::string format_phrase_name(std::string_view pattern, long long number);
-// Reads a phrase file: a JSON object of strings. Problems are "file: /pointer: message" lines; a
-// file that cannot be read or parsed gives nullopt, a bad member is skipped.
+// Reads a phrase file: a JSON object of strings. Each problem names `file` and its pointer; a file
+// that cannot be read or parsed gives nullopt, a bad member is skipped.
 [[nodiscard]] std::optional<PhraseSheet> parse_phrase_sheet(std::string_view json_text, std::string_view file,
-                                                            std::vector<std::string>& problems);
+                                                            std::vector<LoadError>& problems);
 
 // The languages content_root/Phrases has a table for ("en", "fr"), sorted.
 [[nodiscard]] std::vector<std::string> shipped_languages(const std::filesystem::path& content_root);
@@ -38,7 +40,7 @@ class PhraseTable {
   bool use_language(const std::filesystem::path& content_root, std::string_view language);
   // Sets the phrases of a language from code (tests, tools) and makes it current.
   void set_sheet(std::string language, PhraseSheet sheet);
-  [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+  [[nodiscard]] const std::vector<LoadError>& problems() const { return problems_; }
 
   // The phrase's text in the current language, or nullopt.
   [[nodiscard]] std::optional<std::string> find(std::string_view name) const;
@@ -50,7 +52,7 @@ class PhraseTable {
  private:
   std::string language_{kDefaultLanguage};
   PhraseSheet sheet_;
-  std::vector<std::string> problems_;
+  std::vector<LoadError> problems_;
 };
 
 // The phrase table of a World (a per-World service).

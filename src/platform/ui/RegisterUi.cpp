@@ -48,18 +48,15 @@ struct PhraseSheetAsset : Asset {
 void register_ui(Resources& resources, Registry& registry) {
   resources.register_kind(
       "phrases", {".json"},
-      [](Resources&, const std::filesystem::path& file, std::string_view path,
-         std::string& error) -> std::shared_ptr<Asset> {
+      [](Resources&, const std::filesystem::path& file, std::string_view, LoadError& error) -> std::shared_ptr<Asset> {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        std::vector<std::string> problems;
-        const std::string where = std::string(path) + ".json";
-        auto sheet = parse_phrase_sheet(text.str(), where, problems);
+        std::vector<LoadError> problems;
+        auto sheet = parse_phrase_sheet(text.str(), error.file, problems);
         if (!problems.empty()) {
-          // The resources layer puts the file in front itself.
-          error = problems.front().substr(problems.front().starts_with(where + ": ") ? where.size() + 2 : 0);
-          if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
+          error = std::move(problems.front());
+          if (problems.size() > 1) error.message += " (and " + std::to_string(problems.size() - 1) + " more)";
           return nullptr;
         }
         auto asset = std::make_shared<PhraseSheetAsset>();

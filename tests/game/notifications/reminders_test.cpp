@@ -33,7 +33,7 @@ class Reminders : public state_test::StateFixture {
     services_->set_data_folder(dir_ / "data");
     EXPECT_EQ(services_->apply_settings(eng::Value::object(
                   {{"device", eng::Value::object({{"clock_offset_seconds", hoursLater * 3600.0}})}})),
-              "");
+              std::nullopt);
   }
   // Boots and starts the reminder node, running until the reminders are scheduled.
   NotificationGateway& Launch(std::vector<float> days, double hoursLater = 0, Mode mode = Mode::NoQueue) {
@@ -66,7 +66,7 @@ class Reminders : public state_test::StateFixture {
         clockSeconds - (services_->device().clock_seconds() - services_->number("device/clock_offset_seconds", 0.0));
     EXPECT_EQ(services_->apply_settings(
                   eng::Value::object({{"device", eng::Value::object({{"clock_offset_seconds", offset}})}})),
-              "");
+              std::nullopt);
   }
 
   LocalNotificationsManager* manager_ = nullptr;

@@ -159,7 +159,7 @@ TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
 }
 
 TEST(GameConfigTest, MembersThatDoNotFitKeepTheirDefaults) {
-  std::vector<std::string> problems;
+  std::vector<eng::LoadError> problems;
   auto parsed = Quorvel::Config::GameConfig::FromValue(
       eng::Value::object({{"runningMode", 1}, {"levelCount", "many"}, {"levelPerChapter", 0}}), &problems);
   EXPECT_EQ(parsed.runningMode, Quorvel::Config::RunningMode::StageBuilding);
@@ -167,8 +167,8 @@ TEST(GameConfigTest, MembersThatDoNotFitKeepTheirDefaults) {
   EXPECT_EQ(parsed.levelStart, 1);
   EXPECT_EQ(parsed.levelPerChapter, 5);  // 0 would divide by zero in the episode arithmetic
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0].rfind("0GameConfig/GameConfig.json: /levelCount: ", 0), 0u) << problems[0];
-  EXPECT_EQ(problems[1].rfind("0GameConfig/GameConfig.json: /levelPerChapter: ", 0), 0u) << problems[1];
+  EXPECT_EQ(problems[0].where(), "0GameConfig/GameConfig.json: /levelCount") << problems[0].line();
+  EXPECT_EQ(problems[1].where(), "0GameConfig/GameConfig.json: /levelPerChapter") << problems[1].line();
 }
 
 // The shipped configuration states every member (none falls back to a default) and reads clean.
@@ -179,9 +179,9 @@ TEST(GameConfigTest, ShippedAssetGivesEveryMember) {
   ASSERT_TRUE(value && value->is_object()) << text;
   for (const char* member : {"runningMode", "levelCount", "levelStart", "levelPerChapter"})
     EXPECT_NE(value->find(member), nullptr) << member;
-  std::vector<std::string> problems;
+  std::vector<eng::LoadError> problems;
   const auto config = Quorvel::Config::GameConfig::FromValue(*value, &problems);
-  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_TRUE(problems.empty()) << problems.front().line();
   EXPECT_EQ(config.levelCount, value->find("levelCount")->as_int());
   EXPECT_EQ(config.levelStart, value->find("levelStart")->as_int());
   EXPECT_EQ(config.levelPerChapter, value->find("levelPerChapter")->as_int());

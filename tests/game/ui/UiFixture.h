@@ -80,7 +80,7 @@ class UiFixture : public state_test::StateFixture {
     eng::register_ui(*resources_, registry_);
     Quorvel::Dravik::RegisterGameComponents(registry_);
     if (!setup.services.empty()) {
-      EXPECT_EQ(services_->apply_settings(eng::parse_json(setup.services).value()), "");
+      EXPECT_EQ(services_->apply_settings(eng::parse_json(setup.services).value()), std::nullopt);
     }
     if (!setup.levelData.empty()) prefs_->set_string("DataLevelNormal", setup.levelData);
     if (!setup.userData.empty()) prefs_->set_string("Data", setup.userData);

@@ -149,7 +149,7 @@ class Banner : public StartUp {
         eng::parse_json("[0, 0, " + std::to_string(width) + ", " + std::to_string(height) + "]").value();
     eng::Value banner = eng::Value::object({{"layout", layout}});
     ASSERT_EQ(services_->apply_settings(eng::Value::object({{"mediation", eng::Value::object({{"banner", banner}})}})),
-              "");
+              std::nullopt);
   }
 };
 

@@ -93,9 +93,9 @@ TEST(WavTest, ReadsPcmFormatsAndLength) {
     layout.channels = c.channels;
     layout.bits = c.bits;
     layout.data_bytes = c.bytes;
-    std::string error;
+    eng::LoadError error;
     auto clip = eng::read_wav(MakeWav(layout), error);
-    ASSERT_TRUE(clip) << c.bits << "-bit: " << error;
+    ASSERT_TRUE(clip) << c.bits << "-bit: " << error.message;
     EXPECT_EQ(clip->frames, c.frames);
     EXPECT_EQ(clip->channels, static_cast<int>(c.channels));
     EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(c.frames) * c.channels);
@@ -113,9 +113,9 @@ TEST(WavTest, ConvertsSamplesToSigned16Bit) {
   bytes.push_back(255);
   bytes[40] = 2;  // the data chunk's size
   bytes[4] = static_cast<std::uint8_t>(bytes[4] + 2);
-  std::string error;
+  eng::LoadError error;
   auto clip = eng::read_wav(bytes, error);
-  ASSERT_TRUE(clip) << error;
+  ASSERT_TRUE(clip) << error.message;
   ASSERT_EQ(clip->samples().size(), 2u);
   EXPECT_EQ(clip->samples()[0], 0);
   EXPECT_EQ(clip->samples()[1], 127 * 256);
@@ -150,24 +150,24 @@ TEST(WavTest, BadHeadersSayWhatIsWrong) {
       {"truncated", with([](WavLayout& s) { s.declared_data = 1000; }), "chunk 'data' at byte 36 runs past the end"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    eng::LoadError error;
     EXPECT_FALSE(eng::read_wav(MakeWav(c.layout), error)) << c.name;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.name << ": " << error.message;
   }
-  std::string error;
+  eng::LoadError error;
   std::vector<std::uint8_t> four;
   PutTag(four, "RIFF");
   EXPECT_FALSE(eng::read_wav(four, error));
-  EXPECT_EQ(error, "not a WAV file: only 4 bytes");
+  EXPECT_EQ(error.message, "not a WAV file: only 4 bytes");
   EXPECT_FALSE(eng::read_wav(std::vector<std::uint8_t>(64, 'x'), error));
-  EXPECT_EQ(error, "not a WAV file: no RIFF header");
+  EXPECT_EQ(error.message, "not a WAV file: no RIFF header");
 }
 
 TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
-  std::string error;
+  eng::LoadError error;
   auto tone =
       eng::read_synth_recipe(*eng::parse_json(R"({"synth":"tone","frequency":440,"seconds":0.5,"volume":0.5})"), error);
-  ASSERT_TRUE(tone) << error;
+  ASSERT_TRUE(tone) << error.message;
   EXPECT_DOUBLE_EQ(tone->length(), 0.5);
   EXPECT_EQ(tone->samples().size(), static_cast<std::size_t>(tone->frames));  // rendered when first asked for
   std::int16_t peak = 0;
@@ -184,11 +184,11 @@ TEST(SynthTest, RecipesBuildClipsOfTheirLength) {
 // A tune is one token a beat: its length follows from the tempo and the longer voice, a held note
 // sounds on, a rest is silent.
 TEST(SynthTest, TunesLastTheirBeats) {
-  std::string error;
+  eng::LoadError error;
   auto tune = eng::read_synth_recipe(
       *eng::parse_json(R"({"synth":"melody","tempo":120,"volume":0.5,"notes":"A4 - . E5","bass":"A2 - - - E3 -"})"),
       error);
-  ASSERT_TRUE(tune) << error;
+  ASSERT_TRUE(tune) << error.message;
   EXPECT_DOUBLE_EQ(tune->length(), 3.0);  // six beats of the bass at 0.5 s
   const auto& pcm = tune->samples();
   ASSERT_EQ(pcm.size(), static_cast<std::size_t>(tune->frames));
@@ -202,7 +202,7 @@ TEST(SynthTest, TunesLastTheirBeats) {
   EXPECT_GT(loudest(0.6, 0.9), 8000);  // A4 held through its second beat (with the bass)
   EXPECT_GT(loudest(2.1, 2.9), 1000);  // the bass's E3 outlasts the melody
   auto silent = eng::read_synth_recipe(*eng::parse_json(R"({"synth":"melody","tempo":60,"notes":". . A4"})"), error);
-  ASSERT_TRUE(silent) << error;
+  ASSERT_TRUE(silent) << error.message;
   int start = 0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(1.9 * silent->sample_rate); ++i)
     start = std::max(start, std::abs(static_cast<int>(silent->samples()[i])));
@@ -229,9 +229,10 @@ TEST(SynthTest, BadRecipesNameTheMember) {
       {R"({"synth":"tone","seconds":1,"freq":50})", "/freq: unknown member"},
   };
   for (const auto& [json, message] : cases) {
-    std::string error;
+    eng::LoadError error;
     EXPECT_FALSE(eng::read_synth_recipe(*eng::parse_json(json), error)) << json;
-    EXPECT_EQ(error.rfind(message, 0), 0u) << json << " -> " << error;
+    const std::string place = error.pointer_and_message();
+    EXPECT_EQ(place.rfind(message, 0), 0u) << json << " -> " << place;
   }
 }
 

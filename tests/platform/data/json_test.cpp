@@ -75,6 +75,9 @@ TEST(Json, ErrorsSayLineAndColumn) {
     EXPECT_FALSE(parse_json(c.text, &error)) << c.text;
     EXPECT_EQ(error.message.rfind(c.starts, 0), 0u) << c.text << " -> " << error.message;
     EXPECT_EQ(error.message.find("json.exception"), std::string::npos) << error.message;
+    // The place is there as numbers too, and the reason without it.
+    EXPECT_EQ("line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " + error.reason,
+              error.message);
   }
   EXPECT_FALSE(parse_json("nope"));  // no error sink: still just nullopt
 }
@@ -97,6 +100,9 @@ TEST(Json, NestingPastTheLimitIsAnErrorWithLineAndPointerNotACrash) {
   for (std::size_t i = 0; i + 1 < eng::kMaxJsonDepth; ++i) pointer += "/0";
   EXPECT_EQ(error.message, "line 2, column " + std::to_string(7 + eng::kMaxJsonDepth - 1) + ": " + pointer +
                                ": nested deeper than 256 levels");
+  EXPECT_EQ(error.line, 2);
+  EXPECT_EQ(error.column, static_cast<int>(7 + eng::kMaxJsonDepth - 1));
+  EXPECT_EQ(error.reason, pointer + ": nested deeper than 256 levels");
   // Up to the limit is fine.
   std::string at_limit(eng::kMaxJsonDepth, '[');
   at_limit += std::string(eng::kMaxJsonDepth, ']');

@@ -90,16 +90,17 @@ TEST_F(ResourcesTest, AResourceThatFailsIsReadOnceAndEveryReferenceGetsItsError)
   int reads = 0;
   resources.register_kind("odd", {".json"},
                           [&reads](eng::Resources&, const std::filesystem::path&, std::string_view,
-                                   std::string& error) -> std::shared_ptr<eng::Asset> {
+                                   eng::LoadError& error) -> std::shared_ptr<eng::Asset> {
                             ++reads;
-                            error = "/: not an odd asset";
+                            error.pointer = "/kind";
+                            error.message = "not an odd asset";
                             return nullptr;
                           });
-  std::string first, second;
+  eng::LoadError first, second;
   EXPECT_FALSE(resources.load("odd", "good/Three", first));
   EXPECT_FALSE(resources.load("odd", "good/Three", second));
   EXPECT_EQ(reads, 1);
-  EXPECT_EQ(first, "good/Three.json: /: not an odd asset");
+  EXPECT_EQ(first.line(), "good/Three.json: /kind: not an odd asset");
   EXPECT_EQ(second, first);
 }
 

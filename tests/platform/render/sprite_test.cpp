@@ -14,7 +14,7 @@ namespace {
 using eng::Sprite;
 using eng::SpriteShape;
 
-std::shared_ptr<Sprite> parse(const std::string& text, std::string& error) {
+std::shared_ptr<Sprite> parse(const std::string& text, eng::LoadError& error) {
   eng::JsonError json_error;
   auto json = eng::parse_json(text, &json_error);
   EXPECT_TRUE(json.has_value()) << json_error.message;
@@ -30,7 +30,7 @@ std::filesystem::path temp_file(const std::string& name, const std::string& byte
 }
 
 TEST(Sprite, ReadsEveryShapeKind) {
-  std::string error;
+  eng::LoadError error;
   auto sprite = parse(R"({"size": [200, 100], "pixelsPerUnit": 50, "pivot": [0.5, 0],
     "shapes": [
       {"type": "rect", "rect": [0, 0, 200, 100], "color": "#ff000080"},
@@ -40,7 +40,7 @@ TEST(Sprite, ReadsEveryShapeKind) {
       {"type": "polygon", "points": [[0, 100], [100, 0], [200, 100]], "color": "#000000"}
     ]})",
                       error);
-  ASSERT_TRUE(sprite) << error;
+  ASSERT_TRUE(sprite) << error.message;
   EXPECT_EQ(sprite->size, (eng::Vec2{200, 100}));
   EXPECT_EQ(sprite->world_size(), (eng::Vec2{4, 2}));
   EXPECT_EQ(sprite->pivot, (eng::Vec2{0.5f, 0}));
@@ -91,10 +91,11 @@ TEST(Sprite, BadShapeFilesSayWhereAndWhat) {
       {R"([1, 2])", "/", "sprite object"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    eng::LoadError error;
     EXPECT_FALSE(parse(c.json, error)) << c.json;
-    EXPECT_EQ(error.rfind(std::string(c.where) + ":", 0), 0u) << c.json << " -> " << error;
-    EXPECT_NE(error.find(c.what), std::string::npos) << c.json << " -> " << error;
+    EXPECT_EQ(error.pointer_and_message().rfind(std::string(c.where) + ":", 0), 0u)
+        << c.json << " -> " << error.pointer_and_message();
+    EXPECT_NE(error.message.find(c.what), std::string::npos) << c.json << " -> " << error.pointer_and_message();
   }
 }
 
@@ -105,18 +106,18 @@ TEST(Sprite, PngSizeComesFromTheHeader) {
   png += std::string("\0\0\0\x20", 4);    // height 32
   png += std::string("\x08\x06\0\0\0", 5);
   const auto file = temp_file("ok.png", png);
-  std::string error;
+  eng::LoadError error;
   auto sprite = eng::load_sprite_file(file, error);
-  ASSERT_TRUE(sprite) << error;
+  ASSERT_TRUE(sprite) << error.message;
   EXPECT_EQ(sprite->size, (eng::Vec2{320, 32}));
   EXPECT_TRUE(sprite->is_image());
 
   const auto truncated = temp_file("short.png", png.substr(0, 20));
   EXPECT_FALSE(eng::load_sprite_file(truncated, error));
-  EXPECT_NE(error.find("too short"), std::string::npos) << error;
+  EXPECT_NE(error.message.find("too short"), std::string::npos) << error.message;
   const auto jpeg = temp_file("fake.png", "\xff\xd8\xff\xe0 not a png at all, really not");
   EXPECT_FALSE(eng::load_sprite_file(jpeg, error));
-  EXPECT_NE(error.find("signature"), std::string::npos) << error;
+  EXPECT_NE(error.message.find("signature"), std::string::npos) << error.message;
   const auto zero = temp_file("zero.png", png.substr(0, 16) + std::string(8, '\0'));
   EXPECT_FALSE(eng::load_sprite_file(zero, error));
   for (const auto& f : {file, truncated, jpeg, zero}) std::filesystem::remove(f);
@@ -124,9 +125,9 @@ TEST(Sprite, PngSizeComesFromTheHeader) {
 
 TEST(Sprite, BrokenJsonFileIsAnErrorNotACrash) {
   const auto file = temp_file("broken.json", R"({"size": [10, 10], "shapes": [)");
-  std::string error;
+  eng::LoadError error;
   EXPECT_FALSE(eng::load_sprite_file(file, error));
-  EXPECT_NE(error.find("invalid JSON"), std::string::npos) << error;
+  EXPECT_NE(error.message.find("invalid JSON"), std::string::npos) << error.message;
   std::filesystem::remove(file);
   EXPECT_FALSE(eng::load_sprite_file(file, error));  // now missing
 }
@@ -137,8 +138,8 @@ TEST(Sprite, EveryContentSpriteLoads) {
   int count = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    std::string error;
-    EXPECT_TRUE(eng::load_sprite_file(entry.path(), error)) << entry.path() << ": " << error;
+    eng::LoadError error;
+    EXPECT_TRUE(eng::load_sprite_file(entry.path(), error)) << entry.path() << ": " << error.message;
     ++count;
   }
   EXPECT_GT(count, 0);

@@ -25,7 +25,7 @@ TEST(ServiceTrace, BuildSettingsNeverReachTheTrace) {
   world.set_tracer(&tracer);
   eng::ServiceHub hub(world);
   ASSERT_EQ(hub.apply_settings(eng::parse_json(R"({"build":{"MAX_REWARDED_AD_UNIT_ID":"a1b2c3d4e5f60718"}})").value()),
-            "");
+            std::nullopt);
 
   hub.analytics().log_event("ad_impression_mediation", {{"ad_unit_name", eng::Value("a1b2c3d4e5f60718")},
                                                         {"ad_source", eng::Value("SimNetwork")},

@@ -27,28 +27,28 @@ std::string read_file(const std::string& path) {
 }
 
 // Every attachment gets a fresh sprite that carries its path, so tests can tell them apart.
-const eng::SpriteLookup kSprites = [](std::string_view path, std::string&) {
+const eng::SpriteLookup kSprites = [](std::string_view path, eng::LoadError&) {
   auto sprite = std::make_shared<eng::Sprite>();
   sprite->path = std::string(path);
   return eng::AssetPtr<eng::Sprite>(std::move(sprite));
 };
 
-std::shared_ptr<eng::SkeletonData> parse(const std::string& text, std::string& error,
-                                         std::vector<std::string>* warnings = nullptr,
+std::shared_ptr<eng::SkeletonData> parse(const std::string& text, eng::LoadError& error,
+                                         std::vector<eng::LoadError>* warnings = nullptr,
                                          const eng::SpriteLookup& sprites = kSprites) {
   eng::JsonError json_error;
   auto json = eng::parse_json(text, &json_error);
   if (!json) {
-    error = json_error.message;
+    error.message = json_error.message;
     return nullptr;
   }
   return eng::read_skeleton_json(*json, sprites, error, warnings);
 }
 
 std::shared_ptr<eng::SkeletonData> load_hero() {
-  std::string error;
+  eng::LoadError error;
   auto data = parse(read_file(std::string(DRAVIK_FIXTURE_DIR) + "/skeleton/Hero.json"), error);
-  EXPECT_TRUE(data) << error;
+  EXPECT_TRUE(data) << error.message;
   return data;
 }
 
@@ -343,28 +343,29 @@ TEST(SkeletonData, BadDataIsRefusedWithWhereAndWhatAndAMissingSpriteOnlyWarns) {
       {R"({"bones": [{"name": "a"}], "animations": {"go": {"duration": -1}}})", "/animations/go/duration: must not"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    eng::LoadError error;
     EXPECT_EQ(parse(c.json, error), nullptr) << c.json;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+    EXPECT_EQ(error.pointer_and_message().rfind(c.error, 0), 0u) << "got: " << error.pointer_and_message();
   }
-  const eng::SpriteLookup none = [](std::string_view, std::string& message) {
-    message = "not found";
+  const eng::SpriteLookup none = [](std::string_view, eng::LoadError& sprite_error) {
+    sprite_error.message = "not found";
     return eng::AssetPtr<eng::Sprite>();
   };
-  std::string error;
-  std::vector<std::string> warnings;
+  eng::LoadError error;
+  std::vector<eng::LoadError> warnings;
   auto data = parse(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "attachment": "x"}],
                         "skins": {"default": {"s": {"x": "Sprites/Gone"}}}})",
                     error, &warnings, none);
-  ASSERT_NE(data, nullptr) << error;
+  ASSERT_NE(data, nullptr) << error.message;
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].rfind("/skins/default/s/x: sprite 'Sprites/Gone' is missing", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[0].pointer_and_message().rfind("/skins/default/s/x: sprite 'Sprites/Gone' is missing", 0), 0u)
+      << warnings[0].pointer_and_message();
 }
 
 TEST(SkeletonAnimationComponent, AListenerMayReinitialiseItsSkeletonWhileTheFrameAdvancesIt) {
-  std::string error;
+  eng::LoadError error;
   auto data = parse(read_file(std::string(DRAVIK_FIXTURE_DIR) + "/skeleton/Hero.json"), error);
-  ASSERT_TRUE(data) << error;
+  ASSERT_TRUE(data) << error.message;
   eng::World world;
   auto& anim = world.create_node("Hero").add_component<eng::SkeletonAnimation>();
   anim.skeleton_data_ = data;

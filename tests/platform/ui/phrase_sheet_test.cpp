@@ -17,10 +17,10 @@ TEST(PhraseSheetTest, ProblemsNameTheirLine) {
       {"{\n  \"a\": \"x\",\n  \"b\": \n}", "en.json: /: not valid JSON: line 4, column 1"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> problems;
+    std::vector<eng::LoadError> problems;
     (void)eng::parse_phrase_sheet(c.text, "en.json", problems);
     ASSERT_EQ(problems.size(), 1u) << c.text;
-    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    EXPECT_EQ(problems[0].line().rfind(c.problem, 0), 0u) << problems[0].line();
   }
 }
 
