@@ -9,8 +9,12 @@ if(NOT DRAVIK_WEB_DEPS OR NOT DRAVIK_WEB_HEADERS)
 endif()
 
 # The game reports bad data by exceptions inside its components; emscripten turns them off by default.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions, not emscripten's JavaScript ones: those route every call that may
+# throw through JavaScript, and made a frame's game side nearly twice as slow and the module larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# libc++ 13 has only <experimental/coroutine>, which the compatibility header takes on purpose.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 foreach(lib nlohmann_json::nlohmann_json CLI11::CLI11)
@@ -42,7 +46,7 @@ function(dravik_web_target target)
     # (Named from a file: a "$" on the command line would reach the shell.)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-    -sEXPORTED_FUNCTIONS=_main,_dravik_game_time,_dravik_frame,_dravik_set_hidden,_dravik_point_of,_dravik_options
+    -sEXPORTED_FUNCTIONS=_main,_dravik_game_time,_dravik_frame,_dravik_set_hidden,_dravik_point_of,_dravik_options,_dravik_frame_stats
     -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
     "SHELL:--exclude-file *.md" "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/scripts"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"

@@ -5,17 +5,21 @@
 # From a fresh Debian machine: installs emscripten and Debian's source packages of SDL2, freetype and
 # the SDL add-ons through apt, builds those for WebAssembly once into build/web-deps/ (kept between
 # runs; delete it to rebuild), then builds the game with them.
-#   tools/build-web.sh [--deps-only] [--debug]
+# With --unit-tests it builds the engine's and the game's unit tests for WebAssembly instead (into
+# build/web-unit/, with Debian's GoogleTest sources) and runs them under node.
+#   tools/build-web.sh [--deps-only] [--debug] [--unit-tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 deps_only=0
+unit_tests=0
 build_type=Release
 for arg in "$@"; do
   case $arg in
     --deps-only) deps_only=1 ;;
     --debug) build_type=Debug ;;
-    *) echo "usage: tools/build-web.sh [--deps-only] [--debug]" >&2; exit 2 ;;
+    --unit-tests) unit_tests=1 ;;
+    *) echo "usage: tools/build-web.sh [--deps-only] [--debug] [--unit-tests]" >&2; exit 2 ;;
   esac
 done
 jobs=${DRAVIK_JOBS:-$(nproc)}
@@ -27,6 +31,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Debian's emscripten: its node does not see Debian's node modules (acorn) without this.
 export NODE_PATH=/usr/share/nodejs
 packages=(emscripten dpkg-dev cmake ninja-build python3 gzip pkg-config)
+[ "$unit_tests" -eq 0 ] || packages+=(googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -117,6 +122,22 @@ for h in nlohmann CLI tweeny; do
   cp -r "/usr/include/$h" "$headers/$h"
 done
 [ -f /usr/include/tweeny.h ] && cp /usr/include/tweeny*.h "$headers/" 2>/dev/null || true
+
+if [ "$unit_tests" -eq 1 ]; then
+  # Debian's emscripten runs tests with a node option that node 20 no longer takes: plain node.
+  # -O1: these builds are compiled once and run once, so compile time counts more than speed.
+  unit=$root/build/web-unit
+  emcmake cmake -G Ninja -S "$root" -B "$unit" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_WERROR=ON \
+    -DDRAVIK_BUILD_TESTS=ON -DDRAVIK_BUILD_BENCH=OFF -DDRAVIK_GTEST_SOURCE_DIR=/usr/src/googletest \
+    -DDRAVIK_WEB_DEPS="$prefix" -DDRAVIK_WEB_HEADERS="$headers" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+  targets=$(cmake --build "$unit" --target help | sed -n 's/^\(dravik_test_[a-z_]*\):.*/\1/p')
+  # shellcheck disable=SC2086
+  cmake --build "$unit" -j"$jobs" --target $targets
+  # One at a time: getpid() is the same in every process under node, and the tests name their
+  # temporary folders by it.
+  exec ctest --test-dir "$unit" --output-on-failure --timeout 300
+fi
 
 game=$root/build/web-game
 emcmake cmake -G Ninja -S "$root" -B "$game" -DCMAKE_BUILD_TYPE="$build_type" \

@@ -18,8 +18,10 @@ ctest --preset ci
 cmake --preset libcxx
 cmake --build --preset libcxx
 ctest --preset libcxx
-# The browser build, played in headless Chromium against the native build's pictures.
-tools/web-test.sh build/ci
+# The browser build, played in headless Chromium against the native build's pictures, then every
+# level by touch on the page's fast test clock (a few minutes). The unit tests under node
+# (tools/build-web.sh --unit-tests) are a run beside CI: their wasm build would take CI past its time.
+tools/web-test.sh --all-levels build/ci
 # Fuzzing, chaos play and a soak on the sanitizer build, in short runs.
 tools/reliability.sh --short
 tools/package-test.sh build/ci

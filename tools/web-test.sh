@@ -2,9 +2,16 @@
 # The browser build's own test: builds it (tools/build-web.sh), serves it on 127.0.0.1 and plays it
 # in Debian's headless Chromium (driven by puppeteer-core from npm, which downloads no browser).
 # The native build (default build/ci) draws the reference picture. Results go to build/web-test/.
-#   tools/web-test.sh [NATIVE_BUILD_DIR]
+# With --all-levels it then plays every shipped level by touch in a phone-sized page, on the page's
+# test-only fast clock (tools/web/play-levels.mjs; pictures and figures in build/web-levels/).
+#   tools/web-test.sh [--all-levels] [NATIVE_BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all_levels=0
+if [ "${1:-}" = --all-levels ]; then
+  all_levels=1
+  shift
+fi
 native=${1:-build/ci}
 [ -x "$native/src/dravik" ] || { echo "web-test: no $native/src/dravik: build the native game first" >&2; exit 1; }
 SUDO=""
@@ -42,3 +49,8 @@ done
 rm -rf build/web-test
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy node tools/web/web-test.mjs --url "http://127.0.0.1:$port/" \
   --dravik "$native/src/dravik" --out build/web-test --modules "$tools_dir/node_modules"
+if [ "$all_levels" -eq 1 ]; then
+  rm -rf build/web-levels
+  node tools/web/play-levels.mjs --url "http://127.0.0.1:$port/" --content content --out build/web-levels \
+    --modules "$tools_dir/node_modules" --fast "${DRAVIK_WEB_FAST:-32}" --dravik "$native/src/dravik"
+fi

@@ -75,11 +75,15 @@ var Module = (function () {
     dravikStorage: storage,
     dravikStart: performance.now(),
     dravikFirstFrame: 0,
+    // Milliseconds from navigation to each step of the start, for the web test's figures.
+    dravikMarks: {},
     locateFile: (path) => path + '?v=' + build,
     setStatus: showProgress,
     print: (t) => console.log(t),
     printErr: (t) => console.error(t),
+    onRuntimeInitialized: () => { Module.dravikMarks.runtime = performance.now(); },
     preRun: [function () {
+      Module.dravikMarks.preRun = performance.now();
       const FS = Module.FS;
       FS.mkdir('/data');
       FS.mount(FS.filesystems.IDBFS, {}, '/data');
@@ -89,10 +93,12 @@ var Module = (function () {
           storage.ok = false;
           console.error('dravik: the saved game could not be read from the browser: ' + err);
         }
+        Module.dravikMarks.saves = performance.now();
         Module.removeRunDependency('dravik-data');
       });
     }],
     postRun: [function () {
+      Module.dravikMarks.main = performance.now();
       document.getElementById('loading').classList.add('done');
       requestAnimationFrame(() => { Module.dravikFirstFrame = performance.now(); });
     }],

@@ -8,8 +8,7 @@
 #include "app/InputRecorder.h"
 #include "app/StopSignals.h"
 #include "app/WindowDriver.h"
-#include "platform/audio/Mixer.h"
-#include "platform/backend/SdlMixer.h"
+#include "app/WindowSound.h"
 #include "platform/backend/TextFont.h"
 #include "platform/core/World.h"
 #include "platform/services/Device.h"
@@ -65,17 +64,8 @@ int run_window(const PlayOptions& play, const WindowPlayOptions& options) {
   session_options.headless = false;
   SessionProblem problem;
   eng::SdlMixer* sound = nullptr;
-  auto session = PlaySession::open(session_options, problem, [&sound](eng::World& w) {
-    std::string why;
-    eng::World* world = &w;
-    auto mixer = eng::SdlMixer::open([world] { return world->real_time(); }, why);
-    if (!mixer) {
-      std::fprintf(stderr, "dravik: %s; playing without sound\n", why.c_str());
-      return;
-    }
-    sound = mixer.get();
-    eng::attach_mixer(w, std::move(mixer));
-  });
+  auto session =
+      PlaySession::open(session_options, problem, [&sound](eng::World& w) { sound = attach_window_sound(w); });
   if (!session) {
     if (problem.where.empty()) std::fprintf(stderr, "%s\n", problem.message.c_str());
     else std::fprintf(stderr, "%s: %s\n", problem.where.c_str(), problem.message.c_str());

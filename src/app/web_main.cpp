@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,9 +12,8 @@
 #include "app/InputRecorder.h"
 #include "app/PlaySession.h"
 #include "app/WindowDriver.h"
-#include "platform/audio/Mixer.h"
+#include "app/WindowSound.h"
 #include "platform/backend/GameWindow.h"
-#include "platform/backend/SdlMixer.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
 #include "platform/render/Screen.h"
@@ -32,6 +32,14 @@ struct WebGame {
   // The page was opened with ?record: the trace and the player's input go to /tmp (trace.jsonl,
   // input.jsonl), where the web test reads them; `dravik play --script` replays the input.
   bool record = false;
+  // Test runs only (with ?record&fast=N): N game frames for each of the page's frames, so a
+  // play-through of every level takes minutes instead of the better part of an hour. The extra
+  // frames run before the drawn one, which therefore shows the newest state.
+  int frames_per_draw = 1;
+  // What the page's frames cost, for the web test's figures: the undrawn fast frames are the
+  // game's side alone; a whole tick adds the drawing.
+  double game_ms = 0, tick_ms = 0;
+  long game_frames = 0, ticks = 0;
 };
 
 WebGame* game = nullptr;
@@ -46,17 +54,7 @@ bool open_session(WebGame& g) {
   }
   app::SessionProblem problem;
   g.sound = nullptr;
-  g.session = app::PlaySession::open(options, problem, [&g](eng::World& w) {
-    std::string why;
-    eng::World* world = &w;
-    auto mixer = eng::SdlMixer::open([world] { return world->real_time(); }, why);
-    if (!mixer) {
-      std::fprintf(stderr, "dravik: %s; playing without sound\n", why.c_str());
-      return;
-    }
-    g.sound = mixer.get();
-    eng::attach_mixer(w, std::move(mixer));
-  });
+  g.session = app::PlaySession::open(options, problem, [&g](eng::World& w) { g.sound = app::attach_window_sound(w); });
   if (!g.session) {
     std::fprintf(stderr, "%s%s%s\n", problem.where.c_str(), problem.where.empty() ? "" : ": ", problem.message.c_str());
     return false;
@@ -71,7 +69,16 @@ void frame() {
   const double elapsed = (now - g.last_ms) / 1000.0;
   g.last_ms = now;
   if (g.hidden) return;
+  if (g.frames_per_draw > 1) {
+    const double start = emscripten_get_now();
+    g.driver->run_frames(g.frames_per_draw - 1);
+    g.game_ms += emscripten_get_now() - start;
+    g.game_frames += g.frames_per_draw - 1;
+  }
+  const double start = emscripten_get_now();
   g.driver->tick(*g.window, elapsed);
+  g.tick_ms += emscripten_get_now() - start;
+  ++g.ticks;
   if (g.record)
     if (app::TraceWriter* trace = g.session->tracer()) trace->flush();  // read between frames
   if (g.driver->finished()) {
@@ -115,6 +122,8 @@ EMSCRIPTEN_KEEPALIVE void dravik_set_hidden(int hidden) { set_hidden(hidden != 0
 // The web test taps there: the same pointer path as a finger.
 EMSCRIPTEN_KEEPALIVE const char* dravik_point_of(const char* path);
 EMSCRIPTEN_KEEPALIVE const char* dravik_options();
+// {"game_frames", "game_ms", "ticks", "tick_ms"}: see WebGame.
+EMSCRIPTEN_KEEPALIVE const char* dravik_frame_stats();
 }
 
 namespace {
@@ -145,9 +154,22 @@ const char* dravik_options() {
   return answer.c_str();
 }
 
+const char* dravik_frame_stats() {
+  answer = game ? eng::to_json(eng::Value::object({{"game_frames", eng::Value(static_cast<double>(game->game_frames))},
+                                                   {"game_ms", eng::Value(game->game_ms)},
+                                                   {"ticks", eng::Value(static_cast<double>(game->ticks))},
+                                                   {"tick_ms", eng::Value(game->tick_ms)}}))
+                : "null";
+  return answer.c_str();
+}
+
 int main() {
   game = new WebGame();
   game->record = EM_ASM_INT({ return new URLSearchParams(location.search).has('record') ? 1 : 0; }) != 0;
+  if (game->record) {
+    const int fast = EM_ASM_INT({ return parseInt(new URLSearchParams(location.search).get('fast'), 10) || 1; });
+    game->frames_per_draw = std::clamp(fast, 1, 64);
+  }
   eng::WindowOptions options;
   options.width = EM_ASM_INT({ return window.innerWidth; });
   options.height = EM_ASM_INT({ return window.innerHeight; });

@@ -54,6 +54,13 @@ try {
 
   await load();
   figures.first_frame_ms = Math.round(await page.evaluate(() => Module.dravikFirstFrame));
+  // Where the start goes: scripts run, content and saves in, runtime up, main done, first frame.
+  const marks = async () => page.evaluate(() => {
+    const m = Object.assign({}, Module.dravikMarks, { start: Module.dravikStart, frame: Module.dravikFirstFrame });
+    for (const k of Object.keys(m)) m[k] = Math.round(m[k]);
+    return m;
+  });
+  figures.start_marks_ms = await marks();
   figures.gzip_bytes = JSON.parse(fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../build/web/build.json'))).files;
 
   // Frame pacing: game frames against animation frames over a few seconds of play.
@@ -79,6 +86,15 @@ try {
   let popups = 0, shotAt = -1, won = false, lastTry = -1;
   const presses = async () => ((await readFile('/tmp/input.jsonl')) || '').split('\n').filter((l) => l.includes('press_xy')).length;
   const deadline = Date.now() + 150000;
+  // Frame pacing over the level: real time against game frames, the hidden moment left out.
+  const mark = () => page.evaluate(() => ({ ms: performance.now(), frames: Module.ccall('dravik_frame', 'number', [], []) }));
+  const level = { ms: 0, frames: 0 };
+  const addSince = async (from) => {
+    const to = await mark();
+    level.ms += to.ms - from.ms;
+    level.frames += to.frames - from.frames;
+  };
+  let segment = await mark();
   while (!won && Date.now() < deadline) {
     const records = await trace();
     won = records.some((r) => r.k === 'popup' && r.name === 'WinPopup' && r.open);
@@ -91,6 +107,7 @@ try {
     if (options.length && opened.length > popups && now > opened[opened.length - 1].t + 1.0 && now > lastTry + 1.0) {
       if (shotAt < 0) {
         // The first popup: frozen (the page hidden) so that its frame and game time are one moment.
+        await addSince(segment);
         await page.evaluate(() => Module.ccall('dravik_set_hidden', null, ['number'], [1]));
         shotAt = await number('dravik_game_time');
         await sleep(600);
@@ -98,6 +115,7 @@ try {
         check(after === shotAt, `a hidden page stops the game clock (${shotAt} -> ${after})`);
         await page.screenshot({ path: path.join(out, 'web-popup.png') });
         await page.evaluate(() => Module.ccall('dravik_set_hidden', null, ['number'], [0]));
+        segment = await mark();
         await sleep(300);
         check((await number('dravik_game_time')) > after, 'the game clock runs again when the page is shown');
         continue;
@@ -111,6 +129,9 @@ try {
     }
     await sleep(100);
   }
+  await addSince(segment);
+  figures.level_pacing = { ms: Math.round(level.ms), frames: level.frames,
+    dropped: Math.max(0, Math.round(level.ms / (1000 / 60)) - level.frames) };
   check(won, `level 1 is won by taps (${popups} option popups)`);
   const records = await trace();
   const chosen = records.filter((r) => r.k === 'script' && r.ok === false);
@@ -153,6 +174,7 @@ try {
     `one cache, this build's (${caches.names.join(', ')})`);
   check(errors.length === 0, 'no page errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
   figures.first_frame_ms_reload = Math.round(await page.evaluate(() => Module.dravikFirstFrame));
+  figures.start_marks_ms_reload = await marks();
 } finally {
   await browser.close();
 }

@@ -374,6 +374,9 @@ eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
 
 void Menu::LoadLastProcessingLevel() {
   availableLevelResource = LoadAvailableLevelResource();
+  // Built behind the loading screen, so that its start costs no frame of its own.
+  if (GamePlayController::instance(world()) && availableLevelResource)
+    GamePlayController::instance(world())->PrepareLevel(availableLevelResource);
   if (isLoadingFinished) NavigateFromLoadingToGame();
 }
 

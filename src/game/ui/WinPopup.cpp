@@ -88,6 +88,9 @@ void WinPopup::CheckRating() {
 
 void WinPopup::PreloadNextLevel() {
   nextLevelResource = Utils::LoadLevelResource(world(), nextLevelId);
+  // Built while the popup shows, so that the next-level button starts it without a long frame.
+  if (GamePlayController* game = GamePlayController::instance(world()); game && nextLevelResource)
+    game->PrepareLevel(nextLevelResource);
   isClickEnabled = true;
 }
 

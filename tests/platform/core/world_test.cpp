@@ -83,7 +83,11 @@ TEST(Ref, DereferencingAnExpiredRefStopsALoudBuild) {
   const eng::Ref<Node> ref = world.create_node("Gone").ref();
   world.destroy_immediate(*ref);
   EXPECT_EQ(ref.get(), nullptr);
+#if GTEST_HAS_DEATH_TEST
   EXPECT_DEATH((void)ref->name(), "Ref dereferenced after its object was destroyed");
+#else
+  GTEST_SKIP() << "no death tests on this platform (they need fork)";
+#endif
 }
 
 // Every build tells the check hook, the quiet ones included.

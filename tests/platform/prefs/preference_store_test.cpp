@@ -315,6 +315,9 @@ TEST_F(PrefsTest, WithoutASoundCopyEveryReadableEntryIsKept) {
 }
 
 TEST_F(PrefsTest, AFifoInPlaceOfTheStoreIsDamageNotAWait) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file system makes no named pipes";
+#endif
   make_two_generations();
   fs::remove(file("prefs.json"));
   ASSERT_EQ(::mkfifo(file("prefs.json").c_str(), 0644), 0);
@@ -339,10 +342,15 @@ TEST_F(PrefsTest, AFailedSaveIsReportedOnceAndTriedAgain) {
   s.set_int("coins", 6);
   EXPECT_FALSE(s.flush());
   EXPECT_FALSE(s.save_problem());
-  // The writer tries again by itself once the way is clear.
   fs::remove_all(file("prefs.json.tmp"));
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // Without threads there is no writer to try again by itself: the next flush does.
+  EXPECT_TRUE(s.flush());
+#else
+  // The writer tries again by itself once the way is clear.
   for (int i = 0; i < 400 && !fs::exists(file("prefs.json")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
   EXPECT_NE(read(file("prefs.json")).find("6"), std::string::npos);
   EXPECT_TRUE(s.flush());
   EXPECT_FALSE(s.save_problem());
@@ -369,6 +377,9 @@ TEST_F(PrefsTest, AReadOnlyFolderStillUsesTheSoundCopyAndSaysNothingIsSaved) {
 // A writer killed at any moment leaves a sound store holding one moment's snapshot: the record and
 // the counter are written in that order, so a snapshot holds either both of a step or the record alone.
 TEST_F(PrefsTest, CoalescedSavesStillReachTheDiskAndAFlushCutsTheWaitShort) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "without threads every change is written as it is made: nothing waits or coalesces";
+#endif
   using namespace std::chrono_literals;
   {
     // A long interval: a burst of writes becomes one save, made at once by the flush.
@@ -406,6 +417,9 @@ TEST_F(PrefsTest, CoalescedSavesStillReachTheDiskAndAFlushCutsTheWaitShort) {
 }
 
 TEST_F(PrefsTest, KilledWriterAlwaysLeavesASoundSnapshot) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs fork: the writer is killed in a process of its own";
+#endif
   std::mt19937 rng(12345);
   std::int32_t last = 0;
   for (int round = 0; round < 8; ++round) {
