@@ -38,7 +38,7 @@ GamePlayController::~GamePlayController() = default;
 void GamePlayController::update() {
   // One budget a frame: the next level first, then the option buttons to come.
   if (preparedLevel && !preparedLevel->done()) return void(preparedLevel->advance(kPrepareSecondsPerFrame));
-  if (GameScreens* menu = detail::Hub())
+  if (GameScreens* menu = detail::Hub(world()))
     if (ChooseStagePopup* options = menu->OptionPopup()) options->AdvanceButtons(kPrepareSecondsPerFrame);
 }
 
@@ -135,7 +135,7 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   currentLevel = level;
   level->SetLevelId(levelId);
   // As many fresh option buttons as the level's largest stage needs are built over the frames to come.
-  if (GameScreens* menu = detail::Hub())
+  if (GameScreens* menu = detail::Hub(world()))
     if (ChooseStagePopup* options = menu->OptionPopup()) {
       std::size_t most = 0;
       for (const auto& stage : level->lstStageController)

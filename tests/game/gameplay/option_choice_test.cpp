@@ -112,7 +112,7 @@ FreshLook Look(const ItemChooseButton& b) {
 }
 
 TEST_F(OptionChoiceTest, ButtonsBuiltAheadStayOutOfTheSceneAndLookAsNewOnesOnceLaidOut) {
-  Utils::IsTestAutoRun = true;
+  Utils::IsTestAutoRun(world()) = true;
   LayOut();  // nothing built ahead: made from the prefab now
   std::vector<FreshLook> madeNow;
   for (std::size_t i = 0; i < 3; ++i) madeNow.push_back(Look(Button(i)));
@@ -145,7 +145,7 @@ TEST_F(OptionChoiceTest, ButtonsBuiltAheadStayOutOfTheSceneAndLookAsNewOnesOnceL
 }
 
 TEST_F(OptionChoiceTest, ALayoutBeyondTheButtonsBuiltAheadMakesTheRestAtOnce) {
-  Utils::IsTestAutoRun = true;
+  Utils::IsTestAutoRun(world()) = true;
   popup_->PrepareButtons(2);
   popup_->AdvanceButtons(0);  // the first tree only begun: the layout finishes it
   std::vector<ChooseItem> four = stage_->lstChooseItem;
