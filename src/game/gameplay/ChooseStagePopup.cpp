@@ -1,5 +1,7 @@
 #include "game/gameplay/ChooseStagePopup.h"
 
+#include <algorithm>
+
 #include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
@@ -49,6 +51,8 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   if (!itemButton || !resources) return popIn(1);
   for (const ChooseItem& item : lstItem)
     if (ItemChooseButton* button = MakeButton(item)) lstItemChoose.emplace_back(button);
+  // A stage shown again (or one no level start announced) finds its buttons ready next time.
+  buttonsWanted = std::max(buttonsWanted, lstItem.size());
   // A row wider than the popup's own rectangle (four options) shrinks as a whole to fit it.
   popIn(RowFit());
   // What the player sees, in screen order, so a trace says which option a tap picked.

@@ -160,11 +160,20 @@ TEST_F(OptionChoiceTest, ALayoutBeyondTheButtonsBuiltAheadMakesTheRestAtOnce) {
     EXPECT_FALSE(Mask(Button(i)));
   }
   EXPECT_EQ(Button(3).ID, Button(0).ID);
-  // The next ones are built afresh, up to what was asked for.
+  // The next ones are built afresh, as many as the largest layout so far.
   while (popup_->AdvanceButtons(1.0)) {
   }
-  EXPECT_EQ(popup_->ButtonsAhead(), 2u);
+  EXPECT_EQ(popup_->ButtonsAhead(), 4u);
   EXPECT_EQ(popup_->node().child_count(), 4u);
+}
+
+TEST_F(OptionChoiceTest, ALayoutAsksForAsManyButtonsAheadAsItShowed) {
+  LayOut();  // no level start asked for any
+  EXPECT_EQ(popup_->ButtonsAhead(), 0u);
+  while (popup_->AdvanceButtons(1.0)) {
+  }
+  EXPECT_EQ(popup_->ButtonsAhead(), 3u);
+  EXPECT_EQ(popup_->node().child_count(), 3u);
 }
 
 TEST_F(OptionChoiceTest, ButtonsBuiltAheadGoWithThePopup) {
