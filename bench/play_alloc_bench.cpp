@@ -2,6 +2,7 @@
 // popups), against the same game idling on its main menu. Counted by the bench executable's global
 // operator new (support/AllocationCount). The Drawn pair also draws every frame as the window does
 // (draw list, layout, meshes, batches) without handing it to SDL, and counts the drawing apart.
+// Frames that build the next level ahead (after a win) are counted in the totals and also apart.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "app/AdOverlayTracker.h"
 #include "app/PlaySession.h"
 #include "app/ScriptRunner.h"
+#include "game/gameplay/GamePlayController.h"
 #include "platform/backend/FrameRenderer.h"
 #include "platform/backend/Snapshot.h"
 #include "platform/backend/TextFont.h"
@@ -29,6 +31,7 @@ constexpr double kSteadyFrom = 4.0;
 void CountPlayAllocations(benchmark::State& state, const char* script, bool drawn) {
   const fs::path data = fs::temp_directory_path() / ("dravik-bench-" + std::to_string(::getpid()));
   double frames = 0, allocations = 0, worst = 0, allocating = 0;
+  double building = 0, building_allocations = 0, steady_worst = 0;  // frames building a level ahead
   double draw_allocations = 0, draw_worst = 0, draw_allocating = 0;
   std::string error;
   auto target = drawn ? eng::OffscreenTarget::open(540, 1140, eng::TextFont::find().file, error) : nullptr;
@@ -48,7 +51,10 @@ void CountPlayAllocations(benchmark::State& state, const char* script, bool draw
       if (target) target->renderer().draw(session->world(), ads.overlay());  // caches filled
     }
     state.ResumeTiming();
+    using Quorvel::Dravik::GamePlayController;
+    const auto* gameplay = session->world().find_first<GamePlayController>();
     while (!session->finished()) {
+      const bool ahead = gameplay && gameplay->PreparingLevel();
       const auto before = bench::allocation_count();
       session->advance_frame();
       ads.update();
@@ -57,6 +63,9 @@ void CountPlayAllocations(benchmark::State& state, const char* script, bool draw
       allocations += made;
       worst = std::max(worst, made);
       allocating += made > 0 ? 1 : 0;
+      building += ahead ? 1 : 0;
+      building_allocations += ahead ? made : 0;
+      if (!ahead) steady_worst = std::max(steady_worst, made);
       if (target) {
         const auto before_draw = bench::allocation_count();
         target->renderer().draw(session->world(), ads.overlay());
@@ -75,6 +84,10 @@ void CountPlayAllocations(benchmark::State& state, const char* script, bool draw
   state.counters["most_in_a_frame"] = worst;
   state.counters["frames_allocating"] = frames > 0 ? allocating / frames : 0;
   state.counters["frames"] = frames / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame_not_building"] =
+      frames > building ? (allocations - building_allocations) / (frames - building) : 0;
+  state.counters["most_in_a_frame_not_building"] = steady_worst;
+  state.counters["frames_building_ahead"] = building / static_cast<double>(state.iterations());
   if (drawn) {
     state.counters["draw_allocs_per_frame"] = frames > 0 ? draw_allocations / frames : 0;
     state.counters["draw_most_in_a_frame"] = draw_worst;

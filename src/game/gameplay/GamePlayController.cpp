@@ -24,6 +24,27 @@
 
 namespace Quorvel::Dravik {
 
+namespace {
+// Real time a frame gives to building the next level ahead: well inside a frame's budget.
+constexpr double kPrepareSecondsPerFrame = 0.001;
+}  // namespace
+
+GamePlayController::GamePlayController() = default;
+GamePlayController::~GamePlayController() = default;
+
+void GamePlayController::update() {
+  if (preparedLevel && !preparedLevel->done()) preparedLevel->advance(kPrepareSecondsPerFrame);
+}
+
+void GamePlayController::PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelResource) {
+  eng::Resources* resources = GameContext::Of(world()).resources;
+  if (!resources || !levelResource) return;
+  if (preparedLevel && preparedLevel->prefab() == levelResource) return;
+  preparedLevel = resources->begin_build(levelResource, world());
+}
+
+bool GamePlayController::PreparingLevel() const { return preparedLevel && !preparedLevel->done(); }
+
 void GamePlayController::start() {
   if (!instance) instance = this;
 }
@@ -75,7 +96,11 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   // leaves the level in play and the screens as they are instead of an empty screen.
   eng::Node& holder = world().create_node("LevelBeingBuilt");
   holder.set_active(false);
-  eng::Node* root = resources->instantiate(*levelResource, world(), &holder);
+  // What was built ahead of this level is used; anything else prepared is dropped.
+  const std::unique_ptr<eng::PrefabBuild> prepared = std::move(preparedLevel);
+  eng::Node* root = prepared && prepared->prefab() == levelResource
+                        ? resources->instantiate(*prepared, &holder)
+                        : resources->instantiate(*levelResource, world(), &holder);
   LevelController* level = root ? root->get_component<LevelController>() : nullptr;
   if (!level) {
     world().destroy(holder);

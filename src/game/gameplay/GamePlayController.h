@@ -3,6 +3,7 @@
 // story-watched flags and paces interstitials between stages and from the popups.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "game/foundation/GameContext.h"
@@ -14,6 +15,7 @@
 
 namespace eng {
 struct Prefab;
+class PrefabBuild;
 class Registry;
 }  // namespace eng
 
@@ -43,10 +45,20 @@ enum class Navigation : std::int32_t {
 
 class GamePlayController : public eng::Component {
  public:
+  GamePlayController();
+  ~GamePlayController() override;
+  GamePlayController(const GamePlayController&) = delete;
+  GamePlayController& operator=(const GamePlayController&) = delete;
+
   // Loads and starts level `levelId`; false (and the coming-soon popup) when it has no resource.
   bool SelectLevel(int levelId);
   // Replaces the level in play with a new instance of `levelResource` and starts it.
   void StartLevelWithResource(const eng::AssetPtr<eng::Prefab>& levelResource, int levelId);
+  // Builds the level that is to start next a part each frame from now on, out of sight, so that
+  // starting it costs its frame only what is left to build.
+  void PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelResource);
+  // A level is being built ahead (PrepareLevel) and is not finished yet.
+  [[nodiscard]] bool PreparingLevel() const;
 
   // Enter play: the current stage's intro, its last intro, or the level's story clip.
   void StartPlayCurrentLevel();
@@ -81,6 +93,7 @@ class GamePlayController : public eng::Component {
 
  protected:
   void start() override;
+  void update() override;
   void on_enable() override;
   void on_destroy() override;
 
@@ -103,6 +116,7 @@ class GamePlayController : public eng::Component {
   GameStatus gameStatus = GameStatus::Playing;
   int stageId = 0;  // the stage that starts when the interstitial closes
   Ads::AAdManager* adManager = nullptr;
+  std::unique_ptr<eng::PrefabBuild> preparedLevel;  // the level to start next, being built
 };
 
 }  // namespace Quorvel::Dravik

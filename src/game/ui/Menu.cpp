@@ -372,6 +372,9 @@ eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
 
 void Menu::LoadLastProcessingLevel() {
   availableLevelResource = LoadAvailableLevelResource();
+  // Built behind the loading screen, so that its start costs no frame of its own.
+  if (GamePlayController::instance && availableLevelResource)
+    GamePlayController::instance->PrepareLevel(availableLevelResource);
   if (isLoadingFinished) NavigateFromLoadingToGame();
 }
 

@@ -87,6 +87,8 @@ void WinPopup::CheckRating() {
 
 void WinPopup::PreloadNextLevel() {
   nextLevelResource = Utils::LoadLevelResource(nextLevelId);
+  // Built while the popup shows, so that the next-level button starts it without a long frame.
+  if (GamePlayController::instance && nextLevelResource) GamePlayController::instance->PrepareLevel(nextLevelResource);
   isClickEnabled = true;
 }
 

@@ -62,6 +62,27 @@ void World::keep_across_scenes(Node& root) {
   if (std::find(kept_roots_.begin(), kept_roots_.end(), top) == kept_roots_.end()) kept_roots_.push_back(top);
 }
 
+void World::stage(Node& root) {
+  if (root.parent_ || root.active_in_hierarchy_) return;
+  const auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it == roots_.end()) return;
+  staged_.push_back(std::move(*it));
+  roots_.erase(it);
+}
+
+void World::unstage(Node& root) {
+  const auto it = std::find_if(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it == staged_.end()) return;
+  roots_.push_back(std::move(*it));
+  staged_.erase(it);
+}
+
+void World::discard_staged(Node& root) {
+  if (std::none_of(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == &root; })) return;
+  unstage(root);
+  destroy(root);
+}
+
 void World::clear_scene() {
   std::vector<Node*> doomed;
   for (const auto& r : roots_)
@@ -70,6 +91,7 @@ void World::clear_scene() {
 }
 
 void World::destroy_all() {
+  while (!staged_.empty()) unstage(*staged_.back());
   kept_roots_.clear();
   clear_scene();
 }
@@ -122,10 +144,13 @@ void World::flush_destroyed() {
     destroy_components_.clear();
     for (auto& ref : components)
       if (Component* c = ref.get()) destroy_component_now(*c);
-    auto nodes = std::move(destroy_nodes_);
-    destroy_nodes_.clear();
+    std::vector<Ref<Node>> nodes;
+    nodes.swap(freeing_);
+    nodes.swap(destroy_nodes_);  // destroy_nodes_ takes the spare room of the last frame
     for (auto& ref : nodes)
       if (Node* n = ref.get()) free_tree(*n);
+    nodes.clear();
+    freeing_.swap(nodes);
     free_removed();
   }
 }
@@ -184,12 +209,17 @@ void World::forget(Component& c) {
 }
 
 void World::run_starts() {
-  // Components enabled during this phase start on the next frame.
-  std::vector<Component*> queue = std::move(start_queue_);
+  if (start_queue_.empty()) return;
+  // Components enabled during this phase start on the next frame. The lists keep their room
+  // from frame to frame (a nested step, from a test, uses lists of its own).
+  std::vector<Ref<Component>> refs;
+  refs.swap(starting_);
+  refs.assign(start_queue_.begin(), start_queue_.end());
   start_queue_.clear();
-  std::vector<Ref<Component>> refs(queue.begin(), queue.end());
   for (auto& ref : refs)
     if (Component* c = ref.get()) c->drive_start();
+  refs.clear();
+  starting_.swap(refs);
 }
 
 void World::run_updates(bool fixed) {

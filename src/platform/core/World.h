@@ -61,6 +61,14 @@ class World {
   void destroy_all();
   // Keeps a root node alive across clear_scene (the "don't destroy on load" rule).
   void keep_across_scenes(Node& root);
+  // Takes an inactive scene root out of the scene while it is being built over several frames:
+  // nothing finds, walks, updates or draws it; unstage() gives it back as the last root. The World
+  // frees what is still staged when it goes.
+  void stage(Node& root);
+  void unstage(Node& root);
+  // A staged tree no one will use: destroyed as destroy() does. Nothing happens to a root that is
+  // not staged (the World has taken it back to free it with the scene).
+  void discard_staged(Node& root);
 
   // --- frame loop ---
   // Runs one frame. `real_delta` is used only by a windowed driver (headless: the fixed frame time).
@@ -190,6 +198,7 @@ class World {
 
   WorldOptions options_;
   std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<std::unique_ptr<Node>> staged_;  // out of the scene until unstaged
   std::vector<Node*> kept_roots_;
   std::vector<Component*> start_queue_;
   // Components whose update (fixed update) runs; one whose hook turns out to be the default
@@ -203,6 +212,8 @@ class World {
   std::vector<Component*> timer_hosts_;
   bool timer_hosts_dirty_ = false;
   std::vector<Ref<Node>> destroy_nodes_;
+  std::vector<Ref<Node>> freeing_;        // room for flush_destroyed, kept across frames
+  std::vector<Ref<Component>> starting_;  // room for run_starts, kept across frames
   std::vector<Ref<Component>> destroy_components_;
   std::vector<std::unique_ptr<Node>> removed_;  // out of the scene, freed at the end of the frame
   int hook_depth_ = 0;

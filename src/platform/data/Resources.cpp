@@ -1,10 +1,12 @@
 #include "platform/data/Resources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/NameSuggest.h"
 #include "platform/core/World.h"
@@ -54,25 +56,72 @@ class TreeBuilder {
   // The tree of `prefab` (a scene root when `parent` is null), with its references resolved.
   Node* build(const Prefab& prefab, FieldContext ctx, Node* parent) {
     stack_.push_back(prefab.path);
-    Node* root = make_node(prefab.root, ctx, parent, prefab.path.empty() ? "Prefab" : last_segment(prefab.path));
+    Node* root = make_node(prefab.root, ctx, parent, default_name(prefab));
     stack_.pop_back();
-    if (!root) return nullptr;
-    const TreeResolver resolver(*root, world_);
-    const auto deferred = ctx.deferred();
-    for (const auto& fn : deferred) fn(resolver);
-    return root;
+    return root ? resolve(*root, ctx) : nullptr;
   }
+
+  // The same a part at a time: begin() makes the top node, advance() builds on while `more()` says
+  // so (at least one node a call), finish() builds the rest and resolves the references. The nodes
+  // and errors come in the same order as build()'s.
+  void begin(const Prefab& prefab, FieldContext& ctx) {
+    stack_.push_back(prefab.path);
+    begun_ = open_node(prefab.root, ctx, nullptr, default_name(prefab));
+  }
+  template <class More>
+  bool advance(More&& more) {
+    bool first = true;
+    run(0, [&] { return std::exchange(first, false) || more(); });
+    return open_.empty();
+  }
+  Node* finish(FieldContext& ctx) {
+    run(0, [] { return true; });
+    stack_.pop_back();
+    Node* root = begun_.get();
+    return root ? resolve(*root, ctx) : nullptr;
+  }
+  // Drops what is still to build (after a failure).
+  void abandon() { open_.clear(); }
 
   [[nodiscard]] Node* top() const { return top_.get(); }
   [[nodiscard]] bool top_active() const { return top_active_; }
 
  private:
+  // A node whose members are being read in authored order; its children are built one by one.
+  struct OpenNode {
+    const Value* value;
+    FieldContext ctx;
+    Node* node;
+    std::size_t member = 0;  // the next member to read
+    std::size_t child = 0;   // the next child, while that member is "children"
+  };
+
+  static std::string default_name(const Prefab& prefab) {
+    return prefab.path.empty() ? "Prefab" : last_segment(prefab.path);
+  }
+
+  Node* resolve(Node& root, FieldContext& ctx) {
+    const TreeResolver resolver(root, world_);
+    const auto deferred = ctx.deferred();
+    for (const auto& fn : deferred) fn(resolver);
+    return &root;
+  }
+
   void set_active(Node& node, bool active) {
     if (node.parent()) node.set_active(active);  // under an inactive parent: only the flag changes
     else top_active_ = active;
   }
 
-  Node* make_node(const Value& v, FieldContext& ctx, Node* parent, const std::string& default_name) {
+  // The whole node and all below it.
+  Node* make_node(const Value& v, FieldContext& ctx, Node* parent, const std::string& name) {
+    const std::size_t depth = open_.size();
+    Node* node = open_node(v, ctx, parent, name);
+    run(depth, [] { return true; });
+    return node;
+  }
+
+  // Makes the node and leaves its members to run(); a nested prefab is built whole.
+  Node* open_node(const Value& v, FieldContext& ctx, Node* parent, const std::string& default_name) {
     if (!v.is_object()) return ctx.fail("expected a node object, found " + std::string(v.type_name())), nullptr;
     if (v.find("prefab")) return nested(v, ctx, parent);
 
@@ -90,28 +139,51 @@ class TreeBuilder {
       top_ = Ref<Node>(&node);
       top_active_ = true;
     }
-    for (const auto& [key, member] : v.as_object()) {
-      FieldContext at = ctx.child(key);
-      if (key == "name") continue;
-      if (key == "active" || key == "tag" || key == "layer" || key == "transform") {
-        common_member(node, key, member, at);
-      } else if (key == "components") {
-        components(node, member, at);
-      } else if (key == "children") {
-        if (!member.is_array()) {
-          at.fail("expected a list of nodes, found " + std::string(member.type_name()));
+    open_.push_back(OpenNode{&v, ctx, &node});
+    return &node;
+  }
+
+  // Reads the members of the nodes opened above `depth`, depth first; before each child it asks
+  // `more()` whether to go on.
+  template <class More>
+  void run(std::size_t depth, More&& more) {
+    while (open_.size() > depth) {
+      OpenNode& top = open_.back();
+      const auto& members = top.value->as_object();
+      if (top.member == members.size()) {
+        open_.pop_back();
+        continue;
+      }
+      const auto& [key, member] = members[top.member];
+      FieldContext at = top.ctx.child(key);
+      if (key == "children" && member.is_array()) {
+        if (top.child == member.as_array().size()) {
+          ++top.member;
           continue;
         }
-        for (std::size_t i = 0; i < member.as_array().size(); ++i) {
-          FieldContext item = at.child(i);
-          make_node(member.as_array()[i], item, &node, "Node");
-        }
-      } else {
-        at.fail(unknown_name("node member", key,
-                             {"name", "active", "tag", "layer", "transform", "components", "children", "prefab"}));
+        if (!more()) return;
+        const std::size_t i = top.child++;
+        FieldContext item = at.child(i);
+        open_node(member.as_array()[i], item, top.node, "Node");  // `top` may move from here on
+        continue;
       }
+      ++top.member;
+      read_member(*top.node, key, member, at);
     }
-    return &node;
+  }
+
+  void read_member(Node& node, const std::string& key, const Value& member, FieldContext& at) {
+    if (key == "name") return;
+    if (key == "active" || key == "tag" || key == "layer" || key == "transform") {
+      common_member(node, key, member, at);
+    } else if (key == "components") {
+      components(node, member, at);
+    } else if (key == "children") {
+      at.fail("expected a list of nodes, found " + std::string(member.type_name()));
+    } else {
+      at.fail(unknown_name("node member", key,
+                           {"name", "active", "tag", "layer", "transform", "components", "children", "prefab"}));
+    }
   }
 
   // Members a node and a nested prefab's overrides share.
@@ -228,6 +300,8 @@ class TreeBuilder {
   Resources& resources_;
   World& world_;
   std::vector<std::string> stack_;  // prefabs being built, to refuse one that contains itself
+  std::vector<OpenNode> open_;      // nodes whose members are still to read, outermost first
+  Ref<Node> begun_;                 // the top node of begin()
   Ref<Node> top_;
   bool top_active_ = true;
 };
@@ -238,16 +312,8 @@ struct BuildResult {
   std::vector<LoadError> errors;  // every problem, those the tree survives included
 };
 
-BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
-  FieldContext ctx(prefab.file.empty() ? prefab.path : prefab.file, "", &resources, &resources.registry());
-  TreeBuilder builder(resources, world);
-  try {
-    builder.build(prefab, ctx, nullptr);
-  } catch (const std::exception& e) {
-    ctx.fail(std::string("failed while building: ") + e.what());
-  } catch (...) {
-    ctx.fail("failed while building");
-  }
+// What a build came to: the tree when it has no error, and every problem either way.
+BuildResult tree_result(FieldContext& ctx, const TreeBuilder& builder, World& world) {
   BuildResult result;
   result.errors = ctx.errors();
   Node* root = builder.top();
@@ -263,6 +329,80 @@ BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world)
   result.active = builder.top_active();
   return result;
 }
+
+FieldContext tree_context(Resources& resources, const Prefab& prefab) {
+  return FieldContext(prefab.file.empty() ? prefab.path : prefab.file, "", &resources, &resources.registry());
+}
+
+// Runs a step of building; what it throws is a problem of the prefab, and the build stops there.
+template <class Step>
+bool guarded(FieldContext& ctx, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    ctx.fail(std::string("failed while building: ") + e.what());
+  } catch (...) {
+    ctx.fail("failed while building");
+  }
+  return false;
+}
+
+BuildResult build_tree(Resources& resources, const Prefab& prefab, World& world) {
+  FieldContext ctx = tree_context(resources, prefab);
+  TreeBuilder builder(resources, world);
+  guarded(ctx, [&] { builder.build(prefab, ctx, nullptr); });
+  return tree_result(ctx, builder, world);
+}
+
+// Attaches a built tree under `parent` while still inactive, then activates it: awake and enable
+// run pre-order, before this returns.
+Node* place(const BuildResult& built, Node* parent) {
+  const Ref<Node> root(built.root);
+  if (parent) built.root->set_parent(parent);
+  if (root && built.active) built.root->set_active(true);
+  return root.get();
+}
+
+}  // namespace
+
+struct PrefabBuild::State {
+  State(Resources& r, World& w, AssetPtr<Prefab> p)
+      : world(w), prefab(std::move(p)), ctx(tree_context(r, *prefab)), builder(r, w) {}
+  World& world;
+  AssetPtr<Prefab> prefab;
+  FieldContext ctx;
+  TreeBuilder builder;
+  bool built = false;   // every node is made (or the build failed)
+  bool failed = false;  // something threw: the tree is not finished
+  bool used = false;    // instantiated: the tree belongs to the scene
+};
+
+PrefabBuild::PrefabBuild(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+PrefabBuild::~PrefabBuild() {
+  if (!state_ || state_->used) return;
+  // A live node means a live World: an unused tree goes with its problems untold.
+  if (Node* top = state_->builder.top()) state_->world.discard_staged(*top);
+}
+
+bool PrefabBuild::advance(double seconds) {
+  State& s = *state_;
+  if (s.built || s.used) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto more = [&] { return std::chrono::steady_clock::now() < until; };
+  if (!guarded(s.ctx, [&] { s.built = s.builder.advance(more); })) {
+    s.builder.abandon();
+    s.built = s.failed = true;
+  }
+  return s.built;
+}
+
+bool PrefabBuild::done() const { return state_->built || state_->used; }
+
+const AssetPtr<Prefab>& PrefabBuild::prefab() const { return state_->prefab; }
+
+namespace {
 
 // Touches nothing but the file: prefetch_prefab runs it on another thread.
 std::shared_ptr<Asset> read_prefab(const fs::path& file, std::string_view path, LoadError& error) {
@@ -450,11 +590,40 @@ Node* Resources::instantiate(const Prefab& prefab, World& world, Node* parent) {
   BuildResult built = build_tree(*this, prefab, world);
   for (const LoadError& e : built.errors) report(e);
   if (!built.root) return nullptr;
-  // Attach while still inactive, then activate: awake and enable run pre-order, before we return.
-  const Ref<Node> root(built.root);
-  if (parent) built.root->set_parent(parent);
-  if (root && built.active) built.root->set_active(true);
-  return root.get();
+  return place(built, parent);
+}
+
+std::unique_ptr<PrefabBuild> Resources::begin_build(AssetPtr<Prefab> prefab, World& world) {
+  if (!prefab) return nullptr;
+  auto state = std::make_unique<PrefabBuild::State>(*this, world, std::move(prefab));
+  PrefabBuild::State& s = *state;
+  if (!guarded(s.ctx, [&] { s.builder.begin(*s.prefab, s.ctx); })) {
+    s.builder.abandon();
+    s.built = s.failed = true;
+  }
+  if (Node* top = s.builder.top()) world.stage(*top);
+  return std::unique_ptr<PrefabBuild>(new PrefabBuild(std::move(state)));
+}
+
+Node* Resources::instantiate(PrefabBuild& build, Node* parent) {
+  PrefabBuild::State& s = *build.state_;
+  const Prefab& prefab = *s.prefab;
+  if (s.used) {
+    report(LoadError{(prefab.file.empty() ? prefab.path : prefab.file), "", "this build was instantiated already"});
+    return nullptr;
+  }
+  if (parent && &parent->world() != &s.world) {
+    report(LoadError{(prefab.file.empty() ? prefab.path : prefab.file), "", "the parent belongs to another world"});
+    return nullptr;
+  }
+  s.used = true;
+  // Back among the roots first: a scene path resolved now may lead into the tree itself.
+  if (Node* top = s.builder.top()) s.world.unstage(*top);
+  if (!s.failed) guarded(s.ctx, [&] { s.builder.finish(s.ctx); });
+  BuildResult built = tree_result(s.ctx, s.builder, s.world);
+  for (const LoadError& e : built.errors) report(e);
+  if (!built.root) return nullptr;
+  return place(built, parent);
 }
 
 Node* Resources::instantiate(std::string_view prefab_path, World& world, Node* parent) {

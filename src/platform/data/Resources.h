@@ -28,6 +28,30 @@ struct Prefab : Asset {
   Value root;
 };
 
+class Resources;
+
+// A prefab's tree built a part at a time ahead of its instantiation (a level to play next, over the
+// frames before it starts). The tree stays out of the scene and inactive, so no component code runs
+// and nothing finds or draws it, and its problems are told when it is instantiated: building ahead
+// changes nothing but the frames the work is done in.
+class PrefabBuild {
+ public:
+  ~PrefabBuild();  // a tree never instantiated goes with it
+  PrefabBuild(const PrefabBuild&) = delete;
+  PrefabBuild& operator=(const PrefabBuild&) = delete;
+
+  // Builds on for about `seconds` of real time (at least one node); true once every node is made.
+  bool advance(double seconds);
+  [[nodiscard]] bool done() const;
+  [[nodiscard]] const AssetPtr<Prefab>& prefab() const;
+
+ private:
+  friend class Resources;
+  struct State;
+  explicit PrefabBuild(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
 class Resources {
  public:
   // Loads one asset of a kind from a file; returns nullptr on failure with `error`'s pointer and
@@ -68,6 +92,11 @@ class Resources {
   Node* instantiate(const Prefab& prefab, World& world, Node* parent = nullptr);
   // Loads and instantiates in one go.
   Node* instantiate(std::string_view prefab_path, World& world, Node* parent = nullptr);
+  // Starts building the prefab's tree a part at a time (see PrefabBuild); nullptr for no prefab.
+  std::unique_ptr<PrefabBuild> begin_build(AssetPtr<Prefab> prefab, World& world);
+  // Builds what is left of `build` and instantiates its tree as instantiate() does, reporting what
+  // the whole build found. A build is instantiated once.
+  Node* instantiate(PrefabBuild& build, Node* parent = nullptr);
 
   // Forgets every cached asset that nothing outside the cache holds any more (a level just
   // replaced, the sprites only it used); they load again when asked for. Returns how many went.

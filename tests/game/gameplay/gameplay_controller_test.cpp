@@ -12,6 +12,7 @@
 #include "game/gameplay/StoryStageController.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/FailPopup.h"
+#include "platform/data/Json.h"
 
 namespace {
 
@@ -44,6 +45,41 @@ TEST_F(GamePlayControllerTest, OptionClipsAreNumberedByTheirPlaceInTheStage) {
   EXPECT_EQ(level.lstStageController[0].get(), In<StageController>("Stage0"));
   EXPECT_EQ(level.LevelId(), 0);
   EXPECT_EQ(In<StoryStageController>("Story")->Id(), Utils::STORY_STAGE_ID);
+}
+
+// A level built ahead over frames starts as one built in its own frame; a different level
+// started meanwhile drops what was built.
+TEST_F(GamePlayControllerTest, ALevelBuiltAheadStartsAsOneBuiltAtOnce) {
+  BuildGame();
+  Manager().IsTestApp = true;
+  const auto level0 = Utils::LoadLevelResource(0);
+  const auto level1 = Utils::LoadLevelResource(1);
+  ASSERT_TRUE(level0 && level1);
+  const auto startTrace = [&](const eng::AssetPtr<eng::Prefab>& prepared) {
+    if (prepared) controller_->PrepareLevel(prepared);
+    Frames(30);
+    std::size_t inScene = 0;
+    for (std::size_t i = 0; i < world().root_count(); ++i)
+      inScene += world().root(i)->get_components_in_children<LevelController>(true).size();
+    EXPECT_EQ(inScene, controller_->CurrentLevel() ? 1u : 0u) << "a level built ahead is out of the scene";
+    Clear();
+    controller_->StartLevelWithResource(level0, 0);
+    Frames(2);
+    std::string trace;
+    for (const auto& [kind, members] : tracer_.records) trace += kind + " " + eng::to_json(members) + "\n";
+    return trace;
+  };
+  startTrace(nullptr);  // the first start also enters the story state
+  const std::string atOnce = startTrace(nullptr);
+  EXPECT_NE(atOnce.find("level {"), std::string::npos);
+  EXPECT_EQ(startTrace(level0), atOnce);
+  EXPECT_EQ(In<ClipController>("Stage0/B")->id, 1);
+  EXPECT_EQ(startTrace(level1), atOnce);
+  Frames(1);
+  std::size_t levels = 0;
+  for (std::size_t i = 0; i < world().root_count(); ++i)
+    levels += world().root(i)->get_components_in_children<LevelController>(true).size();
+  EXPECT_EQ(levels, 1u) << "what was built of the other level is gone";
 }
 
 TEST_F(GamePlayControllerTest, LevelStartBuildsTheBarAndPlaysAnUnwatchedStory) {

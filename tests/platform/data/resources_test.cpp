@@ -216,6 +216,118 @@ TEST_F(ResourcesTest, APrefetchedPrefabLoadsOnceAsAPlainOneDoes) {
   EXPECT_TRUE(ahead.instantiate(*fetched, world));
 }
 
+// The shape of a tree, as far as the data sets it: names, flags, transforms, components, fields.
+std::string describe(const eng::Node& node, int depth = 0) {
+  const auto& t = node.transform();
+  std::string out = std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.name() +
+                    (node.active_self() ? "" : " (inactive)") + " " + node.tag() + " " + std::to_string(node.layer()) +
+                    " " + std::to_string(t.local_position().x) + "," + std::to_string(t.local_position().y) + " " +
+                    std::to_string(t.local_scale().x);
+  for (const auto& c : node.components()) {
+    out += " [" + std::string(c->type_name());
+    if (const auto* p = dynamic_cast<const Probe*>(c.get()))
+      out += " " + p->label + " " + std::to_string(p->speed) + (p->target ? " ->" + p->target->name() : "") +
+             (p->peer ? " =>" + p->peer->label : "");
+    out += "]";
+  }
+  out += "\n";
+  for (std::size_t i = 0; i < node.child_count(); ++i) out += describe(*node.child(i), depth + 1);
+  return out;
+}
+
+// A build spread over many steps, one node each, gives what a one-go instantiation gives: the same
+// tree, the same hooks in the same order, the same problems; until then the scene does not see it.
+TEST_F(ResourcesTest, ABuildSpreadOverStepsGivesWhatInstantiatingAtOnceGives) {
+  ASSERT_NE(resources.instantiate("good/Main", world), nullptr);  // what "/Main/UI" paths find
+  const auto inline_prefab = [](const char* json) {
+    auto prefab = std::make_shared<eng::Prefab>();
+    prefab->file = "t.json";
+    prefab->root = *eng::parse_json(json);
+    return eng::AssetPtr<eng::Prefab>(prefab);
+  };
+  const struct {
+    eng::AssetPtr<eng::Prefab> prefab;
+    int steps;  // at least, one node a step (a nested prefab is one step)
+  } cases[] = {
+      {resources.load<eng::Prefab>("good/Three"), 2},
+      {resources.load<eng::Prefab>("good/Screen"), 1},  // nested prefabs
+      {resources.load<eng::Prefab>("good/Hud"), 0},     // paths into the scene
+      {inline_prefab(R"({"name": "X", "children": [{"name": "A", "children": [3]}, {"name": "B", "colour": 1}]})"), 2},
+      // a scene path into the tree itself
+      {inline_prefab(R"({"name": "Self", "components": [{"type": "Probe", "label": "s", "target": {"node": "/Self/A"}}],
+                         "children": [{"name": "A"}]})"),
+       0},
+  };
+  for (const auto& [prefab, least] : cases) {
+    ASSERT_TRUE(prefab);
+    SCOPED_TRACE(prefab->file);
+    g_log.clear();
+    eng::Node& at_once = world.create_node("AtOnce");
+    eng::Node* one = resources.instantiate(*prefab, world, &at_once);
+    const Lines hooks = g_log, report = resources.take_report();
+    const std::string tree = one ? describe(*one) : "";
+
+    g_log.clear();
+    const std::size_t roots = world.root_count();
+    auto build = resources.begin_build(prefab, world);
+    ASSERT_NE(build, nullptr);
+    int steps = 0;
+    while (!build->advance(0)) {
+      ++steps;
+      ASSERT_LT(steps, 1000);
+      EXPECT_EQ(world.root_count(), roots) << "the tree being built is out of the scene";
+    }
+    EXPECT_GE(steps, least) << "one node a step";
+    EXPECT_EQ(world.find(one ? one->name() : "X"), nullptr);
+    EXPECT_TRUE(g_log.empty()) << "no component code runs while building";
+    EXPECT_TRUE(resources.take_report().empty()) << "problems are told when the tree is instantiated";
+    eng::Node& spread = world.create_node("Spread");
+    eng::Node* built = resources.instantiate(*build, &spread);
+    EXPECT_EQ(g_log, hooks);
+    EXPECT_EQ(resources.take_report(), report);
+    ASSERT_EQ(built != nullptr, one != nullptr);
+    if (built) {
+      EXPECT_EQ(describe(*built), tree);
+    }
+    EXPECT_EQ(world.root_count(), roots + 1);
+  }
+}
+
+TEST_F(ResourcesTest, AnUnfinishedBuildCanBeInstantiatedOrDroppedAndIsUsedOnce) {
+  const auto prefab = resources.load<eng::Prefab>("good/Three");
+  ASSERT_TRUE(prefab);
+  auto build = resources.begin_build(prefab, world);
+  build->advance(0);
+  ASSERT_FALSE(build->done());
+  eng::Node* root = resources.instantiate(*build, nullptr);  // the rest is built now
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->find("A/A1")->get_component<Probe>()->speed, 7);
+  EXPECT_EQ(resources.instantiate(*build, nullptr), nullptr);
+  EXPECT_EQ(resources.take_report(), (Lines{"good/Three.json: /: this build was instantiated already"}));
+  build.reset();
+  EXPECT_EQ(world.find("Root"), root) << "an instantiated tree belongs to the scene";
+
+  world.step();
+  g_log.clear();
+  const std::size_t roots = world.root_count();
+  auto dropped = resources.begin_build(prefab, world);
+  dropped->advance(0);
+  dropped.reset();
+  world.step();
+  EXPECT_EQ(world.root_count(), roots);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(resources.take_report().empty());
+
+  // A World that goes first frees what it was building; the build is then dropped quietly.
+  std::unique_ptr<eng::PrefabBuild> outlived;
+  {
+    eng::World gone;
+    outlived = resources.begin_build(prefab, gone);
+    outlived->advance(0);
+  }
+  outlived.reset();
+}
+
 TEST_F(ResourcesTest, MalformedNodesInAuthoredData) {
   struct Case {
     const char* json;
