@@ -204,7 +204,8 @@ int main() {
     return 1;
   }
   // Vector sprites stay triangles here: on SwiftShader's WebGL a drawn tick of level 1's end took
-  // 4.3-5.8 ms from bakes against 2.4-3.2 ms as triangles, and each bake reads the GPU back at once.
+  // 4.3-5.8 ms from bakes against 2.4-3.2 ms as triangles, and each bake reads the GPU back at once
+  // (every level on the test clock: 10.4 ms a tick with 2000 bakes, 2.6 ms without).
   game->window->renderer().set_sprite_baking(false);
   if (!game->window->renderer().font_error().empty())
     std::fprintf(stderr, "dravik: %s; texts are not drawn\n", game->window->renderer().font_error().c_str());
