@@ -54,11 +54,7 @@ int run_autorun(const AutorunOptions& options) {
     std::fprintf(stderr, "Scenes/TestAutoRun: the scene has no TestAutoRun recorder\n");
     return kExitFailed;
   }
-  int levelCount = 0;
-  {
-    Quorvel::Dravik::GameContext::Scope scope(session->world());
-    levelCount = Quorvel::Config::GameConfigManager::Current().levelCount;
-  }
+  const int levelCount = Quorvel::Config::GameConfigManager::Current(session->world()).levelCount;
   const int to = options.to > 0 ? options.to : levelCount;
   const std::filesystem::path out = options.out ? *options.out : options.data_dir / recorder->nameOfFolderSaveFile;
   recorder->onEnableTest = true;

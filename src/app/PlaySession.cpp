@@ -160,9 +160,8 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, Sessi
   Quorvel::Dravik::GameContext::Attach(session->world_, &session->prefs_, &session->resources_, &session->services_);
   if (prepare) prepare(session->world_);
   session->start_script(std::move(steps));
-  Quorvel::Dravik::GameContext::Scope scope(session->world_);
   if (options.no_sound || options.no_music)
-    Quorvel::Dravik::SectionSettings::MuteForThisRun(options.no_sound, options.no_music);
+    Quorvel::Dravik::SectionSettings::MuteForThisRun(session->world_, options.no_sound, options.no_music);
   if (!session->resources_.instantiate(options.scene, session->world_)) {
     problem = {options.scene, "the scene could not be loaded"};
     return nullptr;
@@ -174,10 +173,7 @@ PlaySession::~PlaySession() {
   // Everything the player did is on disk before the process ends, and the scene's components are
   // destroyed while the store, the resources and the services they use still exist.
   prefs_.flush();
-  {
-    Quorvel::Dravik::GameContext::Scope scope(world_);
-    world_.destroy_all();
-  }
+  world_.destroy_all();
   prefs_.set_write_listener(nullptr);
   world_.set_tracer(nullptr);
   if (trace_) trace_->flush();
@@ -270,22 +266,16 @@ std::string PlaySession::choose_option(const OptionChoice& choice) {
 }
 
 void PlaySession::set_paused(bool paused) {
-  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_paused(paused);
   if (paused) prefs_.flush();
 }
 
 void PlaySession::set_focused(bool focused) {
-  Quorvel::Dravik::GameContext::Scope scope(world_);
   world_.set_application_focused(focused);
   if (!focused) prefs_.flush();
 }
 
-void PlaySession::advance_frame(double real_delta) {
-  // The game's static facades find this World for the whole frame.
-  Quorvel::Dravik::GameContext::Scope scope(world_);
-  world_.step(real_delta);
-}
+void PlaySession::advance_frame(double real_delta) { world_.step(real_delta); }
 
 bool PlaySession::finished() const { return world_.stop_requested() || world_.time() + 1e-9 >= until_; }
 

@@ -7,7 +7,6 @@
 
 #include "AppRun.h"
 #include "app/PlaySession.h"
-#include "game/foundation/GameContext.h"
 #include "game/gameplay/StageController.h"
 #include "game/tooling/TestAutoRun.h"
 #include "platform/ui/Pointer.h"
@@ -15,7 +14,6 @@
 namespace app_test {
 namespace {
 
-using Quorvel::Dravik::GameContext;
 using Quorvel::Dravik::TestAutoRun;
 
 // The shipped content at `content` with the fixture levels in place of the shipped ones.
@@ -119,10 +117,7 @@ class RepeatTest : public AppRunTest {
     session_.reset();
     AppRunTest::TearDown();
   }
-  TestAutoRun* Recorder() {
-    GameContext::Scope scope(session_->world());
-    return TestAutoRun::instance;
-  }
+  TestAutoRun* Recorder() { return TestAutoRun::instance(session_->world()); }
   // Runs frames until `done` holds (at most `seconds` of game time); false when it never did.
   template <class F>
   bool RunUntil(F done, double seconds) {
@@ -150,7 +145,6 @@ TEST_F(RepeatTest, TheNextStageButtonReplaysTheNextStageThenTheNextLevel) {
 
   // The button is tapped as a tester does: its stage, the level's last, is played to the win.
   auto tapNextStage = [&] {
-    GameContext::Scope scope(session_->world());
     const eng::PointerOutcome outcome = eng::tap(session_->world(), "Main/TestCover/NextStage");
     return outcome.ok() && outcome.clicked;
   };

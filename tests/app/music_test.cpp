@@ -13,7 +13,6 @@
 #include "app/PlaySession.h"
 #include "app/ScriptRunner.h"
 #include "game/audio/SoundController.h"
-#include "game/foundation/GameContext.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/World.h"
 
@@ -60,7 +59,6 @@ class MusicTest : public AppRunTest {};
 // through every later stage until the level is won (a music source that does not loop would play
 // out its clip after the first ad and leave the later stages silent).
 TEST_F(MusicTest, TheEpisodeMusicPlaysThroughEveryStageWithAdsBetweenThem) {
-  using Quorvel::Dravik::GameContext;
   using Quorvel::Dravik::SoundController;
   // Every pass shows an interstitial as soon as the game has started.
   write_text(path("services.json"),
@@ -84,10 +82,9 @@ TEST_F(MusicTest, TheEpisodeMusicPlaysThroughEveryStageWithAdsBetweenThem) {
   ASSERT_TRUE(session) << problem.message;
   ASSERT_NE(mix, nullptr);
   eng::World& world = session->world();
-  GameContext::Scope scope(world);
   app::AdOverlayTracker ads(*session);
 
-  const SoundController* sound = SoundController::instance;
+  const SoundController* sound = SoundController::instance(world);
   ASSERT_NE(sound, nullptr);
   std::vector<const eng::AudioClip*> music;
   for (const auto& clip : sound->Listbg) music.push_back(clip.get());

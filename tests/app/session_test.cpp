@@ -126,24 +126,20 @@ TEST_F(SessionTest, TwoSessionsRunSideBySideWithoutSharingState) {
     if (!b->finished()) b->advance_frame();
   }
   {
-    GameContext::Scope in_a(a->world());
-    ASSERT_TRUE(GameManager::instance);
-    EXPECT_EQ(&GameManager::instance->world(), &a->world());
-    EXPECT_EQ(GameContext::Current().prefs, &a->prefs());
+    ASSERT_TRUE(GameManager::instance(a->world()));
+    EXPECT_EQ(&GameManager::instance(a->world())->world(), &a->world());
+    EXPECT_EQ(GameContext::Of(a->world()).prefs, &a->prefs());
   }
   {
-    GameContext::Scope in_b(b->world());
-    ASSERT_TRUE(GameManager::instance);
-    EXPECT_EQ(&GameManager::instance->world(), &b->world());
+    ASSERT_TRUE(GameManager::instance(b->world()));
+    EXPECT_EQ(&GameManager::instance(b->world())->world(), &b->world());
   }
   auto* context_a = &GameContext::Of(a->world());
   auto* context_b = &GameContext::Of(b->world());
   EXPECT_NE(context_a, context_b);
   {
-    GameContext::Scope in_a(a->world());
-    auto* win_a = &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>();
-    GameContext::Scope in_b(b->world());
-    EXPECT_NE(win_a, &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>());
+    auto* win_a = &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>(a->world());
+    EXPECT_NE(win_a, &Quorvel::Dravik::Signals::Get<Quorvel::Dravik::WinEvent>(b->world()));
   }
   a.reset();
   b.reset();

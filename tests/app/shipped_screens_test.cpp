@@ -15,7 +15,6 @@
 #include "app/AdOverlayTracker.h"
 #include "app/AppRun.h"
 #include "app/PlaySession.h"
-#include "game/foundation/GameContext.h"
 #include "game/ui/ComingSoonPopup.h"
 #include "game/ui/FailPopup.h"
 #include "game/ui/LevelPopup.h"
@@ -91,14 +90,12 @@ class ShippedScreensTest : public AppRunTest {
     session_ = app::PlaySession::open(o, problem);
     ASSERT_TRUE(session_) << problem.message;
     ads_ = std::make_unique<app::AdOverlayTracker>(*session_);
-    scope_ = std::make_unique<GameContext::Scope>(session_->world());
     // Past the loading screen and the app-open ad, the menu's entrance played.
     Run(4);
     while (ads_->covered() && session_->world().time() < 30) Run(0.5);
     Run(1.5);
   }
   void Close() {
-    scope_.reset();
     ads_.reset();
     session_.reset();
   }
@@ -248,11 +245,10 @@ class ShippedScreensTest : public AppRunTest {
       failures_ << screen << ": the level numbers overlap the bar's dots\n";
   }
 
-  Menu& TheMenu() { return *Menu::instance.get(); }
+  Menu& TheMenu() { return *Menu::instance(session_->world()); }
 
   std::unique_ptr<app::PlaySession> session_;
   std::unique_ptr<app::AdOverlayTracker> ads_;
-  std::unique_ptr<GameContext::Scope> scope_;
   std::unique_ptr<eng::OffscreenTarget> target_;
   std::ostringstream failures_;
   int measured_ = 0;

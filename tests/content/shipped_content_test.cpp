@@ -107,7 +107,7 @@ constexpr double kClipLimit = 20;  // no intro or option of a shipped level play
 TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin) {
   const int levelId = GetParam() - 1;
   LevelController& level = Select(levelId);
-  LevelManager::Instance()->UpdateCurrentLevel(levelId);
+  LevelManager::Instance(world())->UpdateCurrentLevel(levelId);
   ASSERT_TRUE(Report().empty());
   EXPECT_EQ(Manager().CurrentState() == GameState::StoryIntro, levelId % ShippedConfig("levelPerChapter") == 0)
       << "the first level of an episode, and only it, opens with a story";
@@ -150,8 +150,8 @@ TEST_P(ShippedLevel, EveryOptionEndsAFailedStageContinuesAndThePassingOptionsWin
       ASSERT_TRUE(RunUntil([&] { return Count("LoseEvent") > losses; }, kClipLimit)) << "the failing clip never ended";
       // What the fail popup's continue sends: the stage's last intro, then its options again.
       const std::size_t again = Ended(ClipType::LastIntro);
-      Signals::Get<StartAnimationEvent>().Dispatch();
-      Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+      Signals::Get<StartAnimationEvent>(world()).Dispatch();
+      Signals::Get<StartLastIntroCurrentStageEvent>(world()).Dispatch();
       // ... and it closes; left open, its countdown would restart the level under the test.
       if (FailPopup* failPopup = menu_->failPopup.get()) failPopup->OnClose();
       ASSERT_TRUE(RunUntil([&] { return Ended(ClipType::LastIntro) > again && popup_->isShow; }, kClipLimit))

@@ -183,9 +183,9 @@ void ActionController::StepTimeScale() {
   if (eng::SkeletonAnimation* skeleton = animationGO.get()) skeleton->set_time_scale(timeScaleAnim);
 }
 
-void ActionController::StepSoundIfExist() { ActionLinks::PlaySfxFromList(audioClip, valueFloatTo); }
+void ActionController::StepSoundIfExist() { ActionLinks::PlaySfxFromList(world(), audioClip, valueFloatTo); }
 
-void ActionController::EndSoundIfExist() { ActionLinks::StopSFX(audioClip); }
+void ActionController::EndSoundIfExist() { ActionLinks::StopSFX(world(), audioClip); }
 
 void ActionController::StepSoundRepeat() {
   if (!audioClip) return;
@@ -203,7 +203,7 @@ void ActionController::StepSoundRepeat() {
 
 void ActionController::EndSoundRepeat() {
   if (countLoop <= 0) return;
-  ActionLinks::StopSFX(audioClip);
+  ActionLinks::StopSFX(world(), audioClip);
   cancel_invoke();
   if (sequence && Tweens().is_playing(sequence)) {
     const eng::TweenId running = sequence;
@@ -212,20 +212,20 @@ void ActionController::EndSoundRepeat() {
   }
 }
 
-void ActionController::PlaySoundLoop() { ActionLinks::PlaySfxIfExist(audioClip, valueFloatTo); }
+void ActionController::PlaySoundLoop() { ActionLinks::PlaySfxIfExist(world(), audioClip, valueFloatTo); }
 
 void ActionController::PlaySoundCount() {
-  ActionLinks::PlayRandomSfx(audioClip, valueFloatTo);
+  ActionLinks::PlayRandomSfx(world(), audioClip, valueFloatTo);
   // N plays, not N + 1: the repetition's last due call falls on the frame the action completes,
   // where it would start the clip only to have it stopped at once.
   if (--soundRepeatsLeft <= 0) cancel_invoke(&ActionController::PlaySoundCount);
 }
 
-void ActionController::StepPlaySoundBg() { ActionLinks::PlayMusicBg(audioClip, valueFloatTo); }
+void ActionController::StepPlaySoundBg() { ActionLinks::PlayMusicBg(world(), audioClip, valueFloatTo); }
 
-void ActionController::StepReturnSoundBg() { ActionLinks::ReturnMusicOfCurrentLevel(); }
+void ActionController::StepReturnSoundBg() { ActionLinks::ReturnMusicOfCurrentLevel(world()); }
 
-void ActionController::StopSound() { ActionLinks::StopSFX(audioClip); }
+void ActionController::StopSound() { ActionLinks::StopSFX(world(), audioClip); }
 
 // --- skeleton animation ---
 
@@ -338,16 +338,16 @@ void ActionController::OnActionActive() {
 }
 
 void ActionController::OnActionFadeScene() {
-  ActionLinks::FadeInPanel(1.0f);
+  ActionLinks::FadeInPanel(world(), 1.0f);
   invoke(&ActionController::InvokeOnfadeOut, kFadeSceneOutDelay);
   invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }
 
-void ActionController::InvokeOnfadeOut() { ActionLinks::FadeOutPanel(); }
+void ActionController::InvokeOnfadeOut() { ActionLinks::FadeOutPanel(world()); }
 
 void ActionController::OnActionZoomCamera() {
   float mainSize = 0;
-  if (eng::Camera* camera = currentCamera.get(); camera && ActionLinks::MainCameraOrthoSize(mainSize))
+  if (eng::Camera* camera = currentCamera.get(); camera && ActionLinks::MainCameraOrthoSize(world(), mainSize))
     Tweens().ortho_size(*camera, mainSize + valueFloatTo, timeAction);
   invoke(&ActionController::InvokeCallBack, Seconds(timeAction));
 }

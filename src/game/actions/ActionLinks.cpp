@@ -6,43 +6,43 @@
 
 namespace Quorvel::Dravik::ActionLinks {
 
-void FadeInPanel(float alpha) {
-  if (ScreenPanel* panel = ScreenPanel::current) panel->FadeInPanel(alpha);
+void FadeInPanel(eng::World& world, float alpha) {
+  if (ScreenPanel* panel = ScreenPanel::current(world)) panel->FadeInPanel(alpha);
 }
 
-void FadeOutPanel() {
-  if (ScreenPanel* panel = ScreenPanel::current) panel->FadeOutPanel();
+void FadeOutPanel(eng::World& world) {
+  if (ScreenPanel* panel = ScreenPanel::current(world)) panel->FadeOutPanel();
 }
 
-void PlaySfxFromList(const eng::AudioClipPtr& clip, float volume) {
-  if (SoundController::instance) SoundController::instance->PlaySfxFromList(clip, volume);
+void PlaySfxFromList(eng::World& world, const eng::AudioClipPtr& clip, float volume) {
+  if (SoundController::instance(world)) SoundController::instance(world)->PlaySfxFromList(clip, volume);
 }
 
-void PlaySfxIfExist(const eng::AudioClipPtr& clip, float volume) {
-  if (SoundController::instance) SoundController::instance->PlaySfxIfExist(clip, volume);
+void PlaySfxIfExist(eng::World& world, const eng::AudioClipPtr& clip, float volume) {
+  if (SoundController::instance(world)) SoundController::instance(world)->PlaySfxIfExist(clip, volume);
 }
 
-void PlayRandomSfx(const eng::AudioClipPtr& clip, float volume) {
-  if (SoundController::instance) SoundController::instance->PlayRandomSfx(clip, volume);
+void PlayRandomSfx(eng::World& world, const eng::AudioClipPtr& clip, float volume) {
+  if (SoundController::instance(world)) SoundController::instance(world)->PlayRandomSfx(clip, volume);
 }
 
-void StopSFX(const eng::AudioClipPtr& clip) {
-  if (SoundController::instance) SoundController::instance->StopSFX(clip);
+void StopSFX(eng::World& world, const eng::AudioClipPtr& clip) {
+  if (SoundController::instance(world)) SoundController::instance(world)->StopSFX(clip);
 }
 
-void PlayMusicBg(const eng::AudioClipPtr& clip, float volume) {
-  if (SoundController::instance) SoundController::instance->PlayMusicBg(clip, volume);
+void PlayMusicBg(eng::World& world, const eng::AudioClipPtr& clip, float volume) {
+  if (SoundController::instance(world)) SoundController::instance(world)->PlayMusicBg(clip, volume);
 }
 
-void ReturnMusicOfCurrentLevel() {
-  if (!SoundController::instance) return;
-  const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
-  SoundController::instance->PlayBgCustomEpisode(current);
+void ReturnMusicOfCurrentLevel(eng::World& world) {
+  if (!SoundController::instance(world)) return;
+  const int current = GameManager::instance(world) ? GameManager::instance(world)->levelData.Current : 0;
+  SoundController::instance(world)->PlayBgCustomEpisode(current);
 }
 
-bool MainCameraOrthoSize(float& size) {
-  if (!GameManager::instance) return false;
-  size = GameManager::instance->GetMainCameraOrthoSize();
+bool MainCameraOrthoSize(eng::World& world, float& size) {
+  if (!GameManager::instance(world)) return false;
+  size = GameManager::instance(world)->GetMainCameraOrthoSize();
   return true;
 }
 

@@ -4,20 +4,24 @@
 #pragma once
 #include "platform/audio/AudioClip.h"
 
+namespace eng {
+class World;
+}
+
 namespace Quorvel::Dravik::ActionLinks {
 
-void FadeInPanel(float alpha);
-void FadeOutPanel();
+void FadeInPanel(eng::World& world, float alpha);
+void FadeOutPanel(eng::World& world);
 
-void PlaySfxFromList(const eng::AudioClipPtr& clip, float volume);
-void PlaySfxIfExist(const eng::AudioClipPtr& clip, float volume);
-void PlayRandomSfx(const eng::AudioClipPtr& clip, float volume);
-void StopSFX(const eng::AudioClipPtr& clip);
-void PlayMusicBg(const eng::AudioClipPtr& clip, float volume);
+void PlaySfxFromList(eng::World& world, const eng::AudioClipPtr& clip, float volume);
+void PlaySfxIfExist(eng::World& world, const eng::AudioClipPtr& clip, float volume);
+void PlayRandomSfx(eng::World& world, const eng::AudioClipPtr& clip, float volume);
+void StopSFX(eng::World& world, const eng::AudioClipPtr& clip);
+void PlayMusicBg(eng::World& world, const eng::AudioClipPtr& clip, float volume);
 // The music of the level in play (the saved current level).
-void ReturnMusicOfCurrentLevel();
+void ReturnMusicOfCurrentLevel(eng::World& world);
 
 // The main camera's orthographic size kept by the game manager; false when there is no manager.
-bool MainCameraOrthoSize(float& size);
+bool MainCameraOrthoSize(eng::World& world, float& size);
 
 }  // namespace Quorvel::Dravik::ActionLinks

@@ -5,8 +5,10 @@
 namespace Quorvel::Dravik {
 
 void ActionLoopController::on_enable() {
-  subscriptions().add(Signals::Get<StartAnimationEvent>().AddListener<&ActionLoopController::OnStartAnimation>(this));
-  subscriptions().add(Signals::Get<StopAnimationEvent>().AddListener<&ActionLoopController::OnStopAnimation>(this));
+  subscriptions().add(
+      Signals::Get<StartAnimationEvent>(world()).AddListener<&ActionLoopController::OnStartAnimation>(this));
+  subscriptions().add(
+      Signals::Get<StopAnimationEvent>(world()).AddListener<&ActionLoopController::OnStopAnimation>(this));
   StartStep();
 }
 

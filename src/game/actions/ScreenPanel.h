@@ -12,7 +12,7 @@ class ScreenPanel {
   virtual void FadeOutPanel() = 0;
 
   // The World's hub, or nullptr while it has none.
-  static inline WorldLocal<ScreenPanel*> current{nullptr};
+  static inline InContext<&GameContext::screenPanel> current;
 
  protected:
   ~ScreenPanel() = default;

@@ -7,8 +7,9 @@ namespace Quorvel::Dravik {
 
 void ZintCharacterController::on_enable() {
   subscriptions().add(
-      Signals::Get<StartAnimationEvent>().AddListener<&ZintCharacterController::OnStartAnimation>(this));
-  subscriptions().add(Signals::Get<StopAnimationEvent>().AddListener<&ZintCharacterController::OnStopAnimation>(this));
+      Signals::Get<StartAnimationEvent>(world()).AddListener<&ZintCharacterController::OnStartAnimation>(this));
+  subscriptions().add(
+      Signals::Get<StopAnimationEvent>(world()).AddListener<&ZintCharacterController::OnStopAnimation>(this));
 }
 
 // Normal speed, whatever an action had set before the stop.

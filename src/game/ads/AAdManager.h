@@ -1,5 +1,5 @@
 // The advertising interface the game talks to: interstitials, rewarded videos and a banner, with
-// events the fail popup listens to. Reached only through AdManagerFactory::GetAdManager().
+// events the fail popup listens to. Reached only through AdManagerFactory::GetAdManager(world()).
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -4,13 +4,12 @@
 
 namespace Quorvel::Ads {
 
-Dravik::WorldLocal<std::unique_ptr<AAdManager>> AdManagerFactory::adManager;
-
-AAdManager* AdManagerFactory::GetAdManager() {
-  auto& manager = adManager.get();
+AAdManager* AdManagerFactory::GetAdManager(eng::World& world) {
+  Dravik::GameContext& context = Dravik::GameContext::Of(world);
+  auto& manager = context.adManager;
   if (!manager) {
-    manager = std::make_unique<MaxAdManager>();  // lives as long as the World
-    Dravik::RewardedAdSource::current = manager.get();
+    manager = std::make_shared<MaxAdManager>(world);  // lives as long as the World
+    Dravik::RewardedAdSource::current(context) = manager.get();
   }
   return manager.get();
 }

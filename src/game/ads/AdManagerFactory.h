@@ -4,6 +4,10 @@
 
 #include "game/foundation/GameContext.h"
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace Quorvel::Ads {
 
 class AAdManager;
@@ -12,10 +16,7 @@ class AdManagerFactory {
  public:
   AdManagerFactory() = delete;
   // The World's single ad manager, created (not initialised) on the first call there.
-  static AAdManager* GetAdManager();
-
- private:
-  static Dravik::WorldLocal<std::unique_ptr<AAdManager>> adManager;
+  static AAdManager* GetAdManager(eng::World& world);
 };
 
 }  // namespace Quorvel::Ads

@@ -7,15 +7,15 @@
 namespace Quorvel::Ads {
 
 void AppOpenAdLauncher::awake() {
-  eng::ServiceHub* hub = Analytics::detail::Services();
+  eng::ServiceHub* hub = Analytics::detail::Services(world());
   if (!hub) return;
   // Whatever the outcome of the start-up, the first loading cycle begins.
-  hub->app_open_ads().initialize([] { AppOpenAdManager::Instance().LoadAd(); });
+  hub->app_open_ads().initialize([&world = world()] { AppOpenAdManager::Instance(world).LoadAd(); });
 }
 
 void AppOpenAdLauncher::on_application_pause(bool paused) {
   if (paused) return;
-  AppOpenAdManager& manager = AppOpenAdManager::Instance();
+  AppOpenAdManager& manager = AppOpenAdManager::Instance(world());
   if (manager.ShouldShowAdAfterResume()) manager.ShowAdIfAvailable();
 }
 

@@ -9,21 +9,17 @@
 namespace Quorvel::Ads {
 
 namespace {
-std::unique_ptr<AppOpenAdManager>& Slot() {
-  static Dravik::WorldLocal<std::unique_ptr<AppOpenAdManager>> instance;
-  return instance.get();
-}
 constexpr double kMaxAgeHours = 4.0;
 }  // namespace
 
-AppOpenAdManager& AppOpenAdManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) slot.reset(new AppOpenAdManager());
+AppOpenAdManager& AppOpenAdManager::Instance(eng::World& world) {
+  auto& slot = Dravik::GameContext::Of(world).appOpenAdManager;
+  if (!slot) slot.reset(new AppOpenAdManager(world));
   return *slot;
 }
 
-double AppOpenAdManager::Now() {
-  eng::ServiceHub* hub = Analytics::detail::Services();
+double AppOpenAdManager::Now() const {
+  eng::ServiceHub* hub = Analytics::detail::Services(world_);
   return hub ? hub->device().clock_seconds() : 0.0;
 }
 
@@ -31,13 +27,13 @@ bool AppOpenAdManager::IsAdAvailable() const { return ad.has_value() && (Now() -
 
 void AppOpenAdManager::LoadAd() {
   // Without a game manager a test build cannot be told apart, so nothing loads.
-  const Analytics::GameFacts* game = Analytics::detail::Game();
+  const Analytics::GameFacts* game = Analytics::detail::Game(world_);
   if (!game || game->GetIsTestApp()) return;
   LoadAOA();
 }
 
 void AppOpenAdManager::LoadAOA() {
-  eng::ServiceHub* hub = Analytics::detail::Services();
+  eng::ServiceHub* hub = Analytics::detail::Services(world_);
   if (!hub) return;
   const char* name = tierIndex == 2 ? "ID_TIER_2" : tierIndex == 3 ? "ID_TIER_3" : "ID_TIER_1";
   hub->app_open_ads().load(hub->build_setting(name), eng::ScreenOrientation::Portrait,
@@ -64,24 +60,25 @@ void AppOpenAdManager::OnLoaded(std::optional<eng::AppOpenAd> loaded) {
   }
 }
 
-bool AppOpenAdManager::ReachedOpenThreshold() {
-  const Analytics::GameFacts* game = Analytics::detail::Game();
-  return game && Config::RemoteConfigsManager::GetAndroidAOAStart() <= game->GetAppOpenCount();
+bool AppOpenAdManager::ReachedOpenThreshold() const {
+  const Analytics::GameFacts* game = Analytics::detail::Game(world_);
+  return game && Config::RemoteConfigsManager::GetAndroidAOAStart(world_) <= game->GetAppOpenCount();
 }
 
 bool AppOpenAdManager::ShouldShowAdAfterResume() const {
-  return ConfigResumeApp && !ResumeFromAds && ReachedOpenThreshold();
+  Dravik::GameContext& context = Dravik::GameContext::Of(world_);
+  return ConfigResumeApp(context) && !ResumeFromAds(context) && ReachedOpenThreshold();
 }
 
 bool AppOpenAdManager::ShouldShowAdWhileOpen() const {
   // Only a loading screen that is up can be covered at a cold start.
-  const Analytics::LoadingFacts* loading = Analytics::detail::Loading();
-  return !showFirstOpen && ConfigOpenApp && loading && !loading->IsLoadingFinished() && ReachedOpenThreshold();
+  const Analytics::LoadingFacts* loading = Analytics::detail::Loading(world_);
+  return !showFirstOpen && ConfigOpenApp(world_) && loading && !loading->IsLoadingFinished() && ReachedOpenThreshold();
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {
   if (!IsAdAvailable() || isShowingAd) return;
-  eng::ServiceHub* hub = Analytics::detail::Services();
+  eng::ServiceHub* hub = Analytics::detail::Services(world_);
   if (!hub) return;
   eng::AppOpenAdHandlers handlers;
   handlers.closed = [this] { HandleAdDidDismissFullScreenContent(); };

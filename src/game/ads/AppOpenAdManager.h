@@ -7,12 +7,16 @@
 #include "game/foundation/GameContext.h"
 #include "platform/services/AppOpenAds.h"
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace Quorvel::Ads {
 
 class AppOpenAdManager {
  public:
-  // The single instance, created on first access with tierIndex 1.
-  static AppOpenAdManager& Instance();
+  // The single instance of `world`, created on first access with tierIndex 1.
+  static AppOpenAdManager& Instance(eng::World& world);
 
   // An ad is held and was loaded less than 4 hours ago.
   [[nodiscard]] bool IsAdAvailable() const;
@@ -30,10 +34,10 @@ class AppOpenAdManager {
   void HandleAdDidRecordImpression() {}
   void HandlePaidEvent(double /*revenue*/) {}  // app-open revenue is not reported
 
-  static inline Dravik::WorldLocal<bool> ConfigOpenApp{true};
-  static inline Dravik::WorldLocal<bool> ConfigResumeApp{true};
+  static inline Dravik::InContext<&Dravik::GameContext::ConfigOpenApp> ConfigOpenApp;
+  static inline Dravik::InContext<&Dravik::GameContext::ConfigResumeApp> ConfigResumeApp;
   // Set by the ad manager while one of its fullscreen ads is shown; suppresses the resume showing.
-  static inline Dravik::WorldLocal<bool> ResumeFromAds{false};
+  static inline Dravik::InContext<&Dravik::GameContext::ResumeFromAds> ResumeFromAds;
 
   std::optional<eng::AppOpenAd> ad;
   double loadTime = 0;  // device clock seconds when `ad` was loaded
@@ -42,12 +46,14 @@ class AppOpenAdManager {
   int tierIndex = 1;
 
  private:
-  AppOpenAdManager() = default;
+  explicit AppOpenAdManager(eng::World& world) : world_(world) {}
   [[nodiscard]] bool ShouldShowAdWhileOpen() const;
   // The player has opened the game at least the remote minimum number of times.
-  [[nodiscard]] static bool ReachedOpenThreshold();
+  [[nodiscard]] bool ReachedOpenThreshold() const;
   void OnLoaded(std::optional<eng::AppOpenAd> loaded);
-  [[nodiscard]] static double Now();
+  [[nodiscard]] double Now() const;
+
+  eng::World& world_;  // whose GameContext owns this manager
 };
 
 }  // namespace Quorvel::Ads

@@ -17,7 +17,7 @@ int MaxAdManager::RetryDelaySeconds(int attempt) { return 1 << std::clamp(attemp
 
 void MaxAdManager::Init(bool /*isProductionMode*/) {
   hasLoadedBanner = false;
-  hub = Analytics::detail::Services();
+  hub = Analytics::detail::Services(world_);
   sdk = hub ? &hub->mediation() : nullptr;
   if (sdk) {
     interstitialUnit = hub->build_setting("MAX_INTERSTITIAL_AD_UNIT_ID");
@@ -26,7 +26,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
     eng::MediationCallbacks& cb = sdk->callbacks();
     cb.initialized = [this](const eng::MediationConfiguration&) {
       PreloadAds();
-      Dravik::Signals::Get<Dravik::MAXInitializedEvent>().Dispatch();
+      Dravik::Signals::Get<Dravik::MAXInitializedEvent>(world_).Dispatch();
     };
     sdk->set_sdk_key(hub->build_setting("MAX_SDK_KEY"));
     sdk->initialize();
@@ -42,7 +42,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
       LoadInterstitialAd();
       DispatchHidden();
       if (intersCompletedEvent) intersCompletedEvent->Dispatch();
-      AppOpenAdManager::ResumeFromAds = false;
+      AppOpenAdManager::ResumeFromAds(world_) = false;
     };
     cb.interstitial_displayed = [](const std::string&, const eng::AdInfo&) {};
     cb.interstitial_revenue_paid = [this](const std::string&, const eng::AdInfo& info) { SendRevenue(info, false); };
@@ -61,7 +61,7 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
       LoadRewardedVideoAd();
       DispatchHidden();
       OnRewardedAdDismissed(AdEventArgs{});
-      AppOpenAdManager::ResumeFromAds = false;
+      AppOpenAdManager::ResumeFromAds(world_) = false;
     };
     cb.rewarded_received = [this](const std::string&, const std::string& label, int amount, const eng::AdInfo&) {
       const AdPlacement placement(currentRewardedPlacement, label, amount);
@@ -82,10 +82,10 @@ void MaxAdManager::Init(bool /*isProductionMode*/) {
     intersRetryAttempt = 1;
     rewardedRetryAttempt = 1;
   }
-  adsShownEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsShownEvent>();
-  adsHiddenEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsHiddenEvent>();
-  bannerLoadedEvent = &Dravik::Signals::Get<Dravik::BannerLoadedEvent>();
-  intersCompletedEvent = &Dravik::Signals::Get<Dravik::IntersShowCompletedEvent>();
+  adsShownEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsShownEvent>(world_);
+  adsHiddenEvent = &Dravik::Signals::Get<Dravik::FullscreenAdsHiddenEvent>(world_);
+  bannerLoadedEvent = &Dravik::Signals::Get<Dravik::BannerLoadedEvent>(world_);
+  intersCompletedEvent = &Dravik::Signals::Get<Dravik::IntersShowCompletedEvent>(world_);
 }
 
 void MaxAdManager::PreloadAds() {
@@ -122,7 +122,7 @@ bool MaxAdManager::ShowInterstitialAds() {
     LoadInterstitialAd();
     return false;
   }
-  AppOpenAdManager::ResumeFromAds = true;
+  AppOpenAdManager::ResumeFromAds(world_) = true;
   sdk->show_interstitial(interstitialUnit);
   if (adsShownEvent) adsShownEvent->Dispatch();
   return true;
@@ -130,7 +130,7 @@ bool MaxAdManager::ShowInterstitialAds() {
 
 bool MaxAdManager::ShowAdsToContinue() {
   if (!IsRewardedVideoAvailable()) return false;
-  AppOpenAdManager::ResumeFromAds = true;
+  AppOpenAdManager::ResumeFromAds(world_) = true;
   currentRewardedPlacement = VIEW_ADS_TO_CONTINUE;
   sdk->show_rewarded(rewardedUnit);
   if (adsShownEvent) adsShownEvent->Dispatch();
@@ -174,7 +174,7 @@ void MaxAdManager::SendRevenue(const eng::AdInfo& info, bool rewarded) {
   data.AdUnitIdentifier = info.ad_unit_id;
   data.Placement = info.placement;
   data.Revenue = info.revenue;
-  Analytics::AnalyticsRevenueAds::SendEvent(data, rewarded ? AdFormat::video_rewarded : AdFormat::interstitial);
+  Analytics::AnalyticsRevenueAds::SendEvent(world_, data, rewarded ? AdFormat::video_rewarded : AdFormat::interstitial);
 }
 
 }  // namespace Quorvel::Ads

@@ -7,6 +7,7 @@
 #include "game/ads/AAdManager.h"
 
 namespace eng {
+class World;
 class AdMediation;
 class ServiceHub;
 struct AdInfo;
@@ -23,7 +24,8 @@ namespace Quorvel::Ads {
 
 class MaxAdManager : public AAdManager {
  public:
-  MaxAdManager() = default;
+  // The ad manager of `world`, which owns it (AdManagerFactory).
+  explicit MaxAdManager(eng::World& world) : world_(world) {}
 
   void Init(bool isProductionMode) override;
   [[nodiscard]] bool IsInterstitialAdAvailable() override;
@@ -64,6 +66,7 @@ class MaxAdManager : public AAdManager {
   void SendRevenue(const eng::AdInfo& info, bool rewarded);
   void DispatchHidden();
 
+  eng::World& world_;
   eng::ServiceHub* hub = nullptr;  // the services Init was called with
   eng::AdMediation* sdk = nullptr;
   // Ad unit ids and key come from the build settings, read at Init.

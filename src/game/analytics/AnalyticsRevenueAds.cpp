@@ -21,13 +21,13 @@ std::string CacheKey(::AdFormat type) { return std::string("revenueAd") + Format
 std::string TimeKey(::AdFormat type) { return std::string("time_login_check_rev") + FormatName(type); }
 
 // The device clock is local time counted like UTC seconds, so texts are the same on every host.
-double NowSeconds() {
-  eng::ServiceHub* hub = detail::Services();
+double NowSeconds(eng::World& world) {
+  eng::ServiceHub* hub = detail::Services(world);
   return hub ? hub->device().clock_seconds() : static_cast<double>(std::time(nullptr));
 }
 
-void Log(const char* event, const ImpressionData& data, double value) {
-  eng::ServiceHub* hub = detail::Services();
+void Log(eng::World& world, const char* event, const ImpressionData& data, double value) {
+  eng::ServiceHub* hub = detail::Services(world);
   if (!hub) return;
   hub->analytics().log_event(event, {{"ad_platform", eng::Value("applovin")},
                                      {"ad_source", eng::Value(data.NetworkName)},
@@ -59,8 +59,8 @@ void AnalyticsRevenueAds::RegisterKeys(eng::PrefSchema& schema) {
   }
 }
 
-std::string AnalyticsRevenueAds::NowText() {
-  const auto seconds = static_cast<std::time_t>(NowSeconds());
+std::string AnalyticsRevenueAds::NowText(eng::World& world) {
+  const auto seconds = static_cast<std::time_t>(NowSeconds(world));
   std::tm tm{};
   gmtime_r(&seconds, &tm);
   char text[64];
@@ -69,49 +69,49 @@ std::string AnalyticsRevenueAds::NowText() {
   return text;
 }
 
-void AnalyticsRevenueAds::SendEvent(const ImpressionData& data, ::AdFormat type) {
-  SendEventRealtime(data, type);
-  SendEventThreshold(data, type);
+void AnalyticsRevenueAds::SendEvent(eng::World& world, const ImpressionData& data, ::AdFormat type) {
+  SendEventRealtime(world, data, type);
+  SendEventThreshold(world, data, type);
 }
 
-void AnalyticsRevenueAds::SendEventRealtime(const ImpressionData& data, ::AdFormat /*type*/) {
-  Log("ad_impression_mediation", data, data.Revenue);
+void AnalyticsRevenueAds::SendEventRealtime(eng::World& world, const ImpressionData& data, ::AdFormat /*type*/) {
+  Log(world, "ad_impression_mediation", data, data.Revenue);
 }
 
-void AnalyticsRevenueAds::SendEventThreshold(const ImpressionData& data, ::AdFormat type) {
-  const double sum = GetRevenueCache(type) + data.Revenue;
-  const std::string last = GetTimeLogin(type);
-  const bool dayDue = CheckConditionDay(last, Config::RemoteConfigsManager::GetMaxDaySendRevenue());
-  const double minimum = Config::RemoteConfigsManager::GetMinValueRevenue();
+void AnalyticsRevenueAds::SendEventThreshold(eng::World& world, const ImpressionData& data, ::AdFormat type) {
+  const double sum = GetRevenueCache(world, type) + data.Revenue;
+  const std::string last = GetTimeLogin(world, type);
+  const bool dayDue = CheckConditionDay(world, last, Config::RemoteConfigsManager::GetMaxDaySendRevenue(world));
+  const double minimum = Config::RemoteConfigsManager::GetMinValueRevenue(world);
   if (!dayDue && !(sum >= minimum)) {
-    SetRevenueCache(type, sum);
+    SetRevenueCache(world, type, sum);
     return;
   }
-  Log("ad_impression_threshold", data, sum);
-  SetRevenueCache(type, 0);
-  SetTimeLogin(type, NowText());
+  Log(world, "ad_impression_threshold", data, sum);
+  SetRevenueCache(world, type, 0);
+  SetTimeLogin(world, type, NowText(world));
 }
 
-double AnalyticsRevenueAds::GetRevenueCache(::AdFormat type) {
-  eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs;
+double AnalyticsRevenueAds::GetRevenueCache(eng::World& world, ::AdFormat type) {
+  eng::PreferenceStore* prefs = Dravik::GameContext::Of(world).prefs;
   return prefs ? static_cast<double>(prefs->get_float(CacheKey(type), 0.0f)) : 0.0;
 }
 
-void AnalyticsRevenueAds::SetRevenueCache(::AdFormat type, double rev) {
-  if (eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs)
+void AnalyticsRevenueAds::SetRevenueCache(eng::World& world, ::AdFormat type, double rev) {
+  if (eng::PreferenceStore* prefs = Dravik::GameContext::Of(world).prefs)
     prefs->set_float(CacheKey(type), static_cast<float>(rev));
 }
 
-std::string AnalyticsRevenueAds::GetTimeLogin(::AdFormat type) {
-  eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs;
-  return prefs && prefs->has_key(TimeKey(type)) ? prefs->get_string(TimeKey(type)) : NowText();
+std::string AnalyticsRevenueAds::GetTimeLogin(eng::World& world, ::AdFormat type) {
+  eng::PreferenceStore* prefs = Dravik::GameContext::Of(world).prefs;
+  return prefs && prefs->has_key(TimeKey(type)) ? prefs->get_string(TimeKey(type)) : NowText(world);
 }
 
-void AnalyticsRevenueAds::SetTimeLogin(::AdFormat type, const std::string& time) {
-  if (eng::PreferenceStore* prefs = Dravik::GameContext::Current().prefs) prefs->set_string(TimeKey(type), time);
+void AnalyticsRevenueAds::SetTimeLogin(eng::World& world, ::AdFormat type, const std::string& time) {
+  if (eng::PreferenceStore* prefs = Dravik::GameContext::Of(world).prefs) prefs->set_string(TimeKey(type), time);
 }
 
-bool AnalyticsRevenueAds::CheckConditionDay(const std::string& stringTimeCheck, int maxDays) {
+bool AnalyticsRevenueAds::CheckConditionDay(eng::World& world, const std::string& stringTimeCheck, int maxDays) {
   if (stringTimeCheck.empty()) return false;
   int mon = 0, day = 0, year = 0, h = 0, mi = 0, s = 0;
   char tail = 0;
@@ -120,7 +120,7 @@ bool AnalyticsRevenueAds::CheckConditionDay(const std::string& stringTimeCheck, 
   if (mon < 1 || mon > 12 || day < 1 || day > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 || s < 0)
     return true;
   const double midnight = static_cast<double>(DaysFromCivil(year, mon, day)) * 86400.0;
-  return (NowSeconds() - midnight) / 86400.0 >= maxDays;
+  return (NowSeconds(world) - midnight) / 86400.0 >= maxDays;
 }
 
 }  // namespace Quorvel::Analytics

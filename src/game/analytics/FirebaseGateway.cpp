@@ -11,47 +11,46 @@ namespace Quorvel::Analytics {
 
 namespace {
 // The outcome lands in the game manager's flag; without a manager there is no one to tell.
-void SetReady(bool ready) {
-  if (GameFacts* game = detail::Game()) game->SetFirebaseAppIsReady(ready);
+void SetReady(eng::World& world, bool ready) {
+  if (GameFacts* game = detail::Game(world)) game->SetFirebaseAppIsReady(ready);
 }
 }  // namespace
 
-const std::string& FirebaseGateway::deviceUniqueIdentifier() {
+const std::string& FirebaseGateway::deviceUniqueIdentifier(eng::World& world) {
   // Asked once per World: the device does not change while it runs.
-  static Dravik::WorldLocal<std::optional<std::string>> id;
-  auto& known = id.get();
+  auto& known = Dravik::GameContext::Of(world).deviceUniqueIdentifier;
   if (!known) {
-    eng::ServiceHub* hub = detail::Services();
+    eng::ServiceHub* hub = detail::Services(world);
     known = hub ? hub->device().unique_identifier() : std::string();
   }
   return *known;
 }
 
-void FirebaseGateway::InitializeFirebase(bool isProductionMode) {
-  eng::ServiceHub* hub = detail::Services();
+void FirebaseGateway::InitializeFirebase(eng::World& world, bool isProductionMode) {
+  eng::ServiceHub* hub = detail::Services(world);
   if (!hub) {
-    SetReady(false);
+    SetReady(world, false);
     return;
   }
   eng::Analytics& analytics = hub->analytics();
   analytics.set_log_level(isProductionMode ? 4 : 1);
-  analytics.check_dependencies([&analytics](eng::DependencyStatus status) {
+  analytics.check_dependencies([&world, &analytics](eng::DependencyStatus status) {
     if (status != eng::DependencyStatus::Available) {
-      SetReady(false);
+      SetReady(world, false);
       return;
     }
     analytics.start_app();
-    InitAnalyticsParams();
-    Config::RemoteConfigsManager::InitDefaultConfigs();
-    SetReady(true);
+    InitAnalyticsParams(world);
+    Config::RemoteConfigsManager::InitDefaultConfigs(world);
+    SetReady(world, true);
   });
 }
 
-void FirebaseGateway::InitAnalyticsParams() {
-  eng::ServiceHub* hub = detail::Services();
+void FirebaseGateway::InitAnalyticsParams(eng::World& world) {
+  eng::ServiceHub* hub = detail::Services(world);
   if (!hub) return;
   hub->analytics().set_collection_enabled(true);
-  hub->analytics().set_user_id(deviceUniqueIdentifier());
+  hub->analytics().set_user_id(deviceUniqueIdentifier(world));
 }
 
 }  // namespace Quorvel::Analytics

@@ -2,6 +2,10 @@
 // stage reports to the analytics service once it is ready.
 #pragma once
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace Quorvel::Analytics {
 
 class GameAnalytics {
@@ -27,19 +31,19 @@ class GameAnalytics {
   static constexpr const char* PARAM_STAGE_INDEX = "StageIndex";
   static constexpr const char* USER_PROPERTY_LASTSTAGE = "LastStage";
 
-  static void LogCompleteLevelToAF(int levelId);
-  static void LogOptionChoosingToAF(int stageIndex, bool isSuccess);
-  static void SendStageCompletionToAF(int stageIndex);
-  static void SendFailPopupShowToAppsFlyer();
-  static void SendRewaredApiCalledToAppsFlyer();
-  static void SendIntersApiCalledToAppsFlyer();
-  static void SendIntersAdEligibleToAppsFlyer();
-  static void SendIntersAdDisplayedToAppsFlyer();
-  static void SendRewaredAdNeededToAppsFlyer();
-  static void SendRewaredAdAvailableToAppsFlyer();
-  static void SendRewaredAdDisplayedToAppsFlyer();
-  static void LogStageCompletion(int stageIndex);
-  static void SetUPLastStage(int stageIndex);
+  static void LogCompleteLevelToAF(eng::World& world, int levelId);
+  static void LogOptionChoosingToAF(eng::World& world, int stageIndex, bool isSuccess);
+  static void SendStageCompletionToAF(eng::World& world, int stageIndex);
+  static void SendFailPopupShowToAppsFlyer(eng::World& world);
+  static void SendRewaredApiCalledToAppsFlyer(eng::World& world);
+  static void SendIntersApiCalledToAppsFlyer(eng::World& world);
+  static void SendIntersAdEligibleToAppsFlyer(eng::World& world);
+  static void SendIntersAdDisplayedToAppsFlyer(eng::World& world);
+  static void SendRewaredAdNeededToAppsFlyer(eng::World& world);
+  static void SendRewaredAdAvailableToAppsFlyer(eng::World& world);
+  static void SendRewaredAdDisplayedToAppsFlyer(eng::World& world);
+  static void LogStageCompletion(eng::World& world, int stageIndex);
+  static void SetUPLastStage(eng::World& world, int stageIndex);
 };
 
 }  // namespace Quorvel::Analytics

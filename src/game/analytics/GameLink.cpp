@@ -6,20 +6,18 @@
 
 namespace Quorvel::Analytics {
 
-GameLink& GameLink::Of(eng::World& world) { return world.service<GameLink>(); }
-
 namespace detail {
 
-eng::ServiceHub* Services() { return Dravik::GameContext::Current().services; }
+eng::ServiceHub* Services(eng::World& world) { return Dravik::GameContext::Of(world).services; }
 
-GameFacts* Game() {
-  eng::ServiceHub* hub = Services();
-  return hub ? GameLink::Of(hub->world()).game : nullptr;
+GameFacts* Game(eng::World& world) {
+  const Dravik::GameContext& context = Dravik::GameContext::Of(world);
+  return context.services ? context.gameFacts : nullptr;
 }
 
-LoadingFacts* Loading() {
-  eng::ServiceHub* hub = Services();
-  return hub ? GameLink::Of(hub->world()).loading : nullptr;
+LoadingFacts* Loading(eng::World& world) {
+  const Dravik::GameContext& context = Dravik::GameContext::Of(world);
+  return context.services ? context.loadingFacts : nullptr;
 }
 
 }  // namespace detail

@@ -1,7 +1,7 @@
 // What the service wrappers (analytics, ads) read of the running game. They sit below the game
-// manager and the menu and cannot include them, so those two bind themselves to the link of their
-// World while they live. An unbound fact is absent, never a made-up value: a wrapper that needs it
-// does nothing.
+// manager and the menu and cannot include them, so those two bind themselves to their World's
+// GameContext (gameFacts, loadingFacts) while they live. An unbound fact is absent, never a made-up value: a wrapper
+// that needs it does nothing.
 #pragma once
 
 namespace eng {
@@ -35,23 +35,14 @@ class LoadingFacts {
   ~LoadingFacts() = default;
 };
 
-// The providers bound in one World (kept as one of its services).
-struct GameLink {
-  GameFacts* game = nullptr;
-  LoadingFacts* loading = nullptr;
-
-  // The link of `world`.
-  static GameLink& Of(eng::World& world);
-};
-
 namespace detail {
 
-// The bound services, or null when the game runs without them.
-eng::ServiceHub* Services();
-// The game manager's facts in the World of the services; null without either.
-GameFacts* Game();
-// The menu's facts in the World of the services; null without either.
-LoadingFacts* Loading();
+// The services bound to `world`, or null when the game runs without them.
+eng::ServiceHub* Services(eng::World& world);
+// The game manager's facts in `world` (GameContext::gameFacts); null without services or manager.
+GameFacts* Game(eng::World& world);
+// The menu's facts in `world` (GameContext::loadingFacts); null without services or menu.
+LoadingFacts* Loading(eng::World& world);
 
 }  // namespace detail
 

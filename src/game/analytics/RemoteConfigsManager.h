@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+namespace eng {
+class World;
+}  // namespace eng
+
 namespace Quorvel::Config {
 
 class RemoteConfigsManager {
@@ -31,22 +35,22 @@ class RemoteConfigsManager {
   static constexpr std::int32_t AndroidAOAStartValue = 1;
 
   // Registers the ten defaults; when that completes (whatever the outcome) the fetch starts.
-  static void InitDefaultConfigs();
+  static void InitDefaultConfigs(eng::World& world);
   // Asks the service to fetch; FetchComplete follows on the main thread.
-  static void FetchDataAsync();
+  static void FetchDataAsync(eng::World& world);
   // Activates a successful fetch; a failed or pending one is left alone.
-  static void FetchComplete();
+  static void FetchComplete(eng::World& world);
 
-  static std::int32_t GetAndroidRateLevel();
-  static std::int32_t GetIosRateLevel();
-  static std::int32_t GetMaxDaySendRevenue();
-  static double GetMinValueRevenue();
-  static std::int32_t GetiOSTimeStartInters();
-  static std::int32_t GetiOSTimeStepInters();
-  static std::int32_t GetAndroidTimeStartInters();
-  static std::int32_t GetAndroidTimeStepInters();
-  static std::int32_t GetiOSAOAStart();
-  static std::int32_t GetAndroidAOAStart();
+  static std::int32_t GetAndroidRateLevel(eng::World& world);
+  static std::int32_t GetIosRateLevel(eng::World& world);
+  static std::int32_t GetMaxDaySendRevenue(eng::World& world);
+  static double GetMinValueRevenue(eng::World& world);
+  static std::int32_t GetiOSTimeStartInters(eng::World& world);
+  static std::int32_t GetiOSTimeStepInters(eng::World& world);
+  static std::int32_t GetAndroidTimeStartInters(eng::World& world);
+  static std::int32_t GetAndroidTimeStepInters(eng::World& world);
+  static std::int32_t GetiOSAOAStart(eng::World& world);
+  static std::int32_t GetAndroidAOAStart(eng::World& world);
 };
 
 }  // namespace Quorvel::Config

@@ -17,34 +17,34 @@ constexpr float kEpisodeMusicVolume = 0.7f;
 }  // namespace
 
 void SoundController::awake() {
-  if (instance && instance != this) {
+  if (instance(world()) && instance(world()) != this) {
     // A second controller brought by a scene load; the first keeps playing.
     world().destroy(node());
   } else {
-    instance = this;
+    instance(world()) = this;
     isPrimary = true;
     world().keep_across_scenes(node());
   }
-  isMusic = SectionSettings::MusicEnable();
-  isSound = SectionSettings::SoundEnable();
+  isMusic(world()) = SectionSettings::MusicEnable(world());
+  isSound(world()) = SectionSettings::SoundEnable(world());
 }
 
 void SoundController::on_enable() {
   if (!isPrimary) return;
   subscriptions().add(
-      Signals::Get<FullscreenAdsShownEvent>().AddListener<&SoundController::OnFullscreenAdsShown>(this));
+      Signals::Get<FullscreenAdsShownEvent>(world()).AddListener<&SoundController::OnFullscreenAdsShown>(this));
   subscriptions().add(
-      Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&SoundController::OnFullscreenAdsHidden>(this));
+      Signals::Get<FullscreenAdsHiddenEvent>(world()).AddListener<&SoundController::OnFullscreenAdsHidden>(this));
 }
 
 void SoundController::on_destroy() {
-  if (instance == this) instance = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
 }
 
 // --- music ---
 
 int SoundController::ReturnIndexEpisodeUnlock(int levelid) const {
-  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+  const int perChapter = Config::GameConfigManager::Current(world()).levelPerChapter;
   // No episode size configured: everything counts as the first episode.
   if (perChapter <= 0) return 1;
   // In 64 bits: a stored id of 2147483647 must not wrap to the first episode.
@@ -62,7 +62,7 @@ void SoundController::PlayBgCustomEpisode(int levelid) {
 }
 
 void SoundController::PlayMusicBg(const Clip& value, float volume) {
-  if (!isMusic || isShowingFullscreenAds || !value) return;
+  if (!isMusic(world()) || isShowingFullscreenAds || !value) return;
   eng::AudioSource* source = bgSoundSource.get();
   if (!source) return;
   if (source->is_playing() && source->clip() == value) {
@@ -76,7 +76,7 @@ void SoundController::PlayMusicBg(const Clip& value, float volume) {
 }
 
 void SoundController::PlayMusicBg(const Clips& value) {
-  if (!isMusic) return;
+  if (!isMusic(world())) return;
   const Clip* clip = RandomOf(value);
   if (!clip || !*clip) return;
   eng::AudioSource* source = bgSoundSource.get();
@@ -91,7 +91,7 @@ void SoundController::StartMusicRepeat(const Clip& clip, std::optional<float> vo
 
 eng::Routine SoundController::MusicRepeat(Clip clip, std::optional<float> volume) {
   bool first = true;
-  while (isMusic) {
+  while (isMusic(world())) {
     eng::AudioSource* source = bgSoundSource.get();
     if (!source) co_return;
     source->set_clip(clip);
@@ -107,7 +107,7 @@ eng::Routine SoundController::MusicRepeat(Clip clip, std::optional<float> volume
 }
 
 void SoundController::TurnMusicBackGround(bool on) {
-  isMusic = on;
+  isMusic(world()) = on;
   eng::AudioSource* source = bgSoundSource.get();
   if (!on) {
     if (source && source->is_playing()) source->stop();
@@ -124,7 +124,7 @@ void SoundController::TurnMusicBackGround(bool on) {
 
 // --- effects ---
 
-void SoundController::TurnSound(bool on) { isSound = on; }
+void SoundController::TurnSound(bool on) { isSound(world()) = on; }
 
 eng::AudioSource& SoundController::GetSfxSource() {
   for (const auto& ref : audioSources)
@@ -142,7 +142,7 @@ const SoundController::Clip* SoundController::RandomOf(const Clips& clips) {
 }
 
 void SoundController::PlayFree(const Clip& clip, std::optional<float> volume) {
-  if (!isSound || !clip) return;
+  if (!isSound(world()) || !clip) return;
   eng::AudioSource& source = GetSfxSource();
   source.set_clip(clip);
   if (volume) source.set_volume(*volume);
@@ -151,7 +151,7 @@ void SoundController::PlayFree(const Clip& clip, std::optional<float> volume) {
 }
 
 void SoundController::PlayHeld(const Clip& clip, std::optional<float> volume) {
-  if (!isSound || !clip) return;
+  if (!isSound(world()) || !clip) return;
   for (const auto& ref : audioSources) {
     eng::AudioSource* source = ref.get();
     if (!source || source->clip() != clip) continue;
@@ -168,12 +168,12 @@ void SoundController::PlayHeld(const Clip& clip, std::optional<float> volume) {
 void SoundController::PlayRandomSfx(const Clip& clip, float volume) { PlayFree(clip, volume); }
 void SoundController::PlayRandomSfx(const Clip& clips) { PlayFree(clips, 1.0f); }
 void SoundController::PlayRandomSfx(const Clips& clips) {
-  if (!isSound) return;
+  if (!isSound(world())) return;
   if (const Clip* clip = RandomOf(clips)) PlayFree(*clip, std::nullopt);
 }
 void SoundController::PlaySfxIfExist(const Clip& clips, float volume) { PlayHeld(clips, volume); }
 void SoundController::PlaySfxIfExist(const Clips& clips) {
-  if (!isSound) return;
+  if (!isSound(world())) return;
   if (const Clip* clip = RandomOf(clips)) PlayHeld(*clip, std::nullopt);
 }
 void SoundController::PlaySfxFromList(const Clip& clip, float volume) { PlayHeld(clip, volume); }
@@ -188,7 +188,7 @@ void SoundController::StopSFX(const Clip& clip) {
 
 void SoundController::OnFullscreenAdsShown() {
   eng::AudioSource* source = bgSoundSource.get();
-  if (isMusic && source && source->is_playing()) {
+  if (isMusic(world()) && source && source->is_playing()) {
     source->pause();
     stop_all_routines();
   }
@@ -197,11 +197,12 @@ void SoundController::OnFullscreenAdsShown() {
 
 void SoundController::OnFullscreenAdsHidden() {
   isShowingFullscreenAds = false;
-  if (!isMusic) return;
+  if (!isMusic(world())) return;
   eng::AudioSource* source = bgSoundSource.get();
   if (!source) return;
   // The episode music was refused while the ad covered the game: start it now.
-  if (!source->clip() && GameManager::instance) PlayBgCustomEpisode(GameManager::instance->levelData.Current);
+  if (!source->clip() && GameManager::instance(world()))
+    PlayBgCustomEpisode(GameManager::instance(world())->levelData.Current);
   if (!source->clip() || source->is_playing()) return;
   if (source->is_paused()) source->unpause();
   else source->play();

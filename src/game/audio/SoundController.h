@@ -20,11 +20,11 @@ class SoundController : public eng::Component {
   using Clip = eng::AudioClipPtr;
   using Clips = std::vector<eng::AudioClipPtr>;
 
-  static inline WorldLocal<SoundController*> instance{nullptr};
+  static inline InContext<&GameContext::soundController> instance;
   // Effects allowed / music allowed; changed only by TurnSound and TurnMusicBackGround (and read
   // from the saved switches when the controller first awakes).
-  [[nodiscard]] static bool IsSound() { return isSound; }
-  [[nodiscard]] static bool IsMusic() { return isMusic; }
+  [[nodiscard]] static bool IsSound(eng::World& world) { return isSound(world); }
+  [[nodiscard]] static bool IsMusic(eng::World& world) { return isMusic(world); }
 
   // Starts the music of the episode that holds the level (0-based id); the first clip when the
   // episode has none.
@@ -86,8 +86,8 @@ class SoundController : public eng::Component {
 
   bool isPrimary = false;  // false on a second controller that waits for its destruction
 
-  static inline WorldLocal<bool> isSound{true};
-  static inline WorldLocal<bool> isMusic{true};
+  static inline InContext<&GameContext::isSound> isSound;
+  static inline InContext<&GameContext::isMusic> isMusic;
 };
 
 }  // namespace Quorvel::Dravik

@@ -62,8 +62,8 @@ class AZintEvent : public IZintEvent, private eng::Disconnector {
   // Calls every handler of the list as it is now, in order, with the payload. If a handler throws,
   // the rest are skipped and the exception reaches the dispatcher.
   void Dispatch(Args... args) {
-    if (eng::World* world = context_->world; world && world->tracer()) [[unlikely]]
-      detail::TraceDispatch(*world, *this, eng::Value::Array{detail::ToTraceValue(args)...});
+    if (world_ && world_->tracer()) [[unlikely]]
+      detail::TraceDispatch(*world_, *this, eng::Value::Array{detail::ToTraceValue(args)...});
     List* list = callback;
     if (!list || list->items.empty()) return;
     if (list->items.size() == 1) {
@@ -127,9 +127,9 @@ class AZintEvent : public IZintEvent, private eng::Disconnector {
   List* callback = nullptr;
   std::uint64_t lastId_ = 0;
   std::shared_ptr<eng::ConnectionAnchor> anchor_ = std::make_shared<eng::ConnectionAnchor>(eng::ConnectionAnchor{this});
-  // The context this event belongs to (the one current when Signals made it); read on every
-  // dispatch instead of the thread's current context, which costs a thread-local lookup.
-  GameContext* context_ = &GameContext::Current();
+  // The World this event belongs to, set by Signals; null for an event made alone (tests).
+  eng::World* world_ = nullptr;
+  friend class Signals;
 };
 
 }  // namespace Quorvel::Dravik

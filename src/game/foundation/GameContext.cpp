@@ -26,9 +26,4 @@ std::size_t GameContext::NewSlotId() noexcept {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-GameContext& GameContext::Unbound() noexcept {
-  thread_local GameContext unbound;
-  return unbound;
-}
-
 }  // namespace Quorvel::Dravik

@@ -15,7 +15,7 @@ class LevelPaths {
   [[nodiscard]] virtual std::optional<std::string> LevelResourcePath(int levelId) const = 0;
 
   // The World's configuration, or nullptr while it has none.
-  static inline WorldLocal<const LevelPaths*> current{nullptr};
+  static inline InContext<&GameContext::levelPaths> current;
 
  protected:
   ~LevelPaths() = default;

@@ -11,7 +11,7 @@ class RewardedAdSource {
   [[nodiscard]] virtual bool IsRewardedVideoAvailable() = 0;
 
   // The World's ad manager, or nullptr before one is made.
-  static inline WorldLocal<RewardedAdSource*> current{nullptr};
+  static inline InContext<&GameContext::rewardedAdSource> current;
 
  protected:
   ~RewardedAdSource() = default;

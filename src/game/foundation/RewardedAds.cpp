@@ -6,11 +6,12 @@
 
 namespace Quorvel::Dravik {
 
-bool Utils::RewardedAdsAvailable() {
-  eng::ServiceHub* services = GameContext::Current().services;
+bool Utils::RewardedAdsAvailable(eng::World& world) {
+  GameContext& context = GameContext::Of(world);
+  eng::ServiceHub* services = context.services;
   const auto reachability = services ? services->device().reachability() : eng::NetworkReachability::NotReachable;
-  return RewardedAdsAvailable(reachability, [] {
-    RewardedAdSource* ads = RewardedAdSource::current;
+  return RewardedAdsAvailable(reachability, [&context] {
+    RewardedAdSource* ads = RewardedAdSource::current(context);
     return ads && ads->IsRewardedVideoAvailable();
   });
 }

@@ -1,7 +1,7 @@
 // The registry of bus events: exactly one instance of each event type per World (its GameContext).
 //
-//   subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
-//   Signals::Get<WinEvent>().Dispatch(isSaveHim);
+//   subscriptions().add(Signals::Get<WinEvent>(world()).AddListener<&GamePlayController::OnWin>(this));
+//   Signals::Get<WinEvent>(world()).Dispatch(isSaveHim);
 #pragma once
 #include <concepts>
 #include <cstddef>
@@ -15,14 +15,19 @@ class Signals {
  public:
   Signals() = delete;
 
-  // The instance of `ZintEvent` in the current World, created on first use; every later call there
-  // returns the same one, which lives as long as that World.
+  // The instance of `ZintEvent` in the World of `context`, created on first use; every later call
+  // there returns the same one, which lives as long as that World.
   template <class ZintEvent>
   requires std::derived_from<ZintEvent, IZintEvent> && std::default_initializable<ZintEvent>
-  [[nodiscard]] static ZintEvent& Get() {
+  [[nodiscard]] static ZintEvent& Get(GameContext& context) {
     static const std::size_t slot = GameContext::NewSlotId();
-    return GameContext::Current().Slot<ZintEvent>(slot);
+    ZintEvent& event = context.Slot<ZintEvent>(slot);
+    event.world_ = context.world;
+    return event;
   }
+  template <class ZintEvent>
+  requires std::derived_from<ZintEvent, IZintEvent> && std::default_initializable<ZintEvent>
+  [[nodiscard]] static ZintEvent& Get(eng::World& world) { return Get<ZintEvent>(GameContext::Of(world)); }
 };
 
 }  // namespace Quorvel::Dravik

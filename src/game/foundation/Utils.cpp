@@ -37,12 +37,10 @@ eng::Camera* Utils::FindMainCamera(const eng::World& world) {
   return nullptr;
 }
 
-float Utils::GetCurrentScreenAspect() {
-  eng::World* world = GameContext::Current().world;
-  if (!world) return Round(MIN_SUPPORT_RATIO, 2);
-  if (const eng::Camera* camera = FindMainCamera(*world)) return Round(camera->aspect(), 2);
+float Utils::GetCurrentScreenAspect(eng::World& world) {
+  if (const eng::Camera* camera = FindMainCamera(world)) return Round(camera->aspect(), 2);
   // No main camera yet: every camera draws to the screen, so its aspect is the screen's.
-  return Round(world->service<eng::Screen>().aspect(), 2);
+  return Round(world.service<eng::Screen>().aspect(), 2);
 }
 
 float Utils::CalculateOrthographicSize(float screenAspect, float ppu) {
@@ -58,29 +56,31 @@ float Utils::BannerOptionsGapYForAspect(float aspect) {
   return CHOOSE_STAGE_OPTION_GAP_Y_BOLD;
 }
 
-float Utils::GetBannerOptionsGapY() { return BannerOptionsGapYForAspect(GetCurrentScreenAspect()); }
+float Utils::GetBannerOptionsGapY(eng::World& world) {
+  return BannerOptionsGapYForAspect(GetCurrentScreenAspect(world));
+}
 
-std::optional<std::string> Utils::LevelResourcePath(int levelId) {
+std::optional<std::string> Utils::LevelResourcePath(eng::World& world, int levelId) {
   // Without a configuration there is no level list, so no level.
-  const LevelPaths* paths = LevelPaths::current;
+  const LevelPaths* paths = LevelPaths::current(world);
   return paths ? paths->LevelResourcePath(levelId) : std::nullopt;
 }
 
-void Utils::PrefetchLevelResource(int levelId) {
-  eng::Resources* resources = GameContext::Current().resources;
+void Utils::PrefetchLevelResource(eng::World& world, int levelId) {
+  eng::Resources* resources = GameContext::Of(world).resources;
   if (!resources) return;
-  if (const auto path = LevelResourcePath(levelId)) resources->prefetch_prefab(*path);
+  if (const auto path = LevelResourcePath(world, levelId)) resources->prefetch_prefab(*path);
 }
 
-eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
-  eng::Resources* resources = GameContext::Current().resources;
+eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(eng::World& world, int levelId) {
+  eng::Resources* resources = GameContext::Of(world).resources;
   if (!resources) return nullptr;
-  const auto path = LevelResourcePath(levelId);
+  const auto path = LevelResourcePath(world, levelId);
   // A level past the last one is an expected answer ("coming soon"), not a problem to report.
   if (!path || !resources->exists(eng::Prefab::kAssetKind, *path)) return nullptr;
   // A level that is there but cannot start fails the run (the loader has said why).
-  auto cannot_start = [] {
-    if (eng::World* world = GameContext::Current().world) world->mark_failed();
+  auto cannot_start = [&world] {
+    world.mark_failed();
     return nullptr;
   };
   auto prefab = resources->load<eng::Prefab>(*path);
@@ -93,13 +93,6 @@ eng::AssetPtr<eng::Prefab> Utils::LoadLevelResource(int levelId) {
         return prefab;
   resources->report(eng::LoadError{prefab->file, "/components", "a level's root needs a LevelController"});
   return cannot_start();
-}
-
-eng::Random& Utils::GameRandom() {
-  if (eng::World* world = GameContext::Current().world) return world->random();
-  // Outside a World (tests of the helpers alone), each thread's unbound context has its own.
-  static WorldLocal<eng::Random> unbound{eng::Random(1)};
-  return unbound.get();
 }
 
 }  // namespace Quorvel::Dravik

@@ -80,13 +80,13 @@ class Utils {
   static constexpr float CHOOSE_OPTION_BIG_COEFFICIENT = 1.07f;
 
   // Test-build switches of the play-through recorder and the clip timer; false at start.
-  static inline WorldLocal<bool> IsTestAutoRun{false};
-  static inline WorldLocal<bool> IsTestTimer{false};
-  static inline WorldLocal<bool> IsTestRepeat{false};
-  static inline WorldLocal<bool> IsTestRepeatStoryIntro{false};
+  static inline InContext<&GameContext::IsTestAutoRun> IsTestAutoRun;
+  static inline InContext<&GameContext::IsTestTimer> IsTestTimer;
+  static inline InContext<&GameContext::IsTestRepeat> IsTestRepeat;
+  static inline InContext<&GameContext::IsTestRepeatStoryIntro> IsTestRepeatStoryIntro;
 
   // The main camera's aspect (width / height) to two decimals.
-  [[nodiscard]] static float GetCurrentScreenAspect();
+  [[nodiscard]] static float GetCurrentScreenAspect(eng::World& world);
   // The camera tagged as the main camera, or nullptr.
   [[nodiscard]] static eng::Camera* FindMainCamera(const eng::World& world);
   // `value` to `digits` decimals in single precision, halves to even.
@@ -94,25 +94,21 @@ class Utils {
   // The orthographic half-height that keeps the view inside the reference design.
   [[nodiscard]] static float CalculateOrthographicSize(float screenAspect, float ppu);
   // Reference pixels kept between a banner ad and the option panel, for the current screen.
-  [[nodiscard]] static float GetBannerOptionsGapY();
+  [[nodiscard]] static float GetBannerOptionsGapY(eng::World& world);
   // The same gap for a given (already rounded) aspect.
   [[nodiscard]] static float BannerOptionsGapYForAspect(float aspect);
 
   // The resource path of level `levelId` (0-based), as the World's configuration says (LevelPaths);
   // nothing for a missing entry or when the World has no configuration.
-  [[nodiscard]] static std::optional<std::string> LevelResourcePath(int levelId);
+  [[nodiscard]] static std::optional<std::string> LevelResourcePath(eng::World& world, int levelId);
   // The level resource of level `levelId`, or nullptr when there is none or it is not a level.
   // Starts parsing that level's resource on another thread, so that loading it later (the next
   // level, when this one is won) costs its frame nothing; a level past the last one is no problem.
-  static void PrefetchLevelResource(int levelId);
-  [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(int levelId);
+  static void PrefetchLevelResource(eng::World& world, int levelId);
+  [[nodiscard]] static eng::AssetPtr<eng::Prefab> LoadLevelResource(eng::World& world, int levelId);
 
   // Reorders a list at random so that every element leaves its place (each i swaps with some j < i),
-  // drawing from the World's seeded random so that a run replays.
-  template <class List>
-  static void Shuffle(List& list) {
-    Shuffle(list, GameRandom());
-  }
+  // drawing from the World's seeded random (World::random) so that a run replays.
   template <class List>
   static void Shuffle(List& list, eng::Random& random) {
     using std::swap;
@@ -130,7 +126,7 @@ class Utils {
   }
 
   // A rewarded ad can be shown now: the device is online and the ad manager has a rewarded video.
-  [[nodiscard]] static bool RewardedAdsAvailable();
+  [[nodiscard]] static bool RewardedAdsAvailable(eng::World& world);
   // The same rule for given facts: `isRewardedVideoAvailable` (the ad manager's answer) is not asked
   // when the device is offline.
   template <class Ask>
@@ -139,9 +135,6 @@ class Utils {
     if (reachability == eng::NetworkReachability::NotReachable) return false;
     return static_cast<bool>(isRewardedVideoAvailable());
   }
-
-  // The random of the bound World, or a fixed-seed one when no World is bound (unit tests).
-  [[nodiscard]] static eng::Random& GameRandom();
 };
 
 }  // namespace Quorvel::Dravik

@@ -23,8 +23,8 @@ constexpr double kCloseAfterMarkSeconds = 1.0;
 }  // namespace
 
 void ChooseStagePopup::on_enable() {
-  subscriptions().add(Signals::Get<ChooseFailItem>().AddListener<&ChooseStagePopup::OnChooseFail>(this));
-  subscriptions().add(Signals::Get<ChooseSuccessItem>().AddListener<&ChooseStagePopup::OnChooseSuccess>(this));
+  subscriptions().add(Signals::Get<ChooseFailItem>(world()).AddListener<&ChooseStagePopup::OnChooseFail>(this));
+  subscriptions().add(Signals::Get<ChooseSuccessItem>(world()).AddListener<&ChooseStagePopup::OnChooseSuccess>(this));
 }
 
 void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
@@ -37,7 +37,7 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
   for (std::size_t i = node().child_count(); i-- > 0;)
     if (eng::Node* child = node().child(i); child && !child->is_destroy_pending()) world().destroy(*child);
   // The stage's own list is reordered, so a stage shown again starts from its last order.
-  if (!Utils::IsTestAutoRun) Utils::Shuffle(lstItem);
+  if (!Utils::IsTestAutoRun(world())) Utils::Shuffle(lstItem, world().random());
   lstItemChoose.clear();
   eng::Resources* resources = GameContext::Of(world()).resources;
   const auto popIn = [this](float scale) {
@@ -92,7 +92,7 @@ void ChooseStagePopup::HandleOnItemClicked(int itemId) {
     ItemChooseButton* button = ref.get();
     if (!button) continue;
     if (button->ID != itemId) button->OnItemUnSelected();
-    else if (Utils::IsTestAutoRun) button->Test_ActiveItem();
+    else if (Utils::IsTestAutoRun(world())) button->Test_ActiveItem();
   }
 }
 

@@ -41,18 +41,19 @@ StageController* ClipController::Stage() {
 
 void ClipController::on_enable() {
   if (nextStage)
-    subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&ClipController::OnStartNextStage>(this));
+    subscriptions().add(
+        Signals::Get<StartNextStageEvent>(world()).AddListener<&ClipController::OnStartNextStage>(this));
 }
 
 void ClipController::OnPlayClip() {
-  if (GameManager::InTestApp()) Signals::Get<TestClipStartEvent>().Dispatch(id, clipType);
+  if (GameManager::InTestApp(world())) Signals::Get<TestClipStartEvent>(world()).Dispatch(id, clipType);
   eventStartCall.invoke();
-  if (GameScreens* menu = detail::Hub()) menu->SetActiveSkipIntroEpButton(false);
+  if (GameScreens* menu = detail::Hub(world())) menu->SetActiveSkipIntroEpButton(false);
 }
 
 void ClipController::OnEndClip() {
-  if (GameManager::InTestApp()) Signals::Get<TestClipEndEvent>().Dispatch(id, clipType);
-  SoundController* sound = SoundController::instance;
+  if (GameManager::InTestApp(world())) Signals::Get<TestClipEndEvent>(world()).Dispatch(id, clipType);
+  SoundController* sound = SoundController::instance(world());
   switch (clipType) {
     case ClipType::StageIntro:
     case ClipType::LastIntro:
@@ -60,48 +61,48 @@ void ClipController::OnEndClip() {
       if (sound) sound->PlaySfxFromList(sound->Ding, kDingVolume);
       break;
     case ClipType::Pass:
-      Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
-      Signals::Get<ChooseSuccessItem>().Dispatch(id);
+      Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Pass);
+      Signals::Get<ChooseSuccessItem>(world()).Dispatch(id);
       if (nextStage && sound) sound->PlaySfxFromList(sound->StageSuccess, kStageSuccessVolume);
       TaskUtil::Schedule(
           this, [this] { SuccessStep(); }, kOutcomeDelaySeconds);
       break;
     case ClipType::Fail:
-      Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
-      Signals::Get<ChooseFailItem>().Dispatch(id);
+      Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Fail);
+      Signals::Get<ChooseFailItem>(world()).Dispatch(id);
       TaskUtil::Schedule(
           this, [this] { FailureStep(); }, kOutcomeDelaySeconds);
       break;
     case ClipType::ResetStage:
-      if (GameManager::instance && GameManager::instance->CurrentState() == GameState::LevelIntro) {
-        if (GameScreens* menu = detail::Hub()) menu->OnShowMain();
-      } else if (GamePlayController::instance) {
-        GamePlayController::instance->StartPlayCurrentLevel();
+      if (GameManager::instance(world()) && GameManager::instance(world())->CurrentState() == GameState::LevelIntro) {
+        if (GameScreens* menu = detail::Hub(world())) menu->OnShowMain();
+      } else if (GamePlayController::instance(world())) {
+        GamePlayController::instance(world())->StartPlayCurrentLevel();
       }
       break;
     case ClipType::ResetStory:
-      if (GamePlayController::instance) GamePlayController::instance->StartPlayStoryAction();
+      if (GamePlayController::instance(world())) GamePlayController::instance(world())->StartPlayStoryAction();
       break;
     case ClipType::StoryAction:
-      if (GamePlayController::instance) GamePlayController::instance->SetWatchedIntroEp();
+      if (GamePlayController::instance(world())) GamePlayController::instance(world())->SetWatchedIntroEp();
       break;
   }
 }
 
 int ClipController::StageIndex() {
   const StageController* stage = Stage();
-  const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
+  const int current = GameManager::instance(world()) ? GameManager::instance(world())->levelData.Current : 0;
   return (stage ? stage->id : 0) + 10 * current + 11;
 }
 
 namespace {
 
 // Option-chosen report: only a stage index above every one reported before is reported and saved.
-void ReportOptionChosen(int stageIndex, bool isSuccess) {
-  GameManager* gm = GameManager::instance;
+void ReportOptionChosen(eng::World& world, int stageIndex, bool isSuccess) {
+  GameManager* gm = GameManager::instance(world);
   if (!gm || stageIndex <= gm->levelData.playedStageIndex) return;
   gm->levelData.playedStageIndex = stageIndex;
-  Analytics::GameAnalytics::LogOptionChoosingToAF(stageIndex, isSuccess);
+  Analytics::GameAnalytics::LogOptionChoosingToAF(world, stageIndex, isSuccess);
   gm->SaveLevelData();
 }
 
@@ -109,23 +110,23 @@ void ReportOptionChosen(int stageIndex, bool isSuccess) {
 
 void ClipController::SuccessStep() {
   const int stageIndex = StageIndex();
-  ReportOptionChosen(stageIndex, true);
-  if (GameManager* gm = GameManager::instance; gm && stageIndex > gm->levelData.MaxStageIndex) {
+  ReportOptionChosen(world(), stageIndex, true);
+  if (GameManager* gm = GameManager::instance(world()); gm && stageIndex > gm->levelData.MaxStageIndex) {
     gm->levelData.MaxStageIndex = stageIndex;
-    Analytics::GameAnalytics::SendStageCompletionToAF(stageIndex);
+    Analytics::GameAnalytics::SendStageCompletionToAF(world(), stageIndex);
     gm->SaveLevelData();
   }
   if (StageController* next = nextStage.get()) {
-    Signals::Get<StopAnimationEvent>().Dispatch();
-    if (GamePlayController::instance) GamePlayController::instance->HandleFinishStage(next->id);
+    Signals::Get<StopAnimationEvent>(world()).Dispatch();
+    if (GamePlayController::instance(world())) GamePlayController::instance(world())->HandleFinishStage(next->id);
   } else {
-    Signals::Get<WinEvent>().Dispatch(isSaveHim);
+    Signals::Get<WinEvent>(world()).Dispatch(isSaveHim);
   }
 }
 
 void ClipController::FailureStep() {
-  ReportOptionChosen(StageIndex(), false);
-  Signals::Get<LoseEvent>().Dispatch(isSaveHim);
+  ReportOptionChosen(world(), StageIndex(), false);
+  Signals::Get<LoseEvent>(world()).Dispatch(isSaveHim);
 }
 
 void ClipController::OnStartNextStage(int stageId) {
@@ -135,25 +136,25 @@ void ClipController::OnStartNextStage(int stageId) {
     NextStageStep();
     return;
   }
-  if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+  if (GameScreens* menu = detail::Hub(world())) menu->FadeInPanel(1.0f);
   TaskUtil::Schedule(
       this,
       [this] {
-        if (GameScreens* menu = detail::Hub()) menu->FadeOutPanel();
+        if (GameScreens* menu = detail::Hub(world())) menu->FadeOutPanel();
         NextStageStep();
       },
       kFadeNextStageSeconds);
 }
 
 void ClipController::NextStageStep() {
-  GameScreens* menu = detail::Hub();
+  GameScreens* menu = detail::Hub(world());
   const ChooseStagePopup* options = menu ? menu->OptionPopup() : nullptr;
   const int layouts = options ? options->LayoutCount() : 0;
   if (StageController* next = nextStage.get()) next->OnStartStage();
   // An intro with nothing to play ends inside OnStartStage and lays out its options: showing the
   // game screen must not close them again, or the player has nothing to choose.
   if (menu) menu->ShowGameScreen(!options || options->LayoutCount() == layouts);
-  Signals::Get<StartAnimationEvent>().Dispatch();
+  Signals::Get<StartAnimationEvent>(world()).Dispatch();
 }
 
 }  // namespace Quorvel::Dravik

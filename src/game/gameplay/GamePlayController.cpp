@@ -46,38 +46,37 @@ void GamePlayController::PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelRes
 bool GamePlayController::PreparingLevel() const { return preparedLevel && !preparedLevel->done(); }
 
 void GamePlayController::start() {
-  if (!instance) instance = this;
+  if (!instance(world())) instance(world()) = this;
 }
 
 void GamePlayController::on_destroy() {
   // A destroyed controller must not stay reachable (tests and scene reloads build new ones).
-  if (instance == this) instance = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
 }
 
 void GamePlayController::on_enable() {
-  subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
-  subscriptions().add(Signals::Get<LoseEvent>().AddListener<&GamePlayController::OnLose>(this));
+  subscriptions().add(Signals::Get<WinEvent>(world()).AddListener<&GamePlayController::OnWin>(this));
+  subscriptions().add(Signals::Get<LoseEvent>(world()).AddListener<&GamePlayController::OnLose>(this));
   subscriptions().add(
-      Signals::Get<StartCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentStage>(this));
+      Signals::Get<StartCurrentStageEvent>(world()).AddListener<&GamePlayController::OnLoadCurrentStage>(this));
+  subscriptions().add(Signals::Get<StartLastIntroCurrentStageEvent>(world())
+                          .AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(this));
   subscriptions().add(
-      Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&GamePlayController::OnLoadCurrentLastIntroStage>(
-          this));
-  subscriptions().add(
-      Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&GamePlayController::OnFullscreenAdsHidden>(this));
+      Signals::Get<FullscreenAdsHiddenEvent>(world()).AddListener<&GamePlayController::OnFullscreenAdsHidden>(this));
 }
 
 namespace {
 
-void OpenComingSoon() {
-  if (GameScreens* menu = detail::Hub()) menu->OpenComingSoonPopup();
+void OpenComingSoon(eng::World& world) {
+  if (GameScreens* menu = detail::Hub(world)) menu->OpenComingSoonPopup();
 }
 
 }  // namespace
 
 bool GamePlayController::SelectLevel(int levelId) {
-  const auto resource = Utils::LoadLevelResource(levelId);
+  const auto resource = Utils::LoadLevelResource(world(), levelId);
   if (!resource) {
-    OpenComingSoon();
+    OpenComingSoon(world());
     return false;
   }
   if (!InstantiateLevel(resource, levelId)) return false;
@@ -109,10 +108,10 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
     world().report_failure(levelResource->path,
                            root ? "/components: a level's root needs a LevelController"
                                 : "/: the level cannot be built; the coming-soon popup opens instead");
-    OpenComingSoon();
+    OpenComingSoon(world());
     return false;
   }
-  if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
+  if (GameScreens* menu = detail::Hub(world())) menu->HideAllUI();
   eng::Node& parent = transParentLevel ? *transParentLevel : node();
   // The level in play goes first, from the last child to the first; destruction takes effect at
   // the end of the frame, so the new instance below never meets the old one's components half-gone.
@@ -126,20 +125,20 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   world().destroy(holder);
   world().trace("level",
                 eng::Value::object({{"id", eng::Value(levelId)}, {"resource", eng::Value(levelResource->path)}}));
-  if (SoundController::instance) SoundController::instance->PlayBgCustomEpisode(levelId);
+  if (SoundController::instance(world())) SoundController::instance(world())->PlayBgCustomEpisode(levelId);
   currentLevel = level;
   level->SetLevelId(levelId);
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
   // The level after this one is parsed meanwhile, off the main thread, for when this one is won.
-  Utils::PrefetchLevelResource(levelId + 1);
+  Utils::PrefetchLevelResource(world(), levelId + 1);
   return true;
 }
 
 void GamePlayController::DoStartLevel() {
   LevelController* level = currentLevel.get();
   if (!level) return;
-  Signals::Get<ShowProgressBarEvent>().Dispatch(level->countStageShowInLevel, level->levelId);
+  Signals::Get<ShowProgressBarEvent>(world()).Dispatch(level->countStageShowInLevel, level->levelId);
   gameStatus = GameStatus::Playing;
   level->GameOn();
 }
@@ -168,7 +167,7 @@ void GamePlayController::RestartCurrentLevel() {
     eng::tweens(world()).kill_all(true);
     if (level) SilenceLevelRun(*level, false);
     DoStartLevel();
-    Signals::Get<StartAnimationEvent>().Dispatch();
+    Signals::Get<StartAnimationEvent>(world()).Dispatch();
   });
 }
 
@@ -178,10 +177,10 @@ void GamePlayController::ReloadCurrentLevel() {
 
 namespace {
 
-void EnterPlay(bool showGame) {
-  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
+void EnterPlay(eng::World& world, bool showGame) {
+  if (GameManager::instance(world)) GameManager::instance(world)->SetCurrentState(GameState::GamePlay);
   if (showGame)
-    if (GameScreens* menu = detail::Hub()) menu->OnShowGame();
+    if (GameScreens* menu = detail::Hub(world)) menu->OnShowGame();
 }
 
 }  // namespace
@@ -189,37 +188,37 @@ void EnterPlay(bool showGame) {
 void GamePlayController::StartPlayCurrentLevel() {
   LevelController* level = currentLevel.get();
   if (!level) return;
-  EnterPlay(true);
+  EnterPlay(world(), true);
   level->StartPlayLevel();
 }
 
 void GamePlayController::StartLastIntro() {
   LevelController* level = currentLevel.get();
   if (!level) return;
-  EnterPlay(true);
+  EnterPlay(world(), true);
   level->StartLastIntro();
 }
 
 void GamePlayController::StartPlayStoryAction() {
   LevelController* level = currentLevel.get();
   if (!level) return;
-  EnterPlay(false);
+  EnterPlay(world(), false);
   if (ClipController* story = level->StoryActionClip()) story->OnPlayClip();
 }
 
 void GamePlayController::OnWin(bool isSaveHim) {
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = GameManager::instance(world());
   if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Win) return;
   gameStatus = GameStatus::Win;
-  LevelManager* levels = LevelManager::Instance();
+  LevelManager* levels = LevelManager::Instance(world());
   Level* level = levels ? levels->CurrentLevel() : nullptr;
   if (level) {
-    if (GameScreens* menu = detail::Hub()) menu->OpenWinPopup(level->id, isSaveHim);
+    if (GameScreens* menu = detail::Hub(world())) menu->OpenWinPopup(level->id, isSaveHim);
     LevelData& data = gm->levelData;
     if (data.LastWin < level->id) {
       data.LastWin = level->id;
       level->Win();
-      Analytics::GameAnalytics::LogCompleteLevelToAF(gm->GetCurrentLevelId());
+      Analytics::GameAnalytics::LogCompleteLevelToAF(world(), gm->GetCurrentLevelId());
     }
     if (data.LastProcessing < level->id + 1) {
       data.LastProcessing = level->id + 1;
@@ -227,21 +226,21 @@ void GamePlayController::OnWin(bool isSaveHim) {
     }
   }
   gm->SaveLevelData();
-  Signals::Get<StopAnimationEvent>().Dispatch();
-  if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelWinEvent>().Dispatch();
+  Signals::Get<StopAnimationEvent>(world()).Dispatch();
+  if (gm->IsTestApp && Utils::IsTestAutoRun(world())) Signals::Get<TestLevelWinEvent>(world()).Dispatch();
 }
 
 void GamePlayController::OnLose(bool isSaveHim) {
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = GameManager::instance(world());
   if (!gm || gm->CurrentState() != GameState::GamePlay || gameStatus == GameStatus::Lose) return;
   gameStatus = GameStatus::Lose;
   gm->HandleUserFailCountChange();
-  if (GameScreens* menu = detail::Hub()) {
+  if (GameScreens* menu = detail::Hub(world())) {
     const LevelController* level = currentLevel.get();
     menu->OpenFailPopup(level && level->currentStage > 0, isSaveHim);
   }
-  Signals::Get<StopAnimationEvent>().Dispatch();
-  if (gm->IsTestApp && Utils::IsTestAutoRun) Signals::Get<TestLevelLoseEvent>().Dispatch();
+  Signals::Get<StopAnimationEvent>(world()).Dispatch();
+  if (gm->IsTestApp && Utils::IsTestAutoRun(world())) Signals::Get<TestLevelLoseEvent>(world()).Dispatch();
 }
 
 void GamePlayController::OnLoadCurrentStage() {
@@ -249,7 +248,7 @@ void GamePlayController::OnLoadCurrentStage() {
   StageController* stage = level ? level->FindStage(level->currentStage) : nullptr;
   if (!stage) return;
   stage->OnStartStage();
-  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Normal);
+  Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Normal);
   gameStatus = GameStatus::Playing;
 }
 
@@ -258,12 +257,12 @@ void GamePlayController::OnLoadCurrentLastIntroStage() {
   StageController* stage = level ? level->FindStage(level->currentStage) : nullptr;
   if (!stage) return;
   stage->StartLastIntroClip();
-  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Normal);
+  Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Normal);
   gameStatus = GameStatus::Playing;
 }
 
 bool GamePlayController::IsIntersAdsEligible(Navigation navigation) {
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = GameManager::instance(world());
   if (navigation != Navigation::NoWhere || !gm || gm->IsTestApp) return false;
   const double now = world().time();
   const int start = gm->GetTimeStartShowInters();
@@ -279,7 +278,7 @@ bool GamePlayController::IsIntersAdsEligible(Navigation navigation) {
 }
 
 Ads::AAdManager* GamePlayController::AdManager() const {
-  return adManager ? adManager : Ads::AdManagerFactory::GetAdManager();
+  return adManager ? adManager : Ads::AdManagerFactory::GetAdManager(world());
 }
 
 void GamePlayController::ShowInterstitialAds() { static_cast<void>(ShowInterstitial()); }
@@ -287,7 +286,7 @@ void GamePlayController::ShowInterstitialAds() { static_cast<void>(ShowInterstit
 bool GamePlayController::ShowInterstitial() {
   Ads::AAdManager* ads = AdManager();
   if (!ads || !ads->ShowInterstitialAds()) return false;
-  Analytics::GameAnalytics::SendIntersApiCalledToAppsFlyer();
+  Analytics::GameAnalytics::SendIntersApiCalledToAppsFlyer(world());
   return true;
 }
 
@@ -299,21 +298,23 @@ void GamePlayController::HandleFinishStage(int nextStageId) {
     // Nothing was shown, so no hidden event will come to start the waiting stage: start it now.
     gameStatus = GameStatus::Playing;
   }
-  if (!Utils::IsTestRepeat) Signals::Get<StartNextStageEvent>().Dispatch(nextStageId);
+  if (!Utils::IsTestRepeat(world())) Signals::Get<StartNextStageEvent>(world()).Dispatch(nextStageId);
 }
 
 void GamePlayController::OnFullscreenAdsHidden() {
-  if (gameStatus == GameStatus::StageWaiting) Signals::Get<StartNextStageEvent>().Dispatch(stageId);
+  if (gameStatus == GameStatus::StageWaiting) Signals::Get<StartNextStageEvent>(world()).Dispatch(stageId);
 }
 
 void GamePlayController::SetWatchedIntroEp() {
   const LevelController* level = currentLevel.get();
-  if (level && GameManager::instance) GameManager::instance->SetWatchedStoryIntroOfLevel(level->levelId);
+  if (level && GameManager::instance(world()))
+    GameManager::instance(world())->SetWatchedStoryIntroOfLevel(level->levelId);
 }
 
 bool GamePlayController::HasWatchedIntroEp() const {
   const LevelController* level = currentLevel.get();
-  return level && GameManager::instance && GameManager::instance->HasWatchedStoryIntroOfLevel(level->levelId);
+  return level && GameManager::instance(world()) &&
+         GameManager::instance(world())->HasWatchedStoryIntroOfLevel(level->levelId);
 }
 
 }  // namespace Quorvel::Dravik

@@ -88,7 +88,7 @@ class GamePlayController : public eng::Component {
   void UseAdManager(Ads::AAdManager* ads) { adManager = ads; }
   [[nodiscard]] LevelController* CurrentLevel() const { return currentLevel.get(); }
 
-  static inline WorldLocal<GamePlayController*> instance{nullptr};
+  static inline InContext<&GameContext::gamePlayController> instance;
   eng::Ref<LevelController> currentLevel;  // the level in play; empty before the first level
 
  protected:

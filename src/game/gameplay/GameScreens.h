@@ -27,7 +27,7 @@ class GameScreens : public ScreenPanel {
   [[nodiscard]] virtual ChooseStagePopup* OptionPopup() const = 0;
 
   // The World's hub, or nullptr while it has none.
-  static inline WorldLocal<GameScreens*> current{nullptr};
+  static inline InContext<&GameContext::gameScreens> current;
 
  protected:
   ~GameScreens() = default;

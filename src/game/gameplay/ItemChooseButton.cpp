@@ -80,14 +80,14 @@ void ItemChooseButton::Choose() {
       .local_scale(node(), originalScale * Utils::CHOOSE_OPTION_BIG_COEFFICIENT, kPressSeconds)
       .delay(kChosenDelaySeconds)
       .on_complete([this] { OnChosenTweenDone(); });
-  if (GameManager::InTestApp() && Utils::IsTestTimer)
+  if (GameManager::InTestApp(world()) && Utils::IsTestTimer(world()))
     if (const ClipController* clip = chooseItem.clipControl.get())
-      Signals::Get<TestClipStartEvent>().Dispatch(clip->id, clip->clipType);
+      Signals::Get<TestClipStartEvent>(world()).Dispatch(clip->id, clip->clipType);
 }
 
 void ItemChooseButton::OnChosenTweenDone() {
   isTweening = false;
-  if (SoundController* sound = SoundController::instance) sound->PlayRandomSfx(sound->Button, kButtonVolume);
+  if (SoundController* sound = SoundController::instance(world())) sound->PlayRandomSfx(sound->Button, kButtonVolume);
   ChooseStagePopup* popup = currentPopup.get();
   if (popup) popup->isClick = true;
   SetActive(maskBlur, false);

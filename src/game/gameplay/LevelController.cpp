@@ -18,8 +18,8 @@ void LevelController::start() {
   TaskUtil::Schedule(
       this,
       [this] {
-        if (eng::Camera* camera = cameraLevel.get(); camera && GameManager::instance)
-          camera->set_orthographic_size(GameManager::instance->GetMainCameraOrthoSize());
+        if (eng::Camera* camera = cameraLevel.get(); camera && GameManager::instance(world()))
+          camera->set_orthographic_size(GameManager::instance(world())->GetMainCameraOrthoSize());
       },
       kCameraSizeDelaySeconds);
 }
@@ -27,8 +27,8 @@ void LevelController::start() {
 void LevelController::GameOn() {
   const ClipController* story = storyActionClip.get();
   const bool hasStory = story && story->clipType == ClipType::StoryAction;
-  if (GameManager::instance)
-    GameManager::instance->SetCurrentState(hasStory ? GameState::StoryIntro : GameState::LevelIntro);
+  if (GameManager::instance(world()))
+    GameManager::instance(world())->SetCurrentState(hasStory ? GameState::StoryIntro : GameState::LevelIntro);
   eventStartCallStage.invoke();
 }
 
@@ -53,7 +53,7 @@ void LevelController::StartStoryAction() {
 void LevelController::StartThenItroduction() { eventStartCallStage.invoke(); }
 
 void LevelController::ActionHideAllUI() {
-  if (GameScreens* menu = detail::Hub()) menu->HideAllUI();
+  if (GameScreens* menu = detail::Hub(world())) menu->HideAllUI();
 }
 
 }  // namespace Quorvel::Dravik

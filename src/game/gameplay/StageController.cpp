@@ -27,7 +27,7 @@ void StageController::StartIntroClip() {
   ClipController* clip = stageIntroClip.get();
   if (!clip || clip->clipType != ClipType::StageIntro) return;
   clip->OnPlayClip();
-  if (GameManager::InTestApp()) Signals::Get<TestStageStartEvent>().Dispatch(this);
+  if (GameManager::InTestApp(world())) Signals::Get<TestStageStartEvent>(world()).Dispatch(this);
 }
 
 void StageController::StartLastIntroClip() {
@@ -37,7 +37,7 @@ void StageController::StartLastIntroClip() {
 }
 
 void StageController::OnShowItemButtonEndIntro() {
-  GameScreens* menu = detail::Hub();
+  GameScreens* menu = detail::Hub(world());
   if (auto* popup = menu ? menu->OptionPopup() : nullptr) popup->OnInitListItemButton(lstChooseItem);
 }
 

@@ -36,18 +36,19 @@ void StoryStageController::start() {
 
 void StoryStageController::on_enable() {
   subscriptions().add(
-      Signals::Get<SkipIntroEpEvent>().AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this));
+      Signals::Get<SkipIntroEpEvent>(world()).AddListener<&StoryStageController::OnSkipIntroButtonEvent>(this));
 }
 
 void StoryStageController::OnStartStage() {
   for (const auto& action : lstActionIntro)
     if (ActionController* a = action.get()) a->ResetAction();
-  const bool watched = GamePlayController::instance && GamePlayController::instance->HasWatchedIntroEp();
-  if (!watched || Utils::IsTestRepeatStoryIntro) {
+  const bool watched =
+      GamePlayController::instance(world()) && GamePlayController::instance(world())->HasWatchedIntroEp();
+  if (!watched || Utils::IsTestRepeatStoryIntro(world())) {
     storyStartEvent.invoke();
     return;
   }
-  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::LevelIntro);
+  if (GameManager::instance(world())) GameManager::instance(world())->SetCurrentState(GameState::LevelIntro);
   levelStartEvent.invoke();
 }
 
@@ -58,15 +59,15 @@ void StoryStageController::OnSkipIntroButtonEvent() {
   TaskUtil::Schedule(
       this,
       [this] {
-        if (GameScreens* menu = detail::Hub()) menu->FadeInPanel(1.0f);
+        if (GameScreens* menu = detail::Hub(world())) menu->FadeInPanel(1.0f);
         invoke(&StoryStageController::InvokeOnfadeOut, kSkipFadeOutSeconds);
       },
       kSkipFadeDelaySeconds);
 }
 
 void StoryStageController::InvokeOnfadeOut() {
-  if (GameScreens* menu = detail::Hub()) menu->FadeOutPanel();
-  if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::LevelIntro);
+  if (GameScreens* menu = detail::Hub(world())) menu->FadeOutPanel();
+  if (GameManager::instance(world())) GameManager::instance(world())->SetCurrentState(GameState::LevelIntro);
   levelStartEvent.invoke();
 }
 

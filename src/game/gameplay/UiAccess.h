@@ -6,6 +6,6 @@
 
 namespace Quorvel::Dravik::detail {
 
-[[nodiscard]] inline GameScreens* Hub() { return GameScreens::current; }
+[[nodiscard]] inline GameScreens* Hub(eng::World& world) { return GameScreens::current(world); }
 
 }  // namespace Quorvel::Dravik::detail

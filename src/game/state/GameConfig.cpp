@@ -60,8 +60,7 @@ std::vector<eng::LoadError> GameConfig::LevelListProblems(eng::Resources& resour
                              file(beyond - 1) + ": a level past the list has no entry and is never played"}};
 }
 
-GameConfig GameConfig::Load() {
-  eng::Resources* resources = Dravik::GameContext::Current().resources;
+GameConfig GameConfig::Load(eng::Resources* resources) {
   if (!resources) return {};
   const std::optional<eng::Value> value = resources->load_json(PATH);
   if (!value) return {};

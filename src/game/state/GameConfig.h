@@ -31,7 +31,7 @@ struct GameConfig {
 
   // The asset at PATH through the bound resources; the defaults when it is missing or unreadable
   // (the resources report why, and each bad member is reported with its place).
-  [[nodiscard]] static GameConfig Load();
+  [[nodiscard]] static GameConfig Load(eng::Resources* resources);
   // Reads a parsed asset; members that are missing keep their defaults, members that do not fit
   // keep them too and are listed in `problems` ("/levelCount", "expected an integer, found string").
   [[nodiscard]] static GameConfig FromValue(const eng::Value& value, std::vector<eng::LoadError>* problems = nullptr);

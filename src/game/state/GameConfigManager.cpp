@@ -9,18 +9,18 @@
 namespace Quorvel::Config {
 
 void GameConfigManager::awake() {
-  instance = this;  // a later manager replaces an earlier one
-  Dravik::LevelPaths::current = this;
+  instance(world()) = this;  // a later manager replaces an earlier one
+  Dravik::LevelPaths::current(world()) = this;
   Load();
   world().keep_across_scenes(node());
 }
 
 void GameConfigManager::on_destroy() {
-  if (instance == this) instance = nullptr;
-  if (Dravik::LevelPaths::current == this) Dravik::LevelPaths::current = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
+  if (Dravik::LevelPaths::current(world()) == this) Dravik::LevelPaths::current(world()) = nullptr;
 }
 
-void GameConfigManager::Load() { gameconfig = Config::GameConfig::Load(); }
+void GameConfigManager::Load() { gameconfig = Config::GameConfig::Load(Dravik::GameContext::Of(world()).resources); }
 
 std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) const {
   // Only a level of the list is played: one past it would have no entry to keep its progress in.
@@ -34,12 +34,14 @@ std::optional<std::string> GameConfigManager::LevelResourcePath(int levelId) con
          std::to_string(static_cast<std::int64_t>(levelId) + gameconfig.levelStart);
 }
 
-GameConfig GameConfigManager::Current() {
-  if (instance) return instance->gameconfig;
+GameConfig GameConfigManager::Current(eng::World& world) {
+  Dravik::GameContext& context = Dravik::GameContext::Of(world);
+  if (const GameConfigManager* manager = instance(context)) return manager->gameconfig;
   // Before the manager wakes (or after it goes): the asset as read once for this World, so a
   // question never costs a file read and the answers do not change behind the game's back.
-  std::optional<Config::GameConfig>& read = readEarly.get();
-  if (!read && Dravik::GameContext::Current().resources) read = Config::GameConfig::Load();
+  std::shared_ptr<const Config::GameConfig>& read = readEarly(context);
+  if (!read && context.resources)
+    read = std::make_shared<const Config::GameConfig>(Config::GameConfig::Load(context.resources));
   return read ? *read : Config::GameConfig{};
 }
 

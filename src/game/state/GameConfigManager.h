@@ -14,7 +14,7 @@ namespace Quorvel::Config {
 class GameConfigManager : public eng::Component, public Dravik::LevelPaths {
  public:
   // The configuration manager of the running game (the latest created); nullptr before any.
-  [[nodiscard]] static GameConfigManager* Instance() { return instance; }
+  [[nodiscard]] static GameConfigManager* Instance(eng::World& world) { return instance(world); }
   [[nodiscard]] const Config::GameConfig& GameConfig() const { return gameconfig; }
   // The level configuration asset, or nullptr when none is authored.
   [[nodiscard]] const Config::LevelConfig* LevelConfig() const { return levelConfig.get(); }
@@ -26,10 +26,10 @@ class GameConfigManager : public eng::Component, public Dravik::LevelPaths {
 
   // The configuration of the running game: the instance's, or when no configuration manager exists
   // the asset as first read in this World (never read again).
-  [[nodiscard]] static Config::GameConfig Current();
+  [[nodiscard]] static Config::GameConfig Current(eng::World& world);
 
-  static inline Dravik::WorldLocal<GameConfigManager*> instance{nullptr};
-  static inline Dravik::WorldLocal<std::optional<Config::GameConfig>> readEarly{std::nullopt};
+  static inline Dravik::InContext<&Dravik::GameContext::gameConfigManager> instance;
+  static inline Dravik::InContext<&Dravik::GameContext::readEarly> readEarly;
   Config::GameConfig gameconfig;
   std::shared_ptr<const Config::LevelConfig> levelConfig;  // authored, may be empty
 

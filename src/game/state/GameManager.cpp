@@ -34,38 +34,38 @@ void GameManager::awake() {
   w.set_log_enabled(false);
   w.set_target_frame_rate(60);
 
-  if (instance && instance != this) {
+  if (instance(world()) && instance(world()) != this) {
     // A second manager (a reloaded scene) goes at the end of the frame; it starts nothing and
     // loads nothing, so it can neither start the services twice nor save stale records.
     w.destroy(node());
     return;
   }
-  instance = this;
+  instance(world()) = this;
   isPrimary = true;
   // The service wrappers read the level, the app opens and the test switch from here.
-  Analytics::GameLink::Of(w).game = this;
+  GameContext::Of(w).gameFacts = this;
   w.keep_across_scenes(node());
 
   SetCurrentState(GameState::SessionStart);
 
-  const Config::GameConfig config = Config::GameConfigManager::Current();
+  const Config::GameConfig config = Config::GameConfigManager::Current(world());
   const bool isProductionMode = config.runningMode == Config::RunningMode::Production;
-  Analytics::FirebaseGateway::InitializeFirebase(isProductionMode);
-  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) ads->Init(isProductionMode);
+  Analytics::FirebaseGateway::InitializeFirebase(world(), isProductionMode);
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world())) ads->Init(isProductionMode);
 
   userData = UserData{};
-  if (!SectionSettings::HasUserData()) SectionSettings::SaveUserData(userData);
-  else if (!SectionSettings::LoadUserData(userData))
+  if (!SectionSettings::HasUserData(world())) SectionSettings::SaveUserData(world(), userData);
+  else if (!SectionSettings::LoadUserData(world(), userData))
     // A record was stored, so the game has been opened before, whatever could be read of it: the
     // coming start must not count as the first and report the first launch again.
     userData.appOpenCount = std::max(userData.appOpenCount, 1);
 
   levelData = LevelData{};
-  if (!SectionSettings::HasLevelData()) {
+  if (!SectionSettings::HasLevelData(world())) {
     levelData.Count = config.levelCount;
-    SectionSettings::SaveLevelData(levelData);
+    SectionSettings::SaveLevelData(world(), levelData);
   } else {
-    SectionSettings::LoadLevelData(levelData);
+    SectionSettings::LoadLevelData(world(), levelData);
   }
 
   lastTimeShowInters = -1.0;
@@ -74,7 +74,7 @@ void GameManager::awake() {
 void GameManager::on_enable() {
   if (!isPrimary) return;
   subscriptions().add(
-      Signals::Get<IntersShowCompletedEvent>().AddListener<&GameManager::SetLastTimeShowIntersAds>(this));
+      Signals::Get<IntersShowCompletedEvent>(world()).AddListener<&GameManager::SetLastTimeShowIntersAds>(this));
 }
 
 void GameManager::start() {
@@ -90,8 +90,8 @@ void GameManager::start() {
 }
 
 void GameManager::on_destroy() {
-  if (instance == this) instance = nullptr;
-  if (auto& link = Analytics::GameLink::Of(world()); link.game == this) link.game = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
+  if (auto& link = GameContext::Of(world()); link.gameFacts == this) link.gameFacts = nullptr;
 }
 
 void GameManager::on_application_pause(bool paused) {
@@ -114,15 +114,21 @@ void GameManager::HandleUserFailCountChange() {
   SaveUserData();
 }
 
-void GameManager::SaveUserData() { SectionSettings::SaveUserData(userData); }
-void GameManager::SaveLevelData() { SectionSettings::SaveLevelData(levelData); }
+void GameManager::SaveUserData() { SectionSettings::SaveUserData(world(), userData); }
+void GameManager::SaveLevelData() { SectionSettings::SaveLevelData(world(), levelData); }
 
-bool GameManager::HasWatchedStoryIntroOfLevel(int levelId) const { return SectionSettings::HasWatchedStory(levelId); }
-void GameManager::SetWatchedStoryIntroOfLevel(int levelId) { SectionSettings::SetWatchedStory(levelId); }
+bool GameManager::HasWatchedStoryIntroOfLevel(int levelId) const {
+  return SectionSettings::HasWatchedStory(world(), levelId);
+}
+void GameManager::SetWatchedStoryIntroOfLevel(int levelId) { SectionSettings::SetWatchedStory(world(), levelId); }
 
-int GameManager::GetTimeStartShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStartInters(); }
-int GameManager::GetTimeStepShowInters() const { return Config::RemoteConfigsManager::GetAndroidTimeStepInters(); }
-int GameManager::GetAOAStart() const { return Config::RemoteConfigsManager::GetAndroidAOAStart(); }
+int GameManager::GetTimeStartShowInters() const {
+  return Config::RemoteConfigsManager::GetAndroidTimeStartInters(world());
+}
+int GameManager::GetTimeStepShowInters() const {
+  return Config::RemoteConfigsManager::GetAndroidTimeStepInters(world());
+}
+int GameManager::GetAOAStart() const { return Config::RemoteConfigsManager::GetAndroidAOAStart(world()); }
 
 void GameManager::RequestInAppReview() {
   if (!reviewClient) return;

@@ -31,7 +31,10 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   [[nodiscard]] int GetAppOpenCount() const override { return userData.appOpenCount; }
   [[nodiscard]] bool GetIsTestApp() const override { return IsTestApp; }
   // Whether a game manager runs and is a test build (false before it exists).
-  [[nodiscard]] static bool InTestApp() { return instance && instance->IsTestApp; }
+  [[nodiscard]] static bool InTestApp(eng::World& world) {
+    const GameManager* manager = instance(world);
+    return manager && manager->IsTestApp;
+  }
   [[nodiscard]] bool GetFirebaseAppIsReady() const override { return FirebaseAppIsReady; }
   void SetFirebaseAppIsReady(bool ready) override { FirebaseAppIsReady = ready; }
   [[nodiscard]] bool HasWatchedStoryIntroOfLevel(int levelId) const;
@@ -47,7 +50,7 @@ class GameManager : public eng::Component, public Analytics::GameFacts {
   // Changes the state; every change is traced as {"state": name}.
   void SetCurrentState(GameState state);
 
-  static inline WorldLocal<GameManager*> instance{nullptr};
+  static inline InContext<&GameContext::gameManager> instance;
   bool IsTestApp = false;  // authored: the test-build switch
   UserData userData;       // owned here; others change it in place, then SaveUserData
   LevelData levelData;     // owned here; others change it in place, then SaveLevelData

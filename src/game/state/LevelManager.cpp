@@ -9,19 +9,19 @@
 
 namespace Quorvel::Dravik {
 
-LevelManager* LevelManager::Instance() {
-  if (!instance)
-    if (eng::World* world = GameContext::Current().world) instance = world->find_first<LevelManager>();
-  return instance;
+LevelManager* LevelManager::Instance(eng::World& world) {
+  LevelManager*& slot = instance(world);
+  if (!slot) slot = world.find_first<LevelManager>();
+  return slot;
 }
 
 void LevelManager::start() {
-  instance = this;
+  instance(world()) = this;
   currentLevel = nullptr;
   levels.clear();
 
-  const int count = Config::GameConfigManager::Current().levelCount;
-  GameManager* manager = GameManager::instance;
+  const int count = Config::GameConfigManager::Current(world()).levelCount;
+  GameManager* manager = GameManager::instance(world());
   if (!manager) {
     world().report_error(node().path(),
                          "LevelManager: no GameManager has loaded the level record; the list stays empty");
@@ -52,7 +52,7 @@ void LevelManager::start() {
 }
 
 void LevelManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
 }
 
 void LevelManager::UpdateCurrentLevel(int levelId) {
@@ -64,7 +64,7 @@ void LevelManager::UpdateCurrentLevel(int levelId) {
   if (it == levels.end()) return;
   currentLevel = &*it;
   currentLevel->inProgress = true;
-  if (GameManager* manager = GameManager::instance) {
+  if (GameManager* manager = GameManager::instance(world())) {
     manager->levelData.Current = levelId;
     manager->SaveLevelData();
   }

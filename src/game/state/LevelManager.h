@@ -11,9 +11,9 @@ namespace Quorvel::Dravik {
 
 class LevelManager : public eng::Component {
  public:
-  // The level list of the running game; when none has been built yet, the first one found in the
-  // bound world's scene (then kept).
-  [[nodiscard]] static LevelManager* Instance();
+  // The level list of `world`; when none has been built yet, the first one found in its scene
+  // (then kept).
+  [[nodiscard]] static LevelManager* Instance(eng::World& world);
   [[nodiscard]] std::vector<Level>& Levels() { return levels; }
   [[nodiscard]] const std::vector<Level>& Levels() const { return levels; }
   // The current entry, or nullptr before the first UpdateCurrentLevel.
@@ -24,7 +24,7 @@ class LevelManager : public eng::Component {
   // Marks the level unlocked (does not save).
   void UnlockLevel(int levelId);
 
-  static inline WorldLocal<LevelManager*> instance{nullptr};
+  static inline InContext<&GameContext::levelManager> instance;
   bool unlockAllLevelForTest = false;  // authored: test option
   std::vector<Level> levels;
   Level* currentLevel = nullptr;  // points into levels, which is never resized after building

@@ -13,22 +13,22 @@ namespace {
 
 // The bound store; without one (a tool or a test that binds nothing) reads give the defaults and
 // writes are dropped.
-eng::PreferenceStore* Prefs() { return GameContext::Current().prefs; }
+eng::PreferenceStore* Prefs(eng::World& world) { return GameContext::Of(world).prefs; }
 
-bool GetBool(std::string_view key, bool fallback) {
-  auto* prefs = Prefs();
+bool GetBool(eng::World& world, std::string_view key, bool fallback) {
+  auto* prefs = Prefs(world);
   return (prefs ? prefs->get_int(key, fallback ? 1 : 0) : (fallback ? 1 : 0)) == 1;
 }
 
-void SetBool(std::string_view key, bool on) {
-  if (auto* prefs = Prefs()) prefs->set_int(key, on ? 1 : 0);
+void SetBool(eng::World& world, std::string_view key, bool on) {
+  if (auto* prefs = Prefs(world)) prefs->set_int(key, on ? 1 : 0);
 }
 
 std::string StoryKey(int levelId) { return std::string(SectionSettings::STORY_INTRO_KEY) + std::to_string(levelId); }
 
 template <class R>
-bool LoadRecord(std::string_view key, R& out) {
-  auto* prefs = Prefs();
+bool LoadRecord(eng::World& world, std::string_view key, R& out) {
+  auto* prefs = Prefs(world);
   if (!prefs) return true;
   const std::optional<eng::PrefValue> stored = prefs->get(key);
   if (!stored) return true;
@@ -39,7 +39,7 @@ bool LoadRecord(std::string_view key, R& out) {
   if (report.sound()) return true;
 
   // Keep the damaged value, as it was stored, before the repaired record replaces it.
-  const std::string aside = SectionSettings::UnreadableKeyFor(key);
+  const std::string aside = SectionSettings::UnreadableKeyFor(world, key);
   std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
@@ -49,11 +49,11 @@ bool LoadRecord(std::string_view key, R& out) {
       },
       *stored);
 
-  if (eng::World* world = GameContext::Current().world) {
+  {
     std::string message;
     for (const auto& p : report.problems) message += (message.empty() ? "" : "; ") + p;
     message += "; the stored value is kept under " + aside + " and the readable members were kept";
-    world->report_error("preference " + std::string(key), message);
+    world.report_error("preference " + std::string(key), message);
   }
   prefs->set_string(key, ToJson(out));
   return false;
@@ -61,56 +61,68 @@ bool LoadRecord(std::string_view key, R& out) {
 
 }  // namespace
 
-bool SectionSettings::HasUserData() { return Prefs() && Prefs()->has_key(USER_DATA_KEY); }
-std::string SectionSettings::UserData() { return Prefs() ? Prefs()->get_string(USER_DATA_KEY, "") : std::string(); }
-void SectionSettings::SetUserData(std::string_view json) {
-  if (auto* prefs = Prefs()) prefs->set_string(USER_DATA_KEY, json);
+bool SectionSettings::HasUserData(eng::World& world) { return Prefs(world) && Prefs(world)->has_key(USER_DATA_KEY); }
+std::string SectionSettings::UserData(eng::World& world) {
+  return Prefs(world) ? Prefs(world)->get_string(USER_DATA_KEY, "") : std::string();
 }
-bool SectionSettings::HasLevelData() { return Prefs() && Prefs()->has_key(LEVEL_DATA_KEY); }
-std::string SectionSettings::LevelData() { return Prefs() ? Prefs()->get_string(LEVEL_DATA_KEY, "") : std::string(); }
-void SectionSettings::SetLevelData(std::string_view json) {
-  if (auto* prefs = Prefs()) prefs->set_string(LEVEL_DATA_KEY, json);
+void SectionSettings::SetUserData(eng::World& world, std::string_view json) {
+  if (auto* prefs = Prefs(world)) prefs->set_string(USER_DATA_KEY, json);
 }
-
-void SectionSettings::SaveUserData(const Dravik::UserData& data) { SetUserData(ToJson(data)); }
-void SectionSettings::SaveLevelData(const Dravik::LevelData& data) { SetLevelData(ToJson(data)); }
-bool SectionSettings::LoadUserData(Dravik::UserData& out) { return LoadRecord(USER_DATA_KEY, out); }
-bool SectionSettings::LoadLevelData(Dravik::LevelData& out) { return LoadRecord(LEVEL_DATA_KEY, out); }
-
-namespace {
-WorldLocal<bool> soundMutedForRun{false};
-WorldLocal<bool> musicMutedForRun{false};
-}  // namespace
-
-bool SectionSettings::SoundEnable() { return !soundMutedForRun.get() && GetBool(SOUND_ENABLE_KEY, true); }
-void SectionSettings::SetSoundEnable(bool on) {
-  soundMutedForRun = false;
-  SetBool(SOUND_ENABLE_KEY, on);
+bool SectionSettings::HasLevelData(eng::World& world) { return Prefs(world) && Prefs(world)->has_key(LEVEL_DATA_KEY); }
+std::string SectionSettings::LevelData(eng::World& world) {
+  return Prefs(world) ? Prefs(world)->get_string(LEVEL_DATA_KEY, "") : std::string();
 }
-bool SectionSettings::MusicEnable() { return !musicMutedForRun.get() && GetBool(MUSIC_ENABLE_KEY, true); }
-void SectionSettings::SetMusicEnable(bool on) {
-  musicMutedForRun = false;
-  SetBool(MUSIC_ENABLE_KEY, on);
-}
-void SectionSettings::MuteForThisRun(bool sound, bool music) {
-  soundMutedForRun = sound;
-  musicMutedForRun = music;
-}
-bool SectionSettings::HasRate() { return GetBool(RATE_KEY, false); }
-void SectionSettings::SetHasRate(bool shown) { SetBool(RATE_KEY, shown); }
-
-std::string SectionSettings::CurrentLanguage() {
-  return Prefs() ? Prefs()->get_string(CURRENT_LANGUAGE_KEY, DEFAULT_LANGUAGE) : std::string(DEFAULT_LANGUAGE);
-}
-void SectionSettings::SetCurrentLanguage(std::string_view language) {
-  if (auto* prefs = Prefs()) prefs->set_string(CURRENT_LANGUAGE_KEY, language);
+void SectionSettings::SetLevelData(eng::World& world, std::string_view json) {
+  if (auto* prefs = Prefs(world)) prefs->set_string(LEVEL_DATA_KEY, json);
 }
 
-float SectionSettings::OptionPosY() {
-  return Prefs() ? Prefs()->get_float(OPTION_POS_Y_KEY, DEFAULT_OPTION_POS_Y) : DEFAULT_OPTION_POS_Y;
+void SectionSettings::SaveUserData(eng::World& world, const Dravik::UserData& data) {
+  SetUserData(world, ToJson(data));
 }
-void SectionSettings::SetOptionPosY(float y) {
-  if (auto* prefs = Prefs()) prefs->set_float(OPTION_POS_Y_KEY, y);
+void SectionSettings::SaveLevelData(eng::World& world, const Dravik::LevelData& data) {
+  SetLevelData(world, ToJson(data));
+}
+bool SectionSettings::LoadUserData(eng::World& world, Dravik::UserData& out) {
+  return LoadRecord(world, USER_DATA_KEY, out);
+}
+bool SectionSettings::LoadLevelData(eng::World& world, Dravik::LevelData& out) {
+  return LoadRecord(world, LEVEL_DATA_KEY, out);
+}
+
+bool SectionSettings::SoundEnable(eng::World& world) {
+  return !GameContext::Of(world).soundMutedForRun && GetBool(world, SOUND_ENABLE_KEY, true);
+}
+void SectionSettings::SetSoundEnable(eng::World& world, bool on) {
+  GameContext::Of(world).soundMutedForRun = false;
+  SetBool(world, SOUND_ENABLE_KEY, on);
+}
+bool SectionSettings::MusicEnable(eng::World& world) {
+  return !GameContext::Of(world).musicMutedForRun && GetBool(world, MUSIC_ENABLE_KEY, true);
+}
+void SectionSettings::SetMusicEnable(eng::World& world, bool on) {
+  GameContext::Of(world).musicMutedForRun = false;
+  SetBool(world, MUSIC_ENABLE_KEY, on);
+}
+void SectionSettings::MuteForThisRun(eng::World& world, bool sound, bool music) {
+  GameContext::Of(world).soundMutedForRun = sound;
+  GameContext::Of(world).musicMutedForRun = music;
+}
+bool SectionSettings::HasRate(eng::World& world) { return GetBool(world, RATE_KEY, false); }
+void SectionSettings::SetHasRate(eng::World& world, bool shown) { SetBool(world, RATE_KEY, shown); }
+
+std::string SectionSettings::CurrentLanguage(eng::World& world) {
+  return Prefs(world) ? Prefs(world)->get_string(CURRENT_LANGUAGE_KEY, DEFAULT_LANGUAGE)
+                      : std::string(DEFAULT_LANGUAGE);
+}
+void SectionSettings::SetCurrentLanguage(eng::World& world, std::string_view language) {
+  if (auto* prefs = Prefs(world)) prefs->set_string(CURRENT_LANGUAGE_KEY, language);
+}
+
+float SectionSettings::OptionPosY(eng::World& world) {
+  return Prefs(world) ? Prefs(world)->get_float(OPTION_POS_Y_KEY, DEFAULT_OPTION_POS_Y) : DEFAULT_OPTION_POS_Y;
+}
+void SectionSettings::SetOptionPosY(eng::World& world, float y) {
+  if (auto* prefs = Prefs(world)) prefs->set_float(OPTION_POS_Y_KEY, y);
 }
 
 void SectionSettings::RegisterKeys(eng::PrefSchema& schema) {
@@ -128,12 +140,14 @@ void SectionSettings::RegisterKeys(eng::PrefSchema& schema) {
                       "a damaged copy of " + std::string(record) + ", kept as it was found");
 }
 
-bool SectionSettings::HasWatchedStory(int levelId) { return GetBool(StoryKey(levelId), false); }
-void SectionSettings::SetWatchedStory(int levelId) { SetBool(StoryKey(levelId), true); }
+bool SectionSettings::HasWatchedStory(eng::World& world, int levelId) {
+  return GetBool(world, StoryKey(levelId), false);
+}
+void SectionSettings::SetWatchedStory(eng::World& world, int levelId) { SetBool(world, StoryKey(levelId), true); }
 
-std::string SectionSettings::UnreadableKeyFor(std::string_view key) {
+std::string SectionSettings::UnreadableKeyFor(eng::World& world, std::string_view key) {
   const std::string base = std::string(key) + std::string(UNREADABLE_SUFFIX);
-  auto* prefs = Prefs();
+  auto* prefs = Prefs(world);
   if (!prefs || !prefs->has_key(base)) return base;
   for (int n = 2;; ++n) {
     std::string candidate = base + "-" + std::to_string(n);

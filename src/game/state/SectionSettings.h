@@ -10,7 +10,8 @@
 
 namespace eng {
 class PrefSchema;
-}
+class World;
+}  // namespace eng
 
 namespace Quorvel::Dravik {
 
@@ -34,50 +35,50 @@ class SectionSettings {
   static constexpr float DEFAULT_OPTION_POS_Y = 180.0f;
 
   // The stored record texts ("" when absent).
-  [[nodiscard]] static bool HasUserData();
-  [[nodiscard]] static std::string UserData();
-  static void SetUserData(std::string_view json);
-  [[nodiscard]] static bool HasLevelData();
-  [[nodiscard]] static std::string LevelData();
-  static void SetLevelData(std::string_view json);
+  [[nodiscard]] static bool HasUserData(eng::World& world);
+  [[nodiscard]] static std::string UserData(eng::World& world);
+  static void SetUserData(eng::World& world, std::string_view json);
+  [[nodiscard]] static bool HasLevelData(eng::World& world);
+  [[nodiscard]] static std::string LevelData(eng::World& world);
+  static void SetLevelData(eng::World& world, std::string_view json);
 
   // Saves the whole record under its key.
-  static void SaveUserData(const Dravik::UserData& data);
-  static void SaveLevelData(const Dravik::LevelData& data);
+  static void SaveUserData(eng::World& world, const Dravik::UserData& data);
+  static void SaveLevelData(eng::World& world, const Dravik::LevelData& data);
   // Reads the stored record into `out` (members that cannot be read keep the values `out` has).
   // When the stored text is damaged it is first kept aside under a key of its own, never
   // overwriting an earlier kept copy, an error is reported, and the repaired record is saved.
   // Returns false when the stored text was damaged.
-  static bool LoadUserData(Dravik::UserData& out);
-  static bool LoadLevelData(Dravik::LevelData& out);
+  static bool LoadUserData(eng::World& world, Dravik::UserData& out);
+  static bool LoadLevelData(eng::World& world, Dravik::LevelData& out);
 
   // On when stored on and not muted for this run; setting one (the settings popup) stores it and
   // ends that mute.
-  [[nodiscard]] static bool SoundEnable();
-  static void SetSoundEnable(bool on);
-  [[nodiscard]] static bool MusicEnable();
-  static void SetMusicEnable(bool on);
+  [[nodiscard]] static bool SoundEnable(eng::World& world);
+  static void SetSoundEnable(eng::World& world, bool on);
+  [[nodiscard]] static bool MusicEnable(eng::World& world);
+  static void SetMusicEnable(eng::World& world, bool on);
   // Sound effects and/or music off for this run only (play --mute, --no-sound, --no-music): the
   // stored settings stay as the player left them.
-  static void MuteForThisRun(bool sound, bool music);
+  static void MuteForThisRun(eng::World& world, bool sound, bool music);
   // The rating prompt has been shown ("RateKey").
-  [[nodiscard]] static bool HasRate();
-  static void SetHasRate(bool shown);
-  [[nodiscard]] static std::string CurrentLanguage();
-  static void SetCurrentLanguage(std::string_view language);
+  [[nodiscard]] static bool HasRate(eng::World& world);
+  static void SetHasRate(eng::World& world, bool shown);
+  [[nodiscard]] static std::string CurrentLanguage(eng::World& world);
+  static void SetCurrentLanguage(eng::World& world, std::string_view language);
   // Vertical anchored position of the option panel, in reference pixels.
-  [[nodiscard]] static float OptionPosY();
-  static void SetOptionPosY(float y);
+  [[nodiscard]] static float OptionPosY(eng::World& world);
+  static void SetOptionPosY(eng::World& world, float y);
 
   // The story intro of the level (0-based index) has been watched; never cleared once set.
-  [[nodiscard]] static bool HasWatchedStory(int levelId);
-  static void SetWatchedStory(int levelId);
+  [[nodiscard]] static bool HasWatchedStory(eng::World& world, int levelId);
+  static void SetWatchedStory(eng::World& world, int levelId);
 
   // Every key above with its type and default, for the tools that read and edit the store.
   static void RegisterKeys(eng::PrefSchema& schema);
 
   // The key a damaged copy of `key` would be kept under now (the first free one).
-  [[nodiscard]] static std::string UnreadableKeyFor(std::string_view key);
+  [[nodiscard]] static std::string UnreadableKeyFor(eng::World& world, std::string_view key);
 };
 
 }  // namespace Quorvel::Dravik

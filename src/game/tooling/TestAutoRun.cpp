@@ -43,8 +43,8 @@ std::string F2(float seconds) {
 }
 
 // Levels a chapter, as the game configuration says (one when it says none, so nothing divides by 0).
-int LevelsPerChapter() {
-  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+int LevelsPerChapter(eng::World& world) {
+  const int perChapter = Config::GameConfigManager::Current(world).levelPerChapter;
   return perChapter > 0 ? perChapter : 1;
 }
 
@@ -56,28 +56,28 @@ constexpr std::string_view kSoundHeader = "level,soundused\n";
 float TestAutoRun::Now() { return static_cast<float>(world().time()); }
 int TestAutoRun::StageNumber(const StageController& stage) { return stage.id + 1; }
 
-void TestAutoRun::awake() { instance = this; }
+void TestAutoRun::awake() { instance(world()) = this; }
 
 void TestAutoRun::on_destroy() {
-  if (instance == this) instance = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
 }
 
 void TestAutoRun::on_enable() {
-  if (!GameManager::InTestApp()) return;
-  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&TestAutoRun::OnLoadingFinished>(this));
-  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestAutoRun::OnClipStart>(this));
-  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestAutoRun::OnClipEnd>(this));
-  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestAutoRun::OnStageStart>(this));
-  subscriptions().add(Signals::Get<TestLevelWinEvent>().AddListener<&TestAutoRun::OnLevelWin>(this));
-  subscriptions().add(Signals::Get<TestLevelLoseEvent>().AddListener<&TestAutoRun::OnLevelLose>(this));
-  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestAutoRun::OnNextStage>(this));
+  if (!GameManager::InTestApp(world())) return;
+  subscriptions().add(Signals::Get<FinishLoadingEvent>(world()).AddListener<&TestAutoRun::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<TestClipStartEvent>(world()).AddListener<&TestAutoRun::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>(world()).AddListener<&TestAutoRun::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>(world()).AddListener<&TestAutoRun::OnStageStart>(this));
+  subscriptions().add(Signals::Get<TestLevelWinEvent>(world()).AddListener<&TestAutoRun::OnLevelWin>(this));
+  subscriptions().add(Signals::Get<TestLevelLoseEvent>(world()).AddListener<&TestAutoRun::OnLevelLose>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>(world()).AddListener<&TestAutoRun::OnNextStage>(this));
 }
 
 void TestAutoRun::start() {
-  if (!GameManager::InTestApp() || !onEnableTest) return;
+  if (!GameManager::InTestApp(world()) || !onEnableTest) return;
   stageStarted = false;
-  Utils::IsTestAutoRun = true;
-  Utils::IsTestRepeat = hasRepeatLevelOrStage;
+  Utils::IsTestAutoRun(world()) = true;
+  Utils::IsTestRepeat(world()) = hasRepeatLevelOrStage;
   if (goFullscreenTransparent) goFullscreenTransparent->set_active(true);
   strWrite = std::string(kTimingHeader);
   strSound = std::string(kSoundHeader);
@@ -85,7 +85,7 @@ void TestAutoRun::start() {
 }
 
 void TestAutoRun::OnLoadingFinished() {
-  if (!Utils::IsTestAutoRun) return;
+  if (!Utils::IsTestAutoRun(world())) return;
   currentLevelId = hasRepeatLevelOrStage ? repeatLevelId - 1 : numOfStartLevel - 1;
   if (currentLevelId < 0) currentLevelId = 0;
   LoadLevel(currentLevelId, 1.0);
@@ -93,12 +93,12 @@ void TestAutoRun::OnLoadingFinished() {
 }
 
 void TestAutoRun::LoadLevel(int levelIndex, double wait) {
-  Utils::IsTestRepeatStoryIntro =
-      hasRepeatLevelOrStage && currentLevelId % LevelsPerChapter() == 0 && repeatStageId == 1;
+  Utils::IsTestRepeatStoryIntro(world()) =
+      hasRepeatLevelOrStage && currentLevelId % LevelsPerChapter(world()) == 0 && repeatStageId == 1;
   TaskUtil::Schedule(
       this,
       [this, levelIndex] {
-        const auto resource = Utils::LoadLevelResource(levelIndex);
+        const auto resource = Utils::LoadLevelResource(world(), levelIndex);
         if (!resource) {
           Finish(RunEnd::LevelMissing, "level " + std::to_string(levelIndex + 1) + ": no level resource");
           return;
@@ -106,16 +106,16 @@ void TestAutoRun::LoadLevel(int levelIndex, double wait) {
         CloseStageLine();
         strWrite += std::to_string(levelIndex + 1);
         // A story level's line ends with its story's time; a replay from a later stage plays no story.
-        const bool storyPlays =
-            hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro.get() : (levelIndex + 1) % LevelsPerChapter() == 1;
+        const bool storyPlays = hasRepeatLevelOrStage ? Utils::IsTestRepeatStoryIntro(world())
+                                                      : (levelIndex + 1) % LevelsPerChapter(world()) == 1;
         if (!storyPlays) strWrite += "\n";
         // Clips of the level being replaced may still report their end; only those started from
         // here on are timed.
         storyTimed = false;
         optionTimed = false;
-        if (GamePlayController::instance)
-          GamePlayController::instance->StartLevelWithResource(resource, currentLevelId);
-        if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(currentLevelId);
+        if (GamePlayController::instance(world()))
+          GamePlayController::instance(world())->StartLevelWithResource(resource, currentLevelId);
+        if (LevelManager::instance(world())) LevelManager::instance(world())->UpdateCurrentLevel(currentLevelId);
         if (hasRepeatLevelOrStage) PlayRepeat();
         else PlayNormal();
       },
@@ -129,8 +129,9 @@ void TestAutoRun::PlayNormal() {
   TaskUtil::Schedule(
       this,
       [this] {
-        levelController = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
-        if (Menu::instance) Menu::instance->HandleTapToStartLevel();
+        levelController =
+            GamePlayController::instance(world()) ? GamePlayController::instance(world())->CurrentLevel() : nullptr;
+        if (Menu::instance(world())) Menu::instance(world())->HandleTapToStartLevel();
       },
       1.0);
 }
@@ -138,11 +139,12 @@ void TestAutoRun::PlayNormal() {
 void TestAutoRun::PlayRepeat() {
   // A replay from a later stage stops what the level's start set moving; a replayed story is left
   // to play to its end, since the end of its last tween is what ends it.
-  if (!Utils::IsTestRepeatStoryIntro) eng::tweens(world()).kill_all(false);
+  if (!Utils::IsTestRepeatStoryIntro(world())) eng::tweens(world()).kill_all(false);
   hasNewStage = true;
   onPlay = true;
   hasStageContinued = false;
-  levelController = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+  levelController =
+      GamePlayController::instance(world()) ? GamePlayController::instance(world())->CurrentLevel() : nullptr;
   if (!levelController || levelController->lstStageController.empty()) return;
   const int count = static_cast<int>(levelController->lstStageController.size());
   const int s = std::clamp(repeatStageId, 1, count);
@@ -151,10 +153,10 @@ void TestAutoRun::PlayRepeat() {
   TaskUtil::Schedule(
       this,
       [this] {
-        if (Utils::IsTestRepeatStoryIntro) return;
+        if (Utils::IsTestRepeatStoryIntro(world())) return;
         if (StageController* stage = stageController.get()) stage->OnStartStage();
-        if (Menu::instance) Menu::instance->OnShowGame();
-        if (GameManager::instance) GameManager::instance->SetCurrentState(GameState::GamePlay);
+        if (Menu::instance(world())) Menu::instance(world())->OnShowGame();
+        if (GameManager::instance(world())) GameManager::instance(world())->SetCurrentState(GameState::GamePlay);
       },
       0.3);
 }
@@ -221,8 +223,8 @@ void TestAutoRun::OnClipEnd(int /*id*/, ClipType clipType) {
   switch (clipType) {
     case ClipType::ResetStage:
       if (levelController) {
-        if (currentLevelId == levelController->levelId && !hasRepeatLevelOrStage && Menu::instance)
-          Menu::instance->HandleTapToStartLevel();
+        if (currentLevelId == levelController->levelId && !hasRepeatLevelOrStage && Menu::instance(world()))
+          Menu::instance(world())->HandleTapToStartLevel();
         return;  // the clip-started flag stays set
       }
       onClipStarted = false;
@@ -309,9 +311,9 @@ void TestAutoRun::CloseStageLine() {
 }
 
 void TestAutoRun::ResumeStage() {
-  if (Menu::instance) Menu::instance->OnShowGame();
-  Signals::Get<StartAnimationEvent>().Dispatch();
-  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  if (Menu::instance(world())) Menu::instance(world())->OnShowGame();
+  Signals::Get<StartAnimationEvent>(world()).Dispatch();
+  Signals::Get<StartLastIntroCurrentStageEvent>(world()).Dispatch();
 }
 
 void TestAutoRun::OnLevelWin() {
@@ -354,7 +356,8 @@ void TestAutoRun::OnLevelLose() {
 }
 
 void TestAutoRun::CollectSounds() {
-  LevelController* level = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+  LevelController* level =
+      GamePlayController::instance(world()) ? GamePlayController::instance(world())->CurrentLevel() : nullptr;
   if (!level) return;
   for (ActionController* action : level->node().get_components_in_children<ActionController>(true)) {
     const ActionType type = action->actionType;

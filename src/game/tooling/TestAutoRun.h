@@ -34,10 +34,10 @@ class TestAutoRun : public eng::Component {
   // How a run ended; Running until it does.
   enum class RunEnd { Running, Finished, LevelMissing, LossCannotContinue, NoOptionLeft };
 
-  // The recorder of the World being driven (each World has its own).
-  static inline WorldLocal<TestAutoRun*> instance{nullptr};
+  // The recorder of a World (each World has its own).
+  static inline InContext<&GameContext::testAutoRun> instance;
   // The recorder of `world`, wherever the caller stands.
-  [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance.in(GameContext::Of(world)); }
+  [[nodiscard]] static TestAutoRun* Of(eng::World& world) { return instance(world); }
 
   // Settings (authored).
   bool onEnableTest = false;

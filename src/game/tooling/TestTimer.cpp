@@ -13,20 +13,21 @@ namespace Quorvel::Dravik {
 float TestTimer::Now() { return static_cast<float>(world().time()); }
 
 void TestTimer::on_enable() {
-  if (!GameManager::InTestApp()) return;
-  subscriptions().add(Signals::Get<TestClipStartEvent>().AddListener<&TestTimer::OnClipStart>(this));
-  subscriptions().add(Signals::Get<TestClipEndEvent>().AddListener<&TestTimer::OnClipEnd>(this));
-  subscriptions().add(Signals::Get<TestStageStartEvent>().AddListener<&TestTimer::OnStageStart>(this));
-  subscriptions().add(Signals::Get<StartNextStageEvent>().AddListener<&TestTimer::OnNextStage>(this));
+  if (!GameManager::InTestApp(world())) return;
+  subscriptions().add(Signals::Get<TestClipStartEvent>(world()).AddListener<&TestTimer::OnClipStart>(this));
+  subscriptions().add(Signals::Get<TestClipEndEvent>(world()).AddListener<&TestTimer::OnClipEnd>(this));
+  subscriptions().add(Signals::Get<TestStageStartEvent>(world()).AddListener<&TestTimer::OnStageStart>(this));
+  subscriptions().add(Signals::Get<StartNextStageEvent>(world()).AddListener<&TestTimer::OnNextStage>(this));
 }
 
 void TestTimer::start() {
-  if (GameManager::InTestApp()) Utils::IsTestTimer = true;
+  if (GameManager::InTestApp(world())) Utils::IsTestTimer(world()) = true;
 }
 
 void TestTimer::OnStageStart(StageController* stage) {
   hasNewStage = true;
-  levelController = GamePlayController::instance ? GamePlayController::instance->CurrentLevel() : nullptr;
+  levelController =
+      GamePlayController::instance(world()) ? GamePlayController::instance(world())->CurrentLevel() : nullptr;
   stageController = stage;
   timeStageIntro = Now();
   listStageClipIndex.clear();

@@ -9,8 +9,8 @@ namespace Quorvel::Dravik {
 
 void BaseButton::ButtonClick() {
   if (isAnimRun) return;
-  if (!isbtnSound && SoundController::instance)
-    SoundController::instance->PlayRandomSfx(SoundController::instance->Button, 1.3f);
+  if (!isbtnSound && SoundController::instance(world()))
+    SoundController::instance(world())->PlayRandomSfx(SoundController::instance(world())->Button, 1.3f);
   isAnimRun = true;
   eng::Node& self = node();
   const eng::Vec3 rest = self.transform().local_scale();

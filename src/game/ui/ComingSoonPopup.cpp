@@ -16,7 +16,7 @@ void ComingSoonPopup::OnClose() {
   if (ContentGO) eng::tweens(world()).local_scale(*ContentGO, detail::Uniform(0.8f), 0.25f).ease(eng::Ease::OutExpo);
   detail::FadeGroup(node(), 0, 0.25f, *this).on_complete([this] {
     Popup::OnClose();
-    if (Menu::instance) Menu::instance->LoadTheFirstLevel();
+    if (Menu::instance(world())) Menu::instance(world())->LoadTheFirstLevel();
   });
 }
 

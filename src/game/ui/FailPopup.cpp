@@ -34,21 +34,22 @@ void SetNodeActive(const eng::Ref<C>& component, bool active) {
   if (component) component->node().set_active(active);
 }
 
-void PlayFailSound() {
-  if (SoundController* sound = SoundController::instance) sound->PlaySfxFromList(sound->StageFail, 1.3f);
+void PlayFailSound(eng::World& world) {
+  if (SoundController* sound = SoundController::instance(world)) sound->PlaySfxFromList(sound->StageFail, 1.3f);
 }
 
 }  // namespace
 
 void FailPopup::on_enable() {
   ArmGameOverStep();
-  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager()) {
+  if (Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world())) {
     subscriptions().add(ads->RewardedAdsContinue.Add<&FailPopup::OnRewardedAdsContinue>(this));
     subscriptions().add(ads->RewardedAdReady.Add<&FailPopup::OnRewardedAdReady>(this));
     subscriptions().add(ads->RewardedAdShowFailed.Add<&FailPopup::OnRewardedAdShowFailed>(this));
     subscriptions().add(ads->RewardedAdDismissed.Add<&FailPopup::OnRewardedAdDismissed>(this));
   }
-  subscriptions().add(Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&FailPopup::OnFullscreenAdsHidden>(this));
+  subscriptions().add(
+      Signals::Get<FullscreenAdsHiddenEvent>(world()).AddListener<&FailPopup::OnFullscreenAdsHidden>(this));
   viewAdsButton = continueButton ? continueButton->node().get_component<ViewAdsButton>() : nullptr;
 }
 
@@ -70,8 +71,8 @@ void FailPopup::OnOpen() {
   if (reopened) ArmGameOverStep();
   shouldShowContinue = false;
   navigation = Navigation::NoWhere;
-  if (Menu::instance) Menu::instance->HideAllUI();
-  PlayFailSound();
+  if (Menu::instance(world())) Menu::instance(world())->HideAllUI();
+  PlayFailSound(world());
   SetNodeActive(canvasGroupParentContinue, false);
   if (ParentFailLoadAds) ParentFailLoadAds->set_active(false);
   if (iconLoading) iconLoading->set_active(false);
@@ -84,7 +85,7 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
   if (reopened) ArmGameOverStep();
   shouldShowContinue = true;
   navigation = Navigation::NoWhere;
-  if (Menu::instance) Menu::instance->HideAllUI();
+  if (Menu::instance(world())) Menu::instance(world())->HideAllUI();
   SetNodeActive(canvasGroupParentContinue, false);
   if (ParentFailLoadAds) ParentFailLoadAds->set_active(false);
   if (iconLoading) iconLoading->set_active(false);
@@ -94,8 +95,8 @@ void FailPopup::OnOpenContinue(bool isSaveHim) {
   if (videoText)
     videoText->set_text(isSaveHim ? eng::phrases(world()).translate("Save_Him", Strings::SAVE_HIM_TEXT)
                                   : eng::phrases(world()).translate("Save_Her", Strings::SAVE_HER_TEXT));
-  PlayFailSound();
-  Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer();
+  PlayFailSound(world());
+  Analytics::GameAnalytics::SendFailPopupShowToAppsFlyer(world());
 }
 
 void FailPopup::OnGameOverAnimCompleted() {
@@ -104,7 +105,7 @@ void FailPopup::OnGameOverAnimCompleted() {
 }
 
 void FailPopup::AttemptToContinueCurrentStage() {
-  GamePlayController* gameplay = GamePlayController::instance;
+  GamePlayController* gameplay = GamePlayController::instance(world());
   if (gameplay && gameplay->IsIntersAdsEligible(navigation)) {
     navigation = Navigation::ContinueStage;
     PrepareToContinue();
@@ -116,13 +117,13 @@ void FailPopup::AttemptToContinueCurrentStage() {
 }
 
 void FailPopup::PrepareToContinue() {
-  if (Menu::instance) Menu::instance->OnShowGame();
-  Signals::Get<StartAnimationEvent>().Dispatch();
-  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  if (Menu::instance(world())) Menu::instance(world())->OnShowGame();
+  Signals::Get<StartAnimationEvent>(world()).Dispatch();
+  Signals::Get<StartLastIntroCurrentStageEvent>(world()).Dispatch();
 }
 
 void FailPopup::ShowContinueOffer() {
-  if (viewAdsButton) viewAdsButton->Init(Utils::RewardedAdsAvailable());
+  if (viewAdsButton) viewAdsButton->Init(Utils::RewardedAdsAvailable(world()));
   timeCounter = 5;
   timeCounterFloat = 5;
   eng::Tweens& t = eng::tweens(world());
@@ -170,7 +171,7 @@ void FailPopup::fixed_update() {
 }
 
 void FailPopup::AttemptToRestartLevel() {
-  GamePlayController* gameplay = GamePlayController::instance;
+  GamePlayController* gameplay = GamePlayController::instance(world());
   if (!gameplay || !gameplay->IsIntersAdsEligible(navigation)) {
     RestartLevel();
     return;
@@ -182,7 +183,7 @@ void FailPopup::AttemptToRestartLevel() {
 }
 
 void FailPopup::RestartLevel() {
-  if (Menu::instance) Menu::instance->RestartCurrentLevel();
+  if (Menu::instance(world())) Menu::instance(world())->RestartCurrentLevel();
   OnClose();
 }
 
@@ -195,14 +196,14 @@ void FailPopup::OnWatchVideoContinueButtonClick() {
   if (isClickReward) return;
   isTimeCoundown = false;
   isClickReward = true;
-  if (GameManager::InTestApp()) {
+  if (GameManager::InTestApp(world())) {
     PrepareToContinue();
     OnClose();
     return;
   }
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
-  if (Utils::RewardedAdsAvailable() && ads && ads->ShowAdsToContinue()) {
-    Analytics::GameAnalytics::SendRewaredApiCalledToAppsFlyer();
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
+  if (Utils::RewardedAdsAvailable(world()) && ads && ads->ShowAdsToContinue()) {
+    Analytics::GameAnalytics::SendRewaredApiCalledToAppsFlyer(world());
     return;
   }
   OnShowPopupNoAds();
@@ -228,7 +229,7 @@ void FailPopup::OnHidePopupNoAds() {
 }
 
 void FailPopup::OnRewardedAdsContinue(Ads::AAdManager* /*sender*/, const Ads::AdPlacement& /*e*/) {
-  if (GameManager::instance) GameManager::instance->lastTimeShowInters = world().time();
+  if (GameManager::instance(world())) GameManager::instance(world())->lastTimeShowInters = world().time();
   PrepareToContinue();
   OnClose();
 }

@@ -59,12 +59,12 @@ void ItemLevel::UpdateDisplay(const Level& data) {
 }
 
 void ItemLevel::OnItemPressed() {
-  const int current = GameManager::instance ? GameManager::instance->levelData.Current : -1;
+  const int current = GameManager::instance(world()) ? GameManager::instance(world())->levelData.Current : -1;
   if (levelData.id != current) {
     if (!levelData.unlocked) return ShakeLocked();
-    if (GamePlayController::instance && GamePlayController::instance->SelectLevel(levelData.id) &&
-        LevelManager::instance)
-      LevelManager::instance->UpdateCurrentLevel(levelData.id);
+    if (GamePlayController::instance(world()) && GamePlayController::instance(world())->SelectLevel(levelData.id) &&
+        LevelManager::instance(world()))
+      LevelManager::instance(world())->UpdateCurrentLevel(levelData.id);
   }
   if (popup) popup->OnSelectLevelInLevelPopup();
 }

@@ -38,18 +38,18 @@ template <class List>
 }  // namespace
 
 int LevelPopup::LevelPerChapter() const {
-  const int perChapter = Config::GameConfigManager::Current().levelPerChapter;
+  const int perChapter = Config::GameConfigManager::Current(world()).levelPerChapter;
   return perChapter > 0 ? perChapter : 1;  // a zero in the configuration must not divide
 }
 
 bool LevelPopup::CheckIndexEpisodeUnlock(int idepisode) const {
-  const int last = GameManager::instance ? GameManager::instance->levelData.LastProcessing : 0;
+  const int last = GameManager::instance(world()) ? GameManager::instance(world())->levelData.LastProcessing : 0;
   return last / LevelPerChapter() >= idepisode;
 }
 
 // An open while open replaces the connection, so the popup keeps one handler.
 void LevelPopup::Subscribe() {
-  chapterChange = Signals::Get<OnChangeValueNameChapterr>().AddListener<&LevelPopup::changeEpisode>(this);
+  chapterChange = Signals::Get<OnChangeValueNameChapterr>(world()).AddListener<&LevelPopup::changeEpisode>(this);
 }
 
 void LevelPopup::Unsubscribe() { chapterChange.release(); }
@@ -57,7 +57,7 @@ void LevelPopup::Unsubscribe() { chapterChange.release(); }
 void LevelPopup::on_disable() { Unsubscribe(); }
 
 void LevelPopup::OnOpen() {
-  startIndexEpisode = Config::GameConfigManager::Current().levelStart / LevelPerChapter();
+  startIndexEpisode = Config::GameConfigManager::Current(world()).levelStart / LevelPerChapter();
   Popup::OnOpen();
   Subscribe();
   eng::Tweens& t = eng::tweens(world());
@@ -104,7 +104,7 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
     world().report_error(node().path(), "LevelPopup: page or entry template, or page parent, missing");
     return;
   }
-  const int levelStart = Config::GameConfigManager::Current().levelStart;
+  const int levelStart = Config::GameConfigManager::Current(world()).levelStart;
   for (int p = 0; p < pages; ++p) {
     eng::Node* page = resources->instantiate(*goGroupLevel, world(), tranContentGrouplevel.get());
     if (!page) {
@@ -135,7 +135,7 @@ void LevelPopup::InitData(const std::vector<Level>& levels) {
       lstItemLevel.emplace_back(entry);
     }
   }
-  const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
+  const int current = GameManager::instance(world()) ? GameManager::instance(world())->levelData.Current : 0;
   if (scrollSnap) scrollSnap->SnapToIndex(current / perChapter);
 }
 

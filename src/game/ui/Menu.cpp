@@ -61,18 +61,20 @@ void ResetHidden(const eng::Ref<eng::Node>& node) {
   node->transform().set_local_scale(Uniform(0));
 }
 
-[[nodiscard]] Config::RunningMode RunningMode() { return Config::GameConfigManager::Current().runningMode; }
+[[nodiscard]] Config::RunningMode RunningMode(eng::World& world) {
+  return Config::GameConfigManager::Current(world).runningMode;
+}
 
 }  // namespace
 
 // ---- life cycle -------------------------------------------------------------------------------
 
 void Menu::awake() {
-  instance = this;
-  GameScreens::current = this;
-  ScreenPanel::current = this;
+  instance(world()) = this;
+  GameScreens::current(world()) = this;
+  ScreenPanel::current(world()) = this;
   // App-open ads at a cold start wait on the loading screen.
-  Analytics::GameLink::Of(world()).loading = this;
+  GameContext::Of(world()).loadingFacts = this;
   world().set_target_frame_rate(60);
   isLoadingFinished = false;
   hasPlayed = false;
@@ -81,23 +83,23 @@ void Menu::awake() {
 }
 
 void Menu::on_enable() {
-  subscriptions().add(Signals::Get<BannerLoadedEvent>().AddListener<&Menu::OnBannerLoaded>(this));
-  subscriptions().add(Signals::Get<FinishLoadingEvent>().AddListener<&Menu::OnLoadingFinished>(this));
-  subscriptions().add(Signals::Get<ShowProgressBarEvent>().AddListener<&Menu::OnShowProgressBar>(this));
-  subscriptions().add(Signals::Get<ChangeProgressBarEvent>().AddListener<&Menu::OnChangeProgressBar>(this));
+  subscriptions().add(Signals::Get<BannerLoadedEvent>(world()).AddListener<&Menu::OnBannerLoaded>(this));
+  subscriptions().add(Signals::Get<FinishLoadingEvent>(world()).AddListener<&Menu::OnLoadingFinished>(this));
+  subscriptions().add(Signals::Get<ShowProgressBarEvent>(world()).AddListener<&Menu::OnShowProgressBar>(this));
+  subscriptions().add(Signals::Get<ChangeProgressBarEvent>(world()).AddListener<&Menu::OnChangeProgressBar>(this));
 }
 
 void Menu::on_destroy() {
-  if (instance == this) instance = nullptr;
-  if (GameScreens::current == this) GameScreens::current = nullptr;
-  if (ScreenPanel::current == this) ScreenPanel::current = nullptr;
-  if (auto& link = Analytics::GameLink::Of(world()); link.loading == this) link.loading = nullptr;
+  if (instance(world()) == this) instance(world()) = nullptr;
+  if (GameScreens::current(world()) == this) GameScreens::current(world()) = nullptr;
+  if (ScreenPanel::current(world()) == this) ScreenPanel::current(world()) = nullptr;
+  if (auto& link = GameContext::Of(world()); link.loadingFacts == this) link.loadingFacts = nullptr;
 }
 
 void Menu::start() {
   TaskUtil::Schedule(
       this, [this] { StartUpStep(); }, 0.01);
-  SetActive(ContentBuildStage, RunningMode() == Config::RunningMode::StageBuilding);
+  SetActive(ContentBuildStage, RunningMode(world()) == Config::RunningMode::StageBuilding);
   if (infoNotice) {
     infoNotice->Init();
     infoNotice->node().set_active(false);
@@ -108,7 +110,7 @@ void Menu::start() {
 
 void Menu::update() {
   // Held, not pressed this frame: holding R reloads on every frame.
-  if (RunningMode() == Config::RunningMode::StageBuilding && world().service<eng::Keyboard>().is_down("R"))
+  if (RunningMode(world()) == Config::RunningMode::StageBuilding && world().service<eng::Keyboard>().is_down("R"))
     ReloadCurrentLevel();
 }
 
@@ -147,7 +149,7 @@ void Menu::OnShowMain() {
     if (levelText) {
       eng::Node& n = levelText->node();
       n.set_active(true);
-      const int current = GameManager::instance ? GameManager::instance->levelData.Current : 0;
+      const int current = GameManager::instance(world()) ? GameManager::instance(world())->levelData.Current : 0;
       const std::string number[] = {std::to_string(current + 1)};
       levelText->set_text(eng::phrases(world()).translate("Level_Text", Strings::LEVEL_TEXT_FORMAT, number));
       detail::SetGroupAlpha(n, 0);
@@ -241,7 +243,7 @@ void Menu::FadeAndRun(void (GamePlayController::*levelChange)()) {
   TaskUtil::Schedule(
       this,
       [this, levelChange] {
-        if (GamePlayController::instance) (GamePlayController::instance->*levelChange)();
+        if (GamePlayController::instance(world())) (GamePlayController::instance(world())->*levelChange)();
         FadeOutPanel();
       },
       0.15);
@@ -282,13 +284,13 @@ void Menu::OnShowProgressBar(int count, int levelId) {
   }
   if (LastLevelText) LastLevelText->set_text(std::to_string(levelId + 1));
   if (CurrentLevelText) {
-    const int levelCount = Config::GameConfigManager::Current().levelCount;
+    const int levelCount = Config::GameConfigManager::Current(world()).levelCount;
     CurrentLevelText->set_text(levelId + 2 <= levelCount ? std::to_string(levelId + 2) : std::string("-"));
   }
 }
 
 void Menu::OnChangeProgressBar(ProgressBarItemType type) {
-  GamePlayController* gameplay = GamePlayController::instance;
+  GamePlayController* gameplay = GamePlayController::instance(world());
   if (!gameplay || !gameplay->currentLevel) return;
   const int stage = gameplay->currentLevel->currentStage;
   for (const auto& item : progressBarItems) {
@@ -304,7 +306,7 @@ void Menu::OnChangeProgressBar(ProgressBarItemType type) {
 void Menu::SetActiveSkipIntroEpButton(bool value) { SetActive(goSkipIntroButton, value); }
 
 void Menu::OnSkipIntroButtonClick() {
-  Signals::Get<SkipIntroEpEvent>().Dispatch();
+  Signals::Get<SkipIntroEpEvent>(world()).Dispatch();
   SetActive(goSkipIntroButton, false);
 }
 
@@ -350,31 +352,31 @@ ChooseStagePopup* Menu::OptionPopup() const { return selectStagePopup.get(); }
 
 void Menu::StartUpStep() {
   if (canvasScaler)
-    canvasScaler->set_match_width_or_height(Utils::GetCurrentScreenAspect() <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f
-                                                                                                           : 1.0f);
-  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance)
-    camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
+    canvasScaler->set_match_width_or_height(
+        Utils::GetCurrentScreenAspect(world()) <= Utils::ASPECT_RATIO_FULL_HD ? 0.0f : 1.0f);
+  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance(world()))
+    camera->set_orthographic_size(GameManager::instance(world())->mainCameraOthorSize);
   LoadLastProcessingLevel();
   LoadChooseStagePosY();
 }
 
 eng::AssetPtr<eng::Prefab> Menu::LoadAvailableLevelResource() {
-  availableLevelId = GameManager::instance ? GameManager::instance->levelData.LastProcessing : 0;
-  if (auto found = Utils::LoadLevelResource(availableLevelId)) return found;
+  availableLevelId = GameManager::instance(world()) ? GameManager::instance(world())->levelData.LastProcessing : 0;
+  if (auto found = Utils::LoadLevelResource(world(), availableLevelId)) return found;
   // Only a level after the first has one before it (a damaged store can hold any number).
-  if (auto previous = availableLevelId > 0 ? Utils::LoadLevelResource(availableLevelId - 1) : nullptr) {
+  if (auto previous = availableLevelId > 0 ? Utils::LoadLevelResource(world(), availableLevelId - 1) : nullptr) {
     --availableLevelId;
     return previous;
   }
   availableLevelId = 0;
-  return Utils::LoadLevelResource(0);
+  return Utils::LoadLevelResource(world(), 0);
 }
 
 void Menu::LoadLastProcessingLevel() {
   availableLevelResource = LoadAvailableLevelResource();
   // Built behind the loading screen, so that its start costs no frame of its own.
-  if (GamePlayController::instance && availableLevelResource)
-    GamePlayController::instance->PrepareLevel(availableLevelResource);
+  if (GamePlayController::instance(world()) && availableLevelResource)
+    GamePlayController::instance(world())->PrepareLevel(availableLevelResource);
   if (isLoadingFinished) NavigateFromLoadingToGame();
 }
 
@@ -384,8 +386,8 @@ void Menu::OnLoadingFinished() {
 }
 
 void Menu::NavigateFromLoadingToGame() {
-  if (GameManager::instance && GameManager::instance->GetAppOpenCount() <= 1)
-    Analytics::GameAnalytics::LogCompleteLevelToAF(0);
+  if (GameManager::instance(world()) && GameManager::instance(world())->GetAppOpenCount() <= 1)
+    Analytics::GameAnalytics::LogCompleteLevelToAF(world(), 0);
   StartLoadedLevel();
   DisableGameLoadingPopup();
   ShowBannerAd();
@@ -393,9 +395,9 @@ void Menu::NavigateFromLoadingToGame() {
 }
 
 void Menu::StartLoadedLevel() {
-  if (GamePlayController::instance)
-    GamePlayController::instance->StartLevelWithResource(availableLevelResource, availableLevelId);
-  if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(availableLevelId);
+  if (GamePlayController::instance(world()))
+    GamePlayController::instance(world())->StartLevelWithResource(availableLevelResource, availableLevelId);
+  if (LevelManager::instance(world())) LevelManager::instance(world())->UpdateCurrentLevel(availableLevelId);
   availableLevelResource = nullptr;
 }
 
@@ -412,7 +414,8 @@ void Menu::DisableGameLoadingPopup() {
 }
 
 void Menu::LoadChooseStagePosY() {
-  if (selectStagePopup) detail::SetAnchoredPosition(selectStagePopup->node(), {0, SectionSettings::OptionPosY()});
+  if (selectStagePopup)
+    detail::SetAnchoredPosition(selectStagePopup->node(), {0, SectionSettings::OptionPosY(world())});
 }
 
 // ---- banner -----------------------------------------------------------------------------------
@@ -420,8 +423,8 @@ void Menu::LoadChooseStagePosY() {
 bool Menu::ShouldShowBanner() const { return !gameLoadingPopup || gameLoadingPopup->node().is_destroy_pending(); }
 
 void Menu::ShowBannerAd() {
-  if (GameManager::InTestApp()) return;
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  if (GameManager::InTestApp(world())) return;
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
   if (!ads || !ads->IsBannerAvailable()) return;
   SetUIChooseStagePosY();
   ads->DisplayBannerAd();
@@ -435,15 +438,15 @@ void Menu::OnBannerLoaded() {
 }
 
 void Menu::SetUIChooseStagePosY() {
-  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager();
+  Ads::AAdManager* ads = Ads::AdManagerFactory::GetAdManager(world());
   if (!ads) return;
   const eng::Rect rect = ads->GetBannerLayout();
   if (rect.width <= 0) return;
   const float screenWidth = static_cast<float>(world().service<eng::Screen>().width);
-  const float y = Utils::GetBannerOptionsGapY() + rect.height * (screenWidth / rect.width);
+  const float y = Utils::GetBannerOptionsGapY(world()) + rect.height * (screenWidth / rect.width);
   if (y > Utils::CHOOSE_STAGE_OPTION_POS_Y) {
     if (selectStagePopup) detail::SetAnchoredPosition(selectStagePopup->node(), {0, y});
-    SectionSettings::SetOptionPosY(y);
+    SectionSettings::SetOptionPosY(world(), y);
   }
   if (y > Utils::START_TEXT_POS_Y && startTextGO) detail::SetAnchoredPosition(*startTextGO, {0, y});
 }
@@ -451,18 +454,19 @@ void Menu::SetUIChooseStagePosY() {
 // ---- main-menu buttons ------------------------------------------------------------------------
 
 void Menu::HandleTapToStartLevel() {
-  if (!GameManager::instance || !GamePlayController::instance) return;
-  switch (GameManager::instance->CurrentState()) {
-    case GameState::StoryIntro: GamePlayController::instance->StartPlayStoryAction(); break;
-    case GameState::LevelIntro: GamePlayController::instance->StartPlayCurrentLevel(); break;
+  if (!GameManager::instance(world()) || !GamePlayController::instance(world())) return;
+  switch (GameManager::instance(world())->CurrentState()) {
+    case GameState::StoryIntro: GamePlayController::instance(world())->StartPlayStoryAction(); break;
+    case GameState::LevelIntro: GamePlayController::instance(world())->StartPlayCurrentLevel(); break;
     default: break;
   }
 }
 
 void Menu::LoadTheFirstLevel() {
-  if (!GameManager::instance || GameManager::instance->CurrentState() != GameState::GamePlay) return;
-  if (GamePlayController::instance && GamePlayController::instance->SelectLevel(0) && LevelManager::instance)
-    LevelManager::instance->UpdateCurrentLevel(0);
+  if (!GameManager::instance(world()) || GameManager::instance(world())->CurrentState() != GameState::GamePlay) return;
+  if (GamePlayController::instance(world()) && GamePlayController::instance(world())->SelectLevel(0) &&
+      LevelManager::instance(world()))
+    LevelManager::instance(world())->UpdateCurrentLevel(0);
 }
 
 void Menu::OnLevelButtonClick() {
@@ -481,7 +485,7 @@ void Menu::OnLevelButtonClick() {
     }
   }
   levelPopup->OnOpen();
-  if (LevelManager::instance) levelPopup->InitData(LevelManager::instance->Levels());
+  if (LevelManager::instance(world())) levelPopup->InitData(LevelManager::instance(world())->Levels());
 }
 
 void Menu::OnSettingButtonClick() {

@@ -81,7 +81,7 @@ class Menu : public eng::Component, public GameScreens, public Analytics::Loadin
   [[nodiscard]] int AvailableLevelId() const { return availableLevelId; }
   [[nodiscard]] const std::vector<eng::Ref<ProgressBarItem>>& ProgressBarItems() const { return progressBarItems; }
 
-  static inline WorldLocal<Menu*> instance{nullptr};
+  static inline InContext<&GameContext::menu> instance;
 
   eng::Ref<eng::CanvasScaler> canvasScaler;
   eng::Ref<eng::Node> UIMenu;

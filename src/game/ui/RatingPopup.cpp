@@ -16,7 +16,7 @@ void SetLit(const eng::Ref<eng::Node>& star, bool lit) {
 
 void RatingPopup::OnOpen() {
   Popup::OnOpen();
-  SectionSettings::SetHasRate(true);
+  SectionSettings::SetHasRate(world(), true);
   for (const auto& star : ListButton) SetLit(star, false);
   if (ContentGoThankyou) ContentGoThankyou->set_active(false);
   if (ContentGO) {
@@ -31,7 +31,7 @@ void RatingPopup::OnRating(int star) {
   TaskUtil::Schedule(
       this,
       [this, star] {
-        if (star > 3 && GameManager::instance) GameManager::instance->RequestInAppReview();
+        if (star > 3 && GameManager::instance(world())) GameManager::instance(world())->RequestInAppReview();
         OnOpenThankyou();
       },
       0.5);

@@ -25,7 +25,7 @@ void ScrollSnap::awake() {
   });
 }
 
-void ScrollSnap::OnPageChanged(int page) { Signals::Get<OnChangeValueNameChapterr>().Dispatch(page); }
+void ScrollSnap::OnPageChanged(int page) { Signals::Get<OnChangeValueNameChapterr>(world()).Dispatch(page); }
 
 void ScrollSnap::PushLayoutElement(eng::LayoutElement& element) {
   if (eng::PageView* view = View()) view->push_layout_element(element);

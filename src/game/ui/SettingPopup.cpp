@@ -22,25 +22,25 @@ void SettingPopup::OnOpen() {
     detail::SetGroupAlpha(*content, 0);
     detail::FadeGroup(*content, 1, 0.25f, *this);
   }
-  if (soundEnableObj) soundEnableObj->set_active(SectionSettings::SoundEnable());
-  if (musicEnableObj) musicEnableObj->set_active(SectionSettings::MusicEnable());
+  if (soundEnableObj) soundEnableObj->set_active(SectionSettings::SoundEnable(world()));
+  if (musicEnableObj) musicEnableObj->set_active(SectionSettings::MusicEnable(world()));
 }
 
 void SettingPopup::OnSoundButtonClick() {
-  const bool on = !SectionSettings::SoundEnable();
-  SectionSettings::SetSoundEnable(on);
+  const bool on = !SectionSettings::SoundEnable(world());
+  SectionSettings::SetSoundEnable(world(), on);
   if (soundEnableObj) soundEnableObj->set_active(on);
-  if (SoundController* sound = SoundController::instance) {
+  if (SoundController* sound = SoundController::instance(world())) {
     sound->TurnSound(on);
     sound->PlayRandomSfx(sound->Button, 1.3f);
   }
 }
 
 void SettingPopup::OnMusicButtonClick() {
-  const bool on = !SectionSettings::MusicEnable();
-  SectionSettings::SetMusicEnable(on);
+  const bool on = !SectionSettings::MusicEnable(world());
+  SectionSettings::SetMusicEnable(world(), on);
   if (musicEnableObj) musicEnableObj->set_active(on);
-  if (SoundController::instance) SoundController::instance->TurnMusicBackGround(on);
+  if (SoundController::instance(world())) SoundController::instance(world())->TurnMusicBackGround(on);
 }
 
 void SettingPopup::OnClose() {

@@ -12,7 +12,7 @@
 
 namespace Quorvel::Dravik {
 
-void UILoading::on_enable() { finishLoadingEvent = &Signals::Get<FinishLoadingEvent>(); }
+void UILoading::on_enable() { finishLoadingEvent = &Signals::Get<FinishLoadingEvent>(world()); }
 
 void UILoading::start() {
   TaskUtil::Schedule(
@@ -20,8 +20,8 @@ void UILoading::start() {
 }
 
 void UILoading::StartAnimations() {
-  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance)
-    camera->set_orthographic_size(GameManager::instance->mainCameraOthorSize);
+  if (eng::Camera* camera = Utils::FindMainCamera(world()); camera && GameManager::instance(world()))
+    camera->set_orthographic_size(GameManager::instance(world())->mainCameraOthorSize);
   eng::Tweens& t = eng::tweens(world());
   if (gameTitle)
     tweenerGameTitle = t.local_scale(*gameTitle, detail::Uniform(1.1f), 1.2f)

@@ -18,7 +18,7 @@ void ViewAdsButton::fixed_update() {
   timeCounter += static_cast<float>(world().fixed_delta_time());
   if (timeCounter > timeStep) {
     timeCounter = 0;
-    Init(Utils::RewardedAdsAvailable());
+    Init(Utils::RewardedAdsAvailable(world()));
   }
 }
 

@@ -39,12 +39,13 @@ void WinPopup::SetLevelData(int currentLevelId, bool /*isSaveHim: no effect here
 }
 
 void WinPopup::on_enable() {
-  subscriptions().add(Signals::Get<FullscreenAdsHiddenEvent>().AddListener<&WinPopup::OnFullscreenAdsHidden>(this));
+  subscriptions().add(
+      Signals::Get<FullscreenAdsHiddenEvent>(world()).AddListener<&WinPopup::OnFullscreenAdsHidden>(this));
 }
 
 void WinPopup::OnOpen() {
   Popup::OnOpen();
-  if (Menu::instance) Menu::instance->HideAllUI();
+  if (Menu::instance(world())) Menu::instance(world())->HideAllUI();
   nextLevelResource = nullptr;
   isClickEnabled = false;
   eng::Tweens& t = eng::tweens(world());
@@ -70,7 +71,7 @@ void WinPopup::ShowContinue() {
     canvasGroupParentContinue->set_alpha(0);
     eng::tweens(world()).fade(*canvasGroupParentContinue, 1, 0.25f);
   }
-  if (SoundController* sound = SoundController::instance) sound->PlaySfxFromList(sound->LevelSuccess, 1.3f);
+  if (SoundController* sound = SoundController::instance(world())) sound->PlaySfxFromList(sound->LevelSuccess, 1.3f);
   TaskUtil::Schedule(
       this, [this] { CheckRating(); }, 1.0);
   TaskUtil::Schedule(
@@ -80,15 +81,16 @@ void WinPopup::ShowContinue() {
 }
 
 void WinPopup::CheckRating() {
-  if (Config::RemoteConfigsManager::GetAndroidRateLevel() == nextLevelId && !SectionSettings::HasRate() &&
-      Menu::instance && Menu::instance->ratingPopup)
-    Menu::instance->ratingPopup->OnOpen();
+  if (Config::RemoteConfigsManager::GetAndroidRateLevel(world()) == nextLevelId && !SectionSettings::HasRate(world()) &&
+      Menu::instance(world()) && Menu::instance(world())->ratingPopup)
+    Menu::instance(world())->ratingPopup->OnOpen();
 }
 
 void WinPopup::PreloadNextLevel() {
-  nextLevelResource = Utils::LoadLevelResource(nextLevelId);
+  nextLevelResource = Utils::LoadLevelResource(world(), nextLevelId);
   // Built while the popup shows, so that the next-level button starts it without a long frame.
-  if (GamePlayController::instance && nextLevelResource) GamePlayController::instance->PrepareLevel(nextLevelResource);
+  if (GamePlayController* game = GamePlayController::instance(world()); game && nextLevelResource)
+    game->PrepareLevel(nextLevelResource);
   isClickEnabled = true;
 }
 
@@ -104,7 +106,7 @@ void WinPopup::ShowButtons() {
   } else {
     SetActive(btnNextGO, false);
     SetActive(btnRestartGO, true);
-    const int levelCount = GameManager::instance ? GameManager::instance->levelData.Count : 0;
+    const int levelCount = GameManager::instance(world()) ? GameManager::instance(world())->levelData.Count : 0;
     const bool comingSoon = nextLevelId < levelCount;
     // The last shipped level is won: a trace reader learns there is nothing further to play.
     world().trace("last_level",
@@ -129,7 +131,7 @@ void WinPopup::ShowButtons() {
 
 void WinPopup::OnNextLevelButtonClick() {
   if (!isClickEnabled) return;
-  GamePlayController* gameplay = GamePlayController::instance;
+  GamePlayController* gameplay = GamePlayController::instance(world());
   if (!gameplay || !gameplay->IsIntersAdsEligible(navigation)) {
     ProcessNextLevel();
     return;
@@ -144,19 +146,19 @@ void WinPopup::OnFullscreenAdsHidden() {
 
 void WinPopup::ProcessNextLevel() {
   if (nextLevelResource) {
-    if (GamePlayController::instance)
-      GamePlayController::instance->StartLevelWithResource(nextLevelResource, nextLevelId);
-    if (LevelManager::instance) LevelManager::instance->UpdateCurrentLevel(nextLevelId);
+    if (GamePlayController::instance(world()))
+      GamePlayController::instance(world())->StartLevelWithResource(nextLevelResource, nextLevelId);
+    if (LevelManager::instance(world())) LevelManager::instance(world())->UpdateCurrentLevel(nextLevelId);
     nextLevelResource = nullptr;
-  } else if (Menu::instance && Menu::instance->comingSoonPopup) {
-    Menu::instance->comingSoonPopup->OnOpen();
+  } else if (Menu::instance(world()) && Menu::instance(world())->comingSoonPopup) {
+    Menu::instance(world())->comingSoonPopup->OnOpen();
   }
   OnClose();
 }
 
 void WinPopup::OnRestartGameButtonClick() {
   OnClose();
-  if (Menu::instance) Menu::instance->LoadTheFirstLevel();
+  if (Menu::instance(world())) Menu::instance(world())->LoadTheFirstLevel();
 }
 
 void WinPopup::OnClose() {

@@ -3,7 +3,7 @@
 // Connection that outlives its publisher releases nothing. Subscriptions is the bag a component
 // keeps them in: the engine releases it when the component is disabled and when it is destroyed.
 //
-//   subscriptions().add(Signals::Get<WinEvent>().AddListener<&GamePlayController::OnWin>(this));
+//   subscriptions().add(Signals::Get<WinEvent>(world()).AddListener<&GamePlayController::OnWin>(this));
 #pragma once
 #include <cstdint>
 #include <memory>

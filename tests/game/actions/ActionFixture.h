@@ -60,12 +60,10 @@ class ActionTest : public ::testing::Test {
     resources_.attach_world(&world_);
     prefs_ = std::make_unique<eng::PreferenceStore>(data_);
     Quorvel::Dravik::GameContext::Attach(world_, prefs_.get(), &resources_, nullptr);
-    scope_.emplace(world_);
     world_.step();  // frame 0 at time 0: what starts now lands on the frames F() names
   }
   ~ActionTest() override {
     world_.destroy_all();
-    scope_.reset();
     prefs_.reset();
     fs::remove_all(data_);
   }
@@ -116,8 +114,6 @@ class ActionTest : public ::testing::Test {
   eng::Resources resources_{DRAVIK_FIXTURE_DIR "/actions", registry_};
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
-  // The game's static facades find this fixture's World while it lives.
-  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 }  // namespace actions_test

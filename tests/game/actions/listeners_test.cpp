@@ -16,8 +16,8 @@ using Quorvel::Dravik::StopAnimationEvent;
 class ListenersTest : public ActionTest {
  protected:
   ListenersTest() { Load("Listeners"); }
-  static void Stop() { Signals::Get<StopAnimationEvent>().Dispatch(); }
-  static void Start() { Signals::Get<StartAnimationEvent>().Dispatch(); }
+  void Stop() { Signals::Get<StopAnimationEvent>(world_).Dispatch(); }
+  void Start() { Signals::Get<StartAnimationEvent>(world_).Dispatch(); }
   eng::SkeletonAnimation& Skeleton(const char* name) {
     return At<eng::SkeletonAnimation>(std::string("Listeners/") + name);
   }

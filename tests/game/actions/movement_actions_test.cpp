@@ -210,13 +210,13 @@ TEST_F(MovementTest, ZoomCameraTweensToTheMainSizePlusTheOffsetAndCallsBackAfter
   camera.set_orthographic_size(5);
   Quorvel::Dravik::GameManager manager;
   manager.mainCameraOthorSize = 10;
-  Quorvel::Dravik::GameManager::instance = &manager;
+  Quorvel::Dravik::GameManager::instance(world_) = &manager;
   Act().actionType = ActionType::ZoomCamera;
   Act().currentCamera = camera.ref<eng::Camera>();
   Act().valueFloatTo = -2;
   Act().OnAction();
   StepTo(At_(1.5));
-  Quorvel::Dravik::GameManager::instance = nullptr;
+  Quorvel::Dravik::GameManager::instance(world_) = nullptr;
   EXPECT_NEAR(camera.orthographic_size(), 8.0f, 1e-4);
   EXPECT_EQ(Done(), Frames{At_(1.5)});
 }

@@ -41,7 +41,7 @@ class SoundTest : public ActionTest {
   }
   // Whether any effect source holds the clip and plays it.
   bool BeepPlaying() {
-    for (const auto& source : SoundController::instance->audioSources)
+    for (const auto& source : SoundController::instance(world_)->audioSources)
       if (source && source->clip() == Act().audioClip && source->is_playing()) return true;
     return false;
   }

@@ -53,7 +53,7 @@ TEST_F(AppOpenAds, AColdStartShowsOneAdWhileTheLoadingScreenIsUp) {
   RunTo(12.0);
   EXPECT_EQ(Calls("Show"), 1) << "the ad loaded after it closed waits for a resume";
   EXPECT_EQ(Calls("Load"), 2);
-  EXPECT_TRUE(AppOpenAdManager::Instance().IsAdAvailable());
+  EXPECT_TRUE(AppOpenAdManager::Instance(world()).IsAdAvailable());
 }
 
 TEST_F(AppOpenAds, AResumePastTheThresholdShowsTheHeldAd) {
@@ -61,7 +61,7 @@ TEST_F(AppOpenAds, AResumePastTheThresholdShowsTheHeldAd) {
   StartWithLauncher(false, R"(,"remote":{"values":{"brontik_and_aoa_start":3}},"app_open":{"init_seconds":2.0})");
   RunTo(12.0);
   EXPECT_EQ(Calls("Show"), 0);
-  ASSERT_TRUE(AppOpenAdManager::Instance().IsAdAvailable());
+  ASSERT_TRUE(AppOpenAdManager::Instance(world()).IsAdAvailable());
   Resume();  // two opens
   Run(0.5);
   EXPECT_EQ(Calls("Show"), 0) << "two opens so far, three needed";
@@ -69,7 +69,7 @@ TEST_F(AppOpenAds, AResumePastTheThresholdShowsTheHeldAd) {
   Run(0.5);
   EXPECT_EQ(Game().userData.appOpenCount, 3);
   EXPECT_EQ(Calls("Show"), 1);
-  EXPECT_TRUE(AppOpenAdManager::Instance().isShowingAd);
+  EXPECT_TRUE(AppOpenAdManager::Instance(world()).isShowingAd);
   Resume();  // while it is on screen
   Run(0.5);
   EXPECT_EQ(Calls("Show"), 1);

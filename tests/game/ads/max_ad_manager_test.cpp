@@ -16,7 +16,7 @@ using MaxAdManagerTest = ui_test::UiFixture;
 // A delayed ad call that throws is an error record of the ad manager, and the game goes on.
 TEST_F(MaxAdManagerTest, AFailingDelayedCallIsReportedNotSwallowed) {
   Started();
-  auto* ads = dynamic_cast<MaxAdManager*>(Quorvel::Ads::AdManagerFactory::GetAdManager());
+  auto* ads = dynamic_cast<MaxAdManager*>(Quorvel::Ads::AdManagerFactory::GetAdManager(world()));
   ASSERT_NE(ads, nullptr);
   tracer_.records.clear();
   bool later = false;

@@ -63,13 +63,11 @@ class SoundControllerTest : public ::testing::Test {
     resources_.attach_world(&world_);
     services_ = std::make_unique<eng::ServiceHub>(world_);
     Quorvel::Dravik::GameContext::Attach(world_, prefs_.get(), &resources_, services_.get());
-    scope_.emplace(world_);
     world_.step();  // frame 0 at time 0: clips started now end on predictable frames
   }
   void TearDown() override {
     world_.destroy_all();
     services_.reset();
-    scope_.reset();
     prefs_.reset();
     fs::remove_all(data_);
   }
@@ -102,13 +100,11 @@ class SoundControllerTest : public ::testing::Test {
   eng::World world_;
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::ServiceHub> services_;
-  // The game's static facades find this fixture's World while it lives.
-  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 TEST_F(SoundControllerTest, EpisodeMusicFollowsTheLevelAndFallsBackToTheFirstClip) {
   SoundController& sc = Build();
-  ASSERT_EQ(SoundController::instance, &sc);
+  ASSERT_EQ(SoundController::instance(world_), &sc);
   ASSERT_EQ(sc.Listbg.size(), 3u);
   const std::pair<int, const char*> cases[] = {
       {0, "Ep1"},  {4, "Ep1"},  {5, "Ep2"},  {9, "Ep2"},          {10, "Ep3"},
@@ -208,7 +204,7 @@ TEST_F(SoundControllerTest, SoundSwitchGatesNewEffectsButNotStopping) {
   SoundController& sc = Build();
   sc.PlaySfxFromList(sc.Ding, 1.0f);
   sc.TurnSound(false);
-  EXPECT_FALSE(SoundController::IsSound());
+  EXPECT_FALSE(SoundController::IsSound(world_));
   EXPECT_TRUE(sc.audioSources[0]->is_playing());  // what plays is not cut
   sc.PlaySfxFromList(sc.Button, 1.3f);
   sc.PlayRandomSfx(sc.Button, 1.3f);
@@ -256,8 +252,8 @@ TEST_F(SoundControllerTest, SavedSwitchesAreReadWhenTheControllerAwakes) {
   prefs_->set_int("SoundEnable", 0);
   prefs_->set_int("MusicEnable", 0);
   SoundController& sc = Build();
-  EXPECT_FALSE(SoundController::IsSound());
-  EXPECT_FALSE(SoundController::IsMusic());
+  EXPECT_FALSE(SoundController::IsSound(world_));
+  EXPECT_FALSE(SoundController::IsMusic(world_));
   sc.PlayBgCustomEpisode(0);
   sc.PlaySfxFromList(sc.Ding, 1.0f);
   EXPECT_FALSE(Music(sc).is_playing());
@@ -269,7 +265,7 @@ TEST_F(SoundControllerTest, FullscreenAdPausesTheMusicAndHidingResumesIt) {
   SoundController& sc = Build();
   sc.PlayBgCustomEpisode(0);
   StepTo(24);  // 0.4 s in
-  Signals::Get<FullscreenAdsShownEvent>().Dispatch();
+  Signals::Get<FullscreenAdsShownEvent>(world_).Dispatch();
   EXPECT_TRUE(sc.isShowingFullscreenAds);
   EXPECT_TRUE(Music(sc).is_paused());
   EXPECT_EQ(sc.routine_count(), 0u);
@@ -278,7 +274,7 @@ TEST_F(SoundControllerTest, FullscreenAdPausesTheMusicAndHidingResumesIt) {
   EXPECT_EQ(MusicClip(sc), "Ep1");
   EXPECT_FALSE(Music(sc).is_playing());
 
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world_).Dispatch();
   EXPECT_FALSE(sc.isShowingFullscreenAds);
   EXPECT_TRUE(Music(sc).is_playing());
   EXPECT_NEAR(Music(sc).time(), 0.4, 1e-9);  // resumed where it was
@@ -294,13 +290,13 @@ TEST_F(SoundControllerTest, MusicRefusedUnderAnAdStartsWhenTheAdIsHidden) {
   eng::Node& main = world_.create_node("Main");
   main.add_component<Quorvel::Config::GameConfigManager>();
   main.add_component<GameManager>();
-  ASSERT_NE(GameManager::instance, nullptr);
-  GameManager::instance->levelData.Current = 7;
+  ASSERT_NE(GameManager::instance(world_), nullptr);
+  GameManager::instance(world_)->levelData.Current = 7;
   SoundController& sc = Build();
-  Signals::Get<FullscreenAdsShownEvent>().Dispatch();
+  Signals::Get<FullscreenAdsShownEvent>(world_).Dispatch();
   sc.PlayBgCustomEpisode(7);
   EXPECT_EQ(MusicClip(sc), "");
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world_).Dispatch();
   EXPECT_EQ(MusicClip(sc), "Ep2");
   EXPECT_TRUE(Music(sc).is_playing());
   EXPECT_EQ(sc.routine_count(), 1u);  // the episode music repeats as usual
@@ -310,13 +306,13 @@ TEST_F(SoundControllerTest, AdsLeaveMusicAloneWhenItIsOffOrTheControllerDisabled
   SoundController& sc = Build();
   sc.PlayBgCustomEpisode(0);
   sc.TurnMusicBackGround(false);
-  Signals::Get<FullscreenAdsShownEvent>().Dispatch();
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsShownEvent>(world_).Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world_).Dispatch();
   EXPECT_FALSE(Music(sc).is_playing());
 
   sc.TurnMusicBackGround(true);
   sc.set_enabled(false);  // no longer listening
-  Signals::Get<FullscreenAdsShownEvent>().Dispatch();
+  Signals::Get<FullscreenAdsShownEvent>(world_).Dispatch();
   EXPECT_FALSE(sc.isShowingFullscreenAds);
   EXPECT_TRUE(Music(sc).is_playing());
 }
@@ -326,17 +322,17 @@ TEST_F(SoundControllerTest, SecondControllerDestroysItselfAndTheFirstPlaysOn) {
   first.PlayBgCustomEpisode(0);
   eng::Node* second = resources_.instantiate("Sound", world_);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(SoundController::instance, &first);
+  EXPECT_EQ(SoundController::instance(world_), &first);
   StepTo(2);
   EXPECT_EQ(world_.root_count(), 1u);
-  EXPECT_EQ(SoundController::instance, &first);
+  EXPECT_EQ(SoundController::instance(world_), &first);
   EXPECT_TRUE(Music(first).is_playing());
   // The survivor still hears the bus.
-  Signals::Get<FullscreenAdsShownEvent>().Dispatch();
+  Signals::Get<FullscreenAdsShownEvent>(world_).Dispatch();
   EXPECT_TRUE(Music(first).is_paused());
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world_).Dispatch();
   world_.clear_scene();  // kept across scene loads
-  EXPECT_EQ(SoundController::instance, &first);
+  EXPECT_EQ(SoundController::instance(world_), &first);
   EXPECT_TRUE(Music(first).is_playing());
 }
 

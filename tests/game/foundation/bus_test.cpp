@@ -62,9 +62,11 @@ std::vector<std::string>* g_free_log = nullptr;
 void FreeHandler(int v) { g_free_log->push_back("free:" + std::to_string(v)); }
 
 TEST(Signals, OneInstancePerTypeAndDistinctAcrossTypes) {
-  EXPECT_EQ(&Signals::Get<WinEvent>(), &Signals::Get<WinEvent>());
-  EXPECT_NE(static_cast<IZintEvent*>(&Signals::Get<WinEvent>()), static_cast<IZintEvent*>(&Signals::Get<LoseEvent>()));
-  EXPECT_EQ(Signals::Get<StartAnimationEvent>().ListenerCount(), 0);
+  eng::World world;
+  EXPECT_EQ(&Signals::Get<WinEvent>(world), &Signals::Get<WinEvent>(world));
+  EXPECT_NE(static_cast<IZintEvent*>(&Signals::Get<WinEvent>(world)),
+            static_cast<IZintEvent*>(&Signals::Get<LoseEvent>(world)));
+  EXPECT_EQ(Signals::Get<StartAnimationEvent>(world).ListenerCount(), 0);
 }
 
 TEST(Handler, EqualityByReceiverAndFunctionAcrossRebuiltHandlers) {
@@ -379,7 +381,9 @@ struct WinWatcher : eng::Component {
   void OnWin(bool) { ++wins; }
 
  protected:
-  void on_enable() override { subscriptions().add(Signals::Get<WinEvent>().AddListener<&WinWatcher::OnWin>(this)); }
+  void on_enable() override {
+    subscriptions().add(Signals::Get<WinEvent>(world()).AddListener<&WinWatcher::OnWin>(this));
+  }
 };
 
 // What the engine does to a subscribing component, and whether a later dispatch still reaches it.
@@ -422,14 +426,13 @@ TEST(Subscriptions, AComponentsConnectionsEndWhenItIsDisabledOrDestroyed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     eng::World world;
-    GameContext::Scope scope(world);
     eng::Node& node = world.create_node("Watcher");
     WinWatcher& watcher = node.add_component<WinWatcher>();
     eng::Ref<WinWatcher> ref = watcher.ref<WinWatcher>();
-    ASSERT_EQ(Signals::Get<WinEvent>().ListenerCount(), 1);
+    ASSERT_EQ(Signals::Get<WinEvent>(world).ListenerCount(), 1);
     c.act(world, node, watcher);
-    EXPECT_EQ(Signals::Get<WinEvent>().ListenerCount(), c.listeners);
-    Signals::Get<WinEvent>().Dispatch(true);  // reaching a destroyed watcher would be a use after free
+    EXPECT_EQ(Signals::Get<WinEvent>(world).ListenerCount(), c.listeners);
+    Signals::Get<WinEvent>(world).Dispatch(true);  // reaching a destroyed watcher would be a use after free
     if (WinWatcher* alive = ref.get()) EXPECT_EQ(alive->wins, c.receives ? 1 : 0);
     else EXPECT_FALSE(c.receives);
   }
@@ -459,17 +462,16 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
   eng::Node& node = world.create_node("Level");
   auto& probe = node.create_child("Stage1").add_component<StageProbe>();
   {
-    GameContext::Scope scope(world);
-    Signals::Get<WinEvent>().Dispatch(true);  // no listener: still traced
-    Signals::Get<ShowProgressBarEvent>().Dispatch(4, 2);
-    Signals::Get<ChangeProgressBarEvent>().Dispatch(kBarFail);
-    Signals::Get<TestClipEndEvent>().Dispatch(12, kClipPass);
-    Signals::Get<StopAnimationEvent>().Dispatch();
-    StageEvent stageEvent;
+    Signals::Get<WinEvent>(world).Dispatch(true);  // no listener: still traced
+    Signals::Get<ShowProgressBarEvent>(world).Dispatch(4, 2);
+    Signals::Get<ChangeProgressBarEvent>(world).Dispatch(kBarFail);
+    Signals::Get<TestClipEndEvent>(world).Dispatch(12, kClipPass);
+    Signals::Get<StopAnimationEvent>(world).Dispatch();
+    StageEvent& stageEvent = Signals::Get<StageEvent>(world);
     stageEvent.Dispatch(&probe);
     stageEvent.Dispatch(nullptr);
     world.set_tracer(nullptr);
-    Signals::Get<WinEvent>().Dispatch(false);  // untraced
+    Signals::Get<WinEvent>(world).Dispatch(false);  // untraced
   }
 
   using eng::Value;
@@ -490,8 +492,6 @@ TEST(BusTrace, EveryDispatchIsTracedWithTypeNameAndPayload) {
 }
 
 TEST(BusTrace, NoWorldBoundMeansNoTraceAndNoFailure) {
-  GameContext empty;
-  GameContext::Scope scope(empty);
   std::vector<std::string> log;
   Listener a{"a", &log, {}};
   Ev1 ev;

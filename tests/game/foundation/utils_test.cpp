@@ -20,24 +20,19 @@ namespace {
 
 using namespace Quorvel::Dravik;
 
-// Makes a World (and optionally resources) the static helpers' current one while it lives.
+// Gives a World (optionally) resources, as the app does.
 struct BoundWorld {
-  explicit BoundWorld(eng::World& world, eng::Resources* resources = nullptr)
-      : scope(GameContext::Attach(world, nullptr, resources, nullptr)) {}
-  GameContext::Scope scope;
-};
-
-// Nothing bound: a context with no World, store, resources or services.
-struct NothingBound {
-  GameContext empty;
-  GameContext::Scope scope{empty};
+  explicit BoundWorld(eng::World& world, eng::Resources* resources = nullptr) {
+    GameContext::Attach(world, nullptr, resources, nullptr);
+  }
 };
 
 TEST(Utils, TestFlagsStartCleared) {
-  EXPECT_FALSE(Utils::IsTestAutoRun);
-  EXPECT_FALSE(Utils::IsTestTimer);
-  EXPECT_FALSE(Utils::IsTestRepeat);
-  EXPECT_FALSE(Utils::IsTestRepeatStoryIntro);
+  eng::World world;
+  EXPECT_FALSE(Utils::IsTestAutoRun(world));
+  EXPECT_FALSE(Utils::IsTestTimer(world));
+  EXPECT_FALSE(Utils::IsTestRepeat(world));
+  EXPECT_FALSE(Utils::IsTestRepeatStoryIntro(world));
 }
 
 TEST(Utils, RoundHalvesToEven) {
@@ -74,12 +69,12 @@ TEST(Utils, BannerGapByScreenAspect) {
     eng::World world;
     world.service<eng::Screen>() = eng::Screen{c.width, c.height};
     BoundWorld bound(world);
-    EXPECT_EQ(Utils::GetBannerOptionsGapY(), c.gap);
+    EXPECT_EQ(Utils::GetBannerOptionsGapY(world), c.gap);
     // The same through a main camera.
     eng::Node& cam = world.create_node("Main Camera");
     cam.set_tag(std::string(ObjTag::MainCamera));
     cam.add_component<eng::Camera>();
-    EXPECT_EQ(Utils::GetBannerOptionsGapY(), c.gap);
+    EXPECT_EQ(Utils::GetBannerOptionsGapY(world), c.gap);
   }
 }
 
@@ -113,8 +108,8 @@ TEST(Utils, ShuffleReplaysWithTheWorldSeed) {
     BoundWorld bound(world);
     std::vector<int> v(8);
     std::iota(v.begin(), v.end(), 0);
-    Utils::Shuffle(v);
-    Utils::Shuffle(v);
+    Utils::Shuffle(v, world.random());
+    Utils::Shuffle(v, world.random());
     return v;
   };
   EXPECT_EQ(order(5), order(5));
@@ -189,17 +184,17 @@ struct LevelResources : ::testing::Test {
 };
 
 TEST_F(LevelResources, PathsFromTheGameConfiguration) {
-  EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Level3");
-  EXPECT_EQ(Utils::LevelResourcePath(2), "LevelNormal/Level5");
+  EXPECT_EQ(Utils::LevelResourcePath(world, 0), "LevelNormal/Level3");
+  EXPECT_EQ(Utils::LevelResourcePath(world, 2), "LevelNormal/Level5");
   // Three levels in the list: an id past it has no path, whatever files there are.
-  EXPECT_EQ(Utils::LevelResourcePath(3), std::nullopt);
-  EXPECT_EQ(Utils::LevelResourcePath(-1), std::nullopt);
-  ASSERT_TRUE(Utils::LoadLevelResource(0));
-  EXPECT_EQ(Utils::LoadLevelResource(0)->path, "LevelNormal/Level3");
-  EXPECT_FALSE(Utils::LoadLevelResource(5)) << "past the last level: nothing";
-  EXPECT_FALSE(Utils::LoadLevelResource(-100));
+  EXPECT_EQ(Utils::LevelResourcePath(world, 3), std::nullopt);
+  EXPECT_EQ(Utils::LevelResourcePath(world, -1), std::nullopt);
+  ASSERT_TRUE(Utils::LoadLevelResource(world, 0));
+  EXPECT_EQ(Utils::LoadLevelResource(world, 0)->path, "LevelNormal/Level3");
+  EXPECT_FALSE(Utils::LoadLevelResource(world, 5)) << "past the last level: nothing";
+  EXPECT_FALSE(Utils::LoadLevelResource(world, -100));
   EXPECT_TRUE(resources.take_report().empty()) << "a missing level is an answer, not a problem";
-  EXPECT_FALSE(Utils::LoadLevelResource(1)) << "a resource without a level component is no level";
+  EXPECT_FALSE(Utils::LoadLevelResource(world, 1)) << "a resource without a level component is no level";
   EXPECT_EQ(resources.take_report().size(), 1u);
 }
 
@@ -207,21 +202,21 @@ TEST_F(LevelResources, PathsFromTheLevelConfiguration) {
   auto levels = std::make_shared<Quorvel::Config::LevelConfig>();
   levels->levelObjects = {"LevelNormal/Intro", "LevelNormal/Missing"};
   manager.levelConfig = levels;
-  EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Intro");
-  ASSERT_TRUE(Utils::LoadLevelResource(0));
-  EXPECT_FALSE(Utils::LoadLevelResource(1));
-  EXPECT_EQ(Utils::LevelResourcePath(2), std::nullopt) << "an index outside the configuration";
-  EXPECT_FALSE(Utils::LoadLevelResource(2));
-  EXPECT_FALSE(Utils::LoadLevelResource(-1));
+  EXPECT_EQ(Utils::LevelResourcePath(world, 0), "LevelNormal/Intro");
+  ASSERT_TRUE(Utils::LoadLevelResource(world, 0));
+  EXPECT_FALSE(Utils::LoadLevelResource(world, 1));
+  EXPECT_EQ(Utils::LevelResourcePath(world, 2), std::nullopt) << "an index outside the configuration";
+  EXPECT_FALSE(Utils::LoadLevelResource(world, 2));
+  EXPECT_FALSE(Utils::LoadLevelResource(world, -1));
   manager.levelConfig = nullptr;
-  EXPECT_EQ(Utils::LevelResourcePath(0), "LevelNormal/Level3");
+  EXPECT_EQ(Utils::LevelResourcePath(world, 0), "LevelNormal/Level3");
   world.destroy_immediate(manager.node());
-  EXPECT_EQ(Utils::LevelResourcePath(0), std::nullopt) << "no configuration, no level list";
+  EXPECT_EQ(Utils::LevelResourcePath(world, 0), std::nullopt) << "no configuration, no level list";
 }
 
 TEST(Utils, NoResourcesBoundMeansNoLevel) {
-  NothingBound bound;
-  EXPECT_FALSE(Utils::LoadLevelResource(0));
+  eng::World world;
+  EXPECT_FALSE(Utils::LoadLevelResource(world, 0));
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ class FakeAdManager : public Quorvel::Ads::AAdManager {
 class GameplayFixture : public state_test::StateFixture {
  protected:
   void SetUp() override {
-    ResetTestFlags();
     StateFixture::SetUp();
     RegisterGameplay(registry_);
     RegisterUi(registry_);
@@ -75,16 +74,6 @@ class GameplayFixture : public state_test::StateFixture {
     RegisterAudio(registry_);
     eng::register_ui(*resources_, registry_);
   }
-  void TearDown() override {
-    StateFixture::TearDown();
-    ResetTestFlags();
-  }
-  static void ResetTestFlags() {
-    Utils::IsTestAutoRun = false;
-    Utils::IsTestTimer = false;
-    Utils::IsTestRepeat = false;
-    Utils::IsTestRepeatStoryIntro = false;
-  }
 
   // The main managers and the gameplay controller, one frame on (singletons set).
   GamePlayController& BuildGame() {
@@ -94,7 +83,7 @@ class GameplayFixture : public state_test::StateFixture {
     controller_ = node ? node->get_component<GamePlayController>() : nullptr;
     controller_->UseAdManager(&ads_);
     world().step();
-    EXPECT_EQ(GamePlayController::instance, controller_);
+    EXPECT_EQ(GamePlayController::instance(world()), controller_);
     return *controller_;
   }
 
@@ -102,7 +91,7 @@ class GameplayFixture : public state_test::StateFixture {
   Menu& BuildHub() {
     eng::Node* hub = resources_->instantiate("Gameplay/Hub", world());
     EXPECT_NE(hub, nullptr) << Report();
-    return *Menu::instance;
+    return *Menu::instance(world());
   }
 
   // A sound controller with the game's clips (its effects go to the trace as "sfx").
@@ -164,7 +153,7 @@ class GameplayFixture : public state_test::StateFixture {
     return text;
   }
 
-  GameManager& Manager() const { return *GameManager::instance; }
+  GameManager& Manager() { return *GameManager::instance(world()); }
 
   FakeAdManager ads_;
   GamePlayController* controller_ = nullptr;

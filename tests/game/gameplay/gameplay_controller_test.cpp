@@ -22,10 +22,10 @@ using GamePlayControllerTest = GameplayFixture;
 
 // Level 1 in play at its first stage.
 LevelController& PlayFirstLevel(GameplayFixture& f, GamePlayController& game) {
-  LevelManager::Instance()->UpdateCurrentLevel(0);
+  LevelManager::Instance(game.world())->UpdateCurrentLevel(0);
   LevelController& level = *game.CurrentLevel();
   game.StartPlayCurrentLevel();
-  EXPECT_EQ(GameManager::instance->CurrentState(), GameState::GamePlay);
+  EXPECT_EQ(GameManager::instance(game.world())->CurrentState(), GameState::GamePlay);
   static_cast<void>(f);
   return level;
 }
@@ -52,8 +52,8 @@ TEST_F(GamePlayControllerTest, OptionClipsAreNumberedByTheirPlaceInTheStage) {
 TEST_F(GamePlayControllerTest, ALevelBuiltAheadStartsAsOneBuiltAtOnce) {
   BuildGame();
   Manager().IsTestApp = true;
-  const auto level0 = Utils::LoadLevelResource(0);
-  const auto level1 = Utils::LoadLevelResource(1);
+  const auto level0 = Utils::LoadLevelResource(world(), 0);
+  const auto level1 = Utils::LoadLevelResource(world(), 1);
   ASSERT_TRUE(level0 && level1);
   const auto startTrace = [&](const eng::AssetPtr<eng::Prefab>& prepared) {
     if (prepared) controller_->PrepareLevel(prepared);
@@ -107,7 +107,7 @@ TEST_F(GamePlayControllerTest, SkippingTheStoryReachesTheLevelIntroAndLeavesItUn
   Manager().IsTestApp = true;
   Select(0);
   Clear();
-  Signals::Get<SkipIntroEpEvent>().Dispatch();
+  Signals::Get<SkipIntroEpEvent>(world()).Dispatch();
   Frames(6 + 29);  // 0.1 s delayed call, then the 0.5 s timed invoke
   EXPECT_EQ(Manager().CurrentState(), GameState::StoryIntro);
   EXPECT_TRUE(Bus("TestClipStartEvent").empty());
@@ -137,7 +137,7 @@ TEST_F(GamePlayControllerTest, AnIntroEndingInsideTheNextStageStepKeepsItsOption
   // Stage 1's intro has nothing to play: it ends in the call that starts it.
   ClipController* intro = In<ClipController>("Stage1/Intro");
   intro->eventStartCall.calls().push_back({eng::Ref<eng::Component>(intro), "OnEndClip", {}});
-  Signals::Get<StartNextStageEvent>().Dispatch(1);  // Stage0/A leads there, no fade
+  Signals::Get<StartNextStageEvent>(world()).Dispatch(1);  // Stage0/A leads there, no fade
   ChooseStagePopup* popup = hub.selectStagePopup.get();
   EXPECT_EQ(game.CurrentLevel()->currentStage, 1);
   EXPECT_TRUE(popup->isShow);
@@ -225,7 +225,7 @@ TEST_F(GamePlayControllerTest, ClipAndActionTypesOutsideTheirTablesLoadAndDoNoth
   EXPECT_EQ(where, (std::vector<std::string>{
                        "LevelNormal/Level3.json: /children/0/children/0/children/0/components/0/actionType",
                        "LevelNormal/Level3.json: /children/0/children/1/components/0/clipType"}));
-  LevelManager::Instance()->UpdateCurrentLevel(2);
+  LevelManager::Instance(world())->UpdateCurrentLevel(2);
   game.StartPlayCurrentLevel();
   Clear();
   Frames(30);
@@ -260,7 +260,7 @@ TEST_F(GamePlayControllerTest, ALevelFileBeyondTheConfiguredCountIsNeverPlayed) 
   LevelController& level = Select(0);
   EXPECT_FALSE(controller_->SelectLevel(1)) << "no entry in the level list to keep its progress";
   EXPECT_EQ(controller_->CurrentLevel(), &level);
-  EXPECT_EQ(Utils::LoadLevelResource(1), nullptr);
+  EXPECT_EQ(Utils::LoadLevelResource(world(), 1), nullptr);
 }
 
 TEST_F(GamePlayControllerTest, MissingLevelKeepsTheLevelInPlay) {
@@ -301,11 +301,11 @@ TEST_F(GamePlayControllerTest, FadedNextStageStartsAQuarterSecondLaterAndOnlyFor
   GamePlayController& game = BuildGame();
   Select(0);
   LevelController& level = PlayFirstLevel(*this, game);
-  Signals::Get<StartNextStageEvent>().Dispatch(5);  // no pass clip leads there
+  Signals::Get<StartNextStageEvent>(world()).Dispatch(5);  // no pass clip leads there
   EXPECT_EQ(level.currentStage, 0);
-  Signals::Get<StartNextStageEvent>().Dispatch(1);  // Stage0/A, no fade: in the same call
+  Signals::Get<StartNextStageEvent>(world()).Dispatch(1);  // Stage0/A, no fade: in the same call
   EXPECT_EQ(level.currentStage, 1);
-  Signals::Get<StartNextStageEvent>().Dispatch(2);  // Stage1/Next, behind the fade panel
+  Signals::Get<StartNextStageEvent>(world()).Dispatch(2);  // Stage1/Next, behind the fade panel
   Frames(14);
   EXPECT_EQ(level.currentStage, 1);
   Frames(1);
@@ -364,7 +364,7 @@ TEST_F(GamePlayControllerTest, NextStageWaitsForTheInterstitialToClose) {
   EXPECT_EQ(ads_.showsAsked, 1);
   EXPECT_TRUE(Bus("StartNextStageEvent").empty());
   EXPECT_EQ(Attr("af_inters_api_called").size(), 1u);
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world()).Dispatch();
   ASSERT_EQ(Bus("StartNextStageEvent").size(), 1u);
   EXPECT_EQ(level.currentStage, 1);
   EXPECT_EQ(game.GetGameStatus(), GameStatus::StageWaiting);  // the hidden handler changes nothing
@@ -384,7 +384,7 @@ TEST_F(GamePlayControllerTest, NextStageStartsWhenTheInterstitialIsNotShownAfter
   EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
   EXPECT_TRUE(Attr("af_inters_api_called").empty());
   // A later hidden event (of another ad) does not start the stage a second time.
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world()).Dispatch();
   EXPECT_EQ(Bus("StartNextStageEvent").size(), 1u);
 }
 
@@ -392,7 +392,7 @@ TEST_F(GamePlayControllerTest, TestRepeatKeepsAPassedStageWhereItIs) {
   GamePlayController& game = BuildGame();
   Select(0);
   LevelController& level = PlayFirstLevel(*this, game);
-  Utils::IsTestRepeat = true;
+  Utils::IsTestRepeat(world()) = true;
   game.HandleFinishStage(1);
   EXPECT_TRUE(Bus("StartNextStageEvent").empty());
   EXPECT_EQ(level.currentStage, 0);
@@ -402,7 +402,7 @@ TEST_F(GamePlayControllerTest, StageIndexesAreReportedOnlyWhenTheyGrow) {
   GamePlayController& game = BuildGame();
   Select(0);
   PlayFirstLevel(*this, game);
-  Utils::IsTestRepeat = true;  // stay on the stage
+  Utils::IsTestRepeat(world()) = true;  // stay on the stage
   In<ClipController>("Stage0/A")->OnEndClip();
   Frames(30);
   ASSERT_EQ(Attr("af_option_choosing").size(), 1u);
@@ -446,12 +446,12 @@ TEST_F(GamePlayControllerTest, WinningSavesProgressOnceAndUnlocksTheNextLevel) {
   EXPECT_EQ(game.GetGameStatus(), GameStatus::Win);
   EXPECT_EQ(Manager().levelData.LastWin, 0);
   EXPECT_EQ(Manager().levelData.LastProcessing, 1);
-  EXPECT_TRUE(LevelManager::Instance()->Levels()[1].unlocked);
+  EXPECT_TRUE(LevelManager::Instance(world())->Levels()[1].unlocked);
   ASSERT_EQ(Attr("af_completed_level").size(), 1u);
   EXPECT_EQ(Text(Attr("af_completed_level")[0], "level_id"), "1");
   EXPECT_NE(prefs().get_string("DataLevelNormal").find("\"LastWin\":0"), std::string::npos);
 
-  Signals::Get<WinEvent>().Dispatch(true);  // a second win changes nothing
+  Signals::Get<WinEvent>(world()).Dispatch(true);  // a second win changes nothing
   EXPECT_EQ(Attr("af_completed_level").size(), 1u);
   EXPECT_EQ(Bus("StopAnimationEvent").size(), 1u);
 }
@@ -463,7 +463,7 @@ TEST_F(GamePlayControllerTest, WinningAWonLevelAgainOnlySaves) {
   Select(0);
   PlayFirstLevel(*this, game);
   Manager().levelData.Count = 41;  // shows whether the record was saved
-  Signals::Get<WinEvent>().Dispatch(true);
+  Signals::Get<WinEvent>(world()).Dispatch(true);
   EXPECT_EQ(Manager().levelData.LastWin, 3);
   EXPECT_EQ(Manager().levelData.LastProcessing, 4);
   EXPECT_TRUE(Attr("af_completed_level").empty());
@@ -473,8 +473,8 @@ TEST_F(GamePlayControllerTest, WinningAWonLevelAgainOnlySaves) {
 TEST_F(GamePlayControllerTest, WinAndLoseOutsidePlayChangeNothing) {
   GamePlayController& game = BuildGame();
   Select(0);  // the story intro
-  Signals::Get<WinEvent>().Dispatch(true);
-  Signals::Get<LoseEvent>().Dispatch(true);
+  Signals::Get<WinEvent>(world()).Dispatch(true);
+  Signals::Get<LoseEvent>(world()).Dispatch(true);
   EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
   EXPECT_EQ(Manager().levelData.LastWin, -1);
   EXPECT_EQ(Manager().userData.failCount, 0);
@@ -492,11 +492,11 @@ TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlay
   EXPECT_FALSE(Bus("LoseEvent")[0].as_array()[0].as_bool());
   EXPECT_EQ(game.GetGameStatus(), GameStatus::Lose);
   EXPECT_EQ(Manager().userData.failCount, 1);
-  Signals::Get<LoseEvent>().Dispatch(true);
+  Signals::Get<LoseEvent>(world()).Dispatch(true);
   EXPECT_EQ(Manager().userData.failCount, 1);
 
   Clear();
-  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  Signals::Get<StartLastIntroCurrentStageEvent>(world()).Dispatch();
   EXPECT_EQ(game.GetGameStatus(), GameStatus::Playing);
   ASSERT_EQ(Bus("TestClipStartEvent").size(), 1u);
   EXPECT_EQ(Bus("TestClipStartEvent")[0].as_array()[1].as_int(), 6);  // LastIntro
@@ -505,7 +505,7 @@ TEST_F(GamePlayControllerTest, LosingCountsOnceAndReplayingTheStageReturnsToPlay
 
   level.currentStage = 9;  // no such stage: nothing at all
   Clear();
-  Signals::Get<StartCurrentStageEvent>().Dispatch();
+  Signals::Get<StartCurrentStageEvent>(world()).Dispatch();
   EXPECT_TRUE(Bus("ChangeProgressBarEvent").empty());
 }
 
@@ -514,7 +514,7 @@ TEST_F(GamePlayControllerTest, ClipEndsPlayTheirSounds) {
   GamePlayController& game = BuildGame();
   Select(0);
   PlayFirstLevel(*this, game);
-  Utils::IsTestRepeat = true;  // stay where we are
+  Utils::IsTestRepeat(world()) = true;  // stay where we are
   struct Case {
     const char* clip;
     std::vector<std::string> sfx;  // name@volume x 10

@@ -52,7 +52,7 @@ class OptionChoiceTest : public GameplayFixture {
 };
 
 TEST_F(OptionChoiceTest, LayoutOpensThePopupWithOneButtonPerOptionInAuthoredOrderWhenAutoRunning) {
-  Utils::IsTestAutoRun = true;
+  Utils::IsTestAutoRun(world()) = true;
   LayOut();
   EXPECT_TRUE(popup_->node().active_self());
   EXPECT_TRUE(popup_->isShow);
@@ -122,7 +122,7 @@ TEST_F(OptionChoiceTest, PressDuringTheButtonsOwnTweenIsIgnoredButAClickIsNot) {
 }
 
 TEST_F(OptionChoiceTest, ChoosingTheSecondOfThreeDimsTheOthersAndGrowsIt) {
-  Utils::IsTestAutoRun = true;
+  Utils::IsTestAutoRun(world()) = true;
   BuildSound();
   LayOut();
   Clear();
@@ -175,7 +175,7 @@ TEST_F(OptionChoiceTest, AfterAChoiceNoButtonReacts) {
 TEST_F(OptionChoiceTest, OutcomeMarksTheButtonAndClosesThePopupASecondLater) {
   LayOut();
   const int id = Button(2).ID;
-  Signals::Get<ChooseSuccessItem>().Dispatch(id);
+  Signals::Get<ChooseSuccessItem>(world()).Dispatch(id);
   EXPECT_TRUE(Button(2).node().find("Success")->active_self());
   EXPECT_FALSE(Button(2).node().find("Fail")->active_self());
   Frames(59);
@@ -187,7 +187,7 @@ TEST_F(OptionChoiceTest, OutcomeMarksTheButtonAndClosesThePopupASecondLater) {
 
 TEST_F(OptionChoiceTest, FailForAnUnknownOptionStillCloses) {
   LayOut();
-  Signals::Get<ChooseFailItem>().Dispatch(42);
+  Signals::Get<ChooseFailItem>(world()).Dispatch(42);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Button(i).node().find("Fail")->active_self());
   Frames(60);
   EXPECT_FALSE(popup_->isShow);
@@ -195,7 +195,7 @@ TEST_F(OptionChoiceTest, FailForAnUnknownOptionStillCloses) {
 
 TEST_F(OptionChoiceTest, ClosingFirstDropsThePendingClose) {
   LayOut();
-  Signals::Get<ChooseFailItem>().Dispatch(Button(0).ID);
+  Signals::Get<ChooseFailItem>(world()).Dispatch(Button(0).ID);
   popup_->OnClose();  // the game screen was shown
   LayOut();           // next stage's options before the old 1 s call would have come
   Frames(70);

@@ -43,7 +43,7 @@ class ShippedLevels : public GameplayFixture {
   // Level `levelId` selected and marked current, as the start-up flow does.
   LevelController& Start(int levelId) {
     LevelController& level = Select(levelId);
-    LevelManager::Instance()->UpdateCurrentLevel(levelId);
+    LevelManager::Instance(world())->UpdateCurrentLevel(levelId);
     EXPECT_TRUE(Report().empty());
     return level;
   }
@@ -152,8 +152,8 @@ TEST_F(ShippedLevels, AContinuedStageReplaysItsLastIntroAndOffersItsOptionsAgain
   Choose("Stage1/Fork");
   ASSERT_EQ(Bus("LoseEvent").size(), 1u);
   Clear();
-  Signals::Get<StartAnimationEvent>().Dispatch();  // what the fail popup's continue sends
-  Signals::Get<StartLastIntroCurrentStageEvent>().Dispatch();
+  Signals::Get<StartAnimationEvent>(world()).Dispatch();  // what the fail popup's continue sends
+  Signals::Get<StartLastIntroCurrentStageEvent>(world()).Dispatch();
   Seconds(2);
   EXPECT_EQ(EndedClipTypes(), (std::vector<int>{static_cast<int>(ClipType::LastIntro)}));
   EXPECT_EQ(level.currentStage, 1);
@@ -184,13 +184,13 @@ TEST_F(ShippedLevels, TheCharactersIdleCheerOnAPassAndSlumpOnAFailure) {
     Seconds(8);
     EXPECT_EQ(Characters(), (Names{"Sad", "Idle"}));
     // The fail popup stops the characters; both are on the level's character controller.
-    Signals::Get<StopAnimationEvent>().Dispatch();
+    Signals::Get<StopAnimationEvent>(world()).Dispatch();
     for (const char* who : {"Scenery/Hero", "Scenery/Dog"}) {
       const eng::SkeletonAnimation* skeleton = In<eng::SkeletonAnimation>(who);
       ASSERT_NE(skeleton, nullptr) << who;
       EXPECT_EQ(skeleton->time_scale(), 0.0f) << who;
     }
-    Signals::Get<StartAnimationEvent>().Dispatch();
+    Signals::Get<StartAnimationEvent>(world()).Dispatch();
     for (const eng::Value& e : tracer_.of("error"))
       if (const std::string& message = e.find("message")->as_string(); message.starts_with("ActionController"))
         ADD_FAILURE() << e.find("where")->as_string() << ": " << message;

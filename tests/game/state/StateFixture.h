@@ -63,7 +63,6 @@ class StateFixture : public ::testing::Test {
     resources_->attach_world(world_.get());
     services_ = std::make_unique<eng::ServiceHub>(*world_);
     Quorvel::Dravik::GameContext::Attach(*world_, prefs_.get(), resources_.get(), services_.get());
-    scope_.emplace(*world_);
   }
   void Close() {
     // The scene goes first: its components let go of the ad manager and the services as they go.
@@ -72,7 +71,6 @@ class StateFixture : public ::testing::Test {
     world_.reset();
     resources_.reset();
     prefs_.reset();
-    scope_.reset();
     tracer_.records.clear();
   }
   void Restart() {
@@ -102,8 +100,6 @@ class StateFixture : public ::testing::Test {
   std::unique_ptr<eng::PreferenceStore> prefs_;
   std::unique_ptr<eng::Resources> resources_;
   std::unique_ptr<eng::ServiceHub> services_;
-  // The game's static facades find this fixture's World while it lives.
-  std::optional<Quorvel::Dravik::GameContext::Scope> scope_;
 };
 
 }  // namespace state_test

@@ -27,9 +27,9 @@ TEST_F(GameManagerTest, FirstRunWritesBothRecordsAtCreation) {
   // Written during creation, before any frame (and so before any other component reads them).
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":0})");
   EXPECT_EQ(prefs().get_string("DataLevelNormal"), kFreshLevel);
-  ASSERT_NE(GameManager::instance, nullptr);
-  EXPECT_EQ(GameManager::instance->GetCurrentLevelId(), 1);
-  EXPECT_EQ(GameManager::instance->lastTimeShowInters, -1.0);
+  ASSERT_NE(GameManager::instance(world()), nullptr);
+  EXPECT_EQ(GameManager::instance(world())->GetCurrentLevelId(), 1);
+  EXPECT_EQ(GameManager::instance(world())->lastTimeShowInters, -1.0);
   EXPECT_FALSE(world().log_enabled());
   EXPECT_EQ(world().target_frame_rate(), 60);
 
@@ -41,22 +41,22 @@ TEST_F(GameManagerTest, AppOpensCountAtStartAndOnEveryResume) {
   BuildMain(false);
   world().step();
   world().step();
-  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 1);
+  EXPECT_EQ(GameManager::instance(world())->GetAppOpenCount(), 1);
 
   world().set_application_paused(true);  // going to the background counts nothing
-  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 1);
+  EXPECT_EQ(GameManager::instance(world())->GetAppOpenCount(), 1);
   world().set_application_paused(false);
   world().step();
-  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 2);
+  EXPECT_EQ(GameManager::instance(world())->GetAppOpenCount(), 2);
   world().set_application_paused(true);
   world().set_application_paused(false);
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":3})");
 
-  GameManager::instance->HandleUserFailCountChange();
+  GameManager::instance(world())->HandleUserFailCountChange();
   Restart();  // a new run reads the saved counters and counts its own start
   BuildMain(false);
   world().step();
-  EXPECT_EQ(GameManager::instance->userData.failCount, 1);
+  EXPECT_EQ(GameManager::instance(world())->userData.failCount, 1);
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":1,"appOpenCount":4})");
 }
 
@@ -65,30 +65,30 @@ TEST_F(GameManagerTest, StoredCountersStopAtTheirLargestValue) {
   prefs().set_string("Data", R"({"failCount":2147483647,"appOpenCount":2147483647})");
   BuildMain(false);
   world().step();  // the start counts an app open
-  GameManager::instance->HandleUserFailCountChange();
+  GameManager::instance(world())->HandleUserFailCountChange();
   world().set_application_paused(true);
   world().set_application_paused(false);
-  EXPECT_EQ(GameManager::instance->GetAppOpenCount(), 2147483647);
-  EXPECT_EQ(GameManager::instance->userData.failCount, 2147483647);
+  EXPECT_EQ(GameManager::instance(world())->GetAppOpenCount(), 2147483647);
+  EXPECT_EQ(GameManager::instance(world())->userData.failCount, 2147483647);
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":2147483647,"appOpenCount":2147483647})");
-  GameManager::instance->levelData.Current = 2147483647;
-  EXPECT_EQ(GameManager::instance->GetCurrentLevelId(), 2147483647);
+  GameManager::instance(world())->levelData.Current = 2147483647;
+  EXPECT_EQ(GameManager::instance(world())->GetCurrentLevelId(), 2147483647);
 }
 
 TEST_F(GameManagerTest, SecondManagerIsDestroyedAndTouchesNothing) {
   BuildMain(false);
   world().step();
-  GameManager* first = GameManager::instance;
+  GameManager* first = GameManager::instance(world());
   first->levelData.LastProcessing = 5;  // changed in memory, not saved yet
 
   eng::Node& extra = world().create_node("Reloaded");
   extra.add_component<GameManager>();
-  EXPECT_EQ(GameManager::instance, first);
+  EXPECT_EQ(GameManager::instance(world()), first);
   world().set_application_paused(true);
   world().set_application_paused(false);  // a resume before the extra one is gone
   world().step();
   EXPECT_EQ(world().find("Reloaded"), nullptr);
-  EXPECT_EQ(GameManager::instance, first);
+  EXPECT_EQ(GameManager::instance(world()), first);
   EXPECT_EQ(first->GetAppOpenCount(), 2);  // counted once, by the first manager only
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":0,"appOpenCount":2})");
   EXPECT_EQ(prefs().get_string("DataLevelNormal"), kFreshLevel);
@@ -96,7 +96,7 @@ TEST_F(GameManagerTest, SecondManagerIsDestroyedAndTouchesNothing) {
 
 TEST_F(GameManagerTest, EveryStateChangeIsTraced) {
   BuildMain(false);
-  GameManager& gm = *GameManager::instance;
+  GameManager& gm = *GameManager::instance(world());
   EXPECT_EQ(gm.CurrentState(), GameState::SessionStart);
   gm.SetCurrentState(GameState::LevelIntro);
   gm.SetCurrentState(GameState::LevelIntro);  // no change, no record
@@ -111,15 +111,15 @@ TEST_F(GameManagerTest, EveryStateChangeIsTraced) {
 TEST_F(GameManagerTest, DismissedInterstitialRestartsThePacingClock) {
   BuildMain(false);
   world().run_until(1.5);
-  EXPECT_EQ(GameManager::instance->lastTimeShowInters, -1.0);
-  Signals::Get<IntersShowCompletedEvent>().Dispatch();
-  EXPECT_DOUBLE_EQ(GameManager::instance->lastTimeShowInters, world().time());
+  EXPECT_EQ(GameManager::instance(world())->lastTimeShowInters, -1.0);
+  Signals::Get<IntersShowCompletedEvent>(world()).Dispatch();
+  EXPECT_DOUBLE_EQ(GameManager::instance(world())->lastTimeShowInters, world().time());
 
   // Unsubscribed when the manager goes: a later dispatch reaches nothing.
   world().destroy(*world().find("Main"));
   world().step();
-  EXPECT_EQ(GameManager::instance, nullptr);
-  EXPECT_EQ(Signals::Get<IntersShowCompletedEvent>().ListenerCount(), 0);
+  EXPECT_EQ(GameManager::instance(world()), nullptr);
+  EXPECT_EQ(Signals::Get<IntersShowCompletedEvent>(world()).ListenerCount(), 0);
 }
 
 TEST_F(GameManagerTest, CameraSizeFitsTheDesignToTheScreen) {
@@ -133,7 +133,7 @@ TEST_F(GameManagerTest, CameraSizeFitsTheDesignToTheScreen) {
     world().service<eng::Screen>() = eng::Screen{c.width, c.height};
     BuildMain(false);
     world().step();
-    EXPECT_FLOAT_EQ(GameManager::instance->GetMainCameraOrthoSize(), c.size);
+    EXPECT_FLOAT_EQ(GameManager::instance(world())->GetMainCameraOrthoSize(), c.size);
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
   BuildMain();
   world().step();
   world().step();
-  GameManager& gm = *GameManager::instance;
+  GameManager& gm = *GameManager::instance(world());
   EXPECT_EQ(gm.userData.failCount, 4);
   // The count could not be read, but a stored record means the game ran before: not a first launch.
   EXPECT_EQ(gm.userData.appOpenCount, 2);
@@ -154,8 +154,8 @@ TEST_F(GameManagerTest, DamagedRecordsDoNotStopTheGameOrCostProgress) {
   EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable"),
             R"({"LastProcessing":9,"Current":8,"LastWin":"8","Count":40})");
   EXPECT_EQ(tracer_.of("error").size(), 2u);
-  ASSERT_NE(Quorvel::Dravik::LevelManager::Instance(), nullptr);
-  EXPECT_TRUE(Quorvel::Dravik::LevelManager::Instance()->Levels()[9].unlocked);
+  ASSERT_NE(Quorvel::Dravik::LevelManager::Instance(world()), nullptr);
+  EXPECT_TRUE(Quorvel::Dravik::LevelManager::Instance(world())->Levels()[9].unlocked);
 }
 
 TEST(GameConfigTest, MembersThatDoNotFitKeepTheirDefaults) {

@@ -23,7 +23,7 @@ class LevelManagerTest : public StateFixture {
       if (key == "DataLevelNormal") levelSaved = true;
     });
     world().step();
-    return *LevelManager::Instance();
+    return *LevelManager::Instance(world());
   }
   std::string StoredLevel() { return prefs().get_string("DataLevelNormal"); }
 
@@ -91,7 +91,7 @@ TEST_F(LevelManagerTest, CurrentLevelMovesAndIsSaved) {
   ASSERT_NE(lm.CurrentLevel(), nullptr);
   EXPECT_EQ(lm.CurrentLevel()->id, 3);
   EXPECT_TRUE(lm.Levels()[3].inProgress);
-  EXPECT_EQ(GameManager::instance->levelData.Current, 3);
+  EXPECT_EQ(GameManager::instance(world())->levelData.Current, 3);
   EXPECT_EQ(StoredLevel(),
             R"({"LastProcessing":0,"Current":3,"LastWin":-1,"Count":40,"MaxStageIndex":0,"playedStageIndex":0})");
 
@@ -108,7 +108,7 @@ TEST_F(LevelManagerTest, CurrentLevelMovesAndIsSaved) {
   lm.UpdateCurrentLevel(40);  // outside the list: the entry stays current but loses its mark
   EXPECT_EQ(lm.CurrentLevel()->id, 5);
   EXPECT_FALSE(lm.Levels()[5].inProgress);
-  EXPECT_EQ(GameManager::instance->levelData.Current, 5);
+  EXPECT_EQ(GameManager::instance(world())->levelData.Current, 5);
   EXPECT_FALSE(levelSaved);
 }
 
@@ -124,11 +124,11 @@ TEST_F(LevelManagerTest, UnlockMarksOnlyAnExistingEntryAndDoesNotSave) {
 
 TEST_F(LevelManagerTest, InstanceIsFoundInTheSceneBeforeTheFirstFrame) {
   BuildMain();
-  LevelManager* found = LevelManager::Instance();
+  LevelManager* found = LevelManager::Instance(world());
   ASSERT_NE(found, nullptr);
   EXPECT_TRUE(found->Levels().empty());
   world().step();
-  EXPECT_EQ(LevelManager::Instance(), found);
+  EXPECT_EQ(LevelManager::Instance(world()), found);
   EXPECT_EQ(found->Levels().size(), 40u);
 }
 
@@ -140,11 +140,11 @@ namespace {
 // file on disk does not change what the game is told.
 TEST_F(LevelManagerTest, WithoutAManagerTheConfigurationIsReadOnce) {
   WriteLevelCount(12);
-  Open();
-  ASSERT_EQ(Quorvel::Config::GameConfigManager::Instance(), nullptr);
-  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current().levelCount, 12);
+  Restart();  // the fixture's World goes with its services before the new one opens
+  ASSERT_EQ(Quorvel::Config::GameConfigManager::Instance(world()), nullptr);
+  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current(world()).levelCount, 12);
   WriteLevelCount(30);
-  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current().levelCount, 12);
+  EXPECT_EQ(Quorvel::Config::GameConfigManager::Current(world()).levelCount, 12);
 }
 
 }  // namespace

@@ -121,31 +121,31 @@ TEST(StoredForm, UserRecordMissingMemberKeepsTheOtherQuietly) {
 using SettingsTest = StateFixture;
 
 TEST_F(SettingsTest, FirstRunReadsTheDefaults) {
-  EXPECT_FALSE(SectionSettings::HasUserData());
-  EXPECT_FALSE(SectionSettings::HasLevelData());
-  EXPECT_EQ(SectionSettings::UserData(), "");
-  EXPECT_TRUE(SectionSettings::SoundEnable());
-  EXPECT_TRUE(SectionSettings::MusicEnable());
-  EXPECT_FALSE(SectionSettings::HasRate());
-  EXPECT_FALSE(SectionSettings::HasWatchedStory(0));
-  EXPECT_FLOAT_EQ(SectionSettings::OptionPosY(), 180.0f);
-  EXPECT_EQ(SectionSettings::CurrentLanguage(), "English");
+  EXPECT_FALSE(SectionSettings::HasUserData(world()));
+  EXPECT_FALSE(SectionSettings::HasLevelData(world()));
+  EXPECT_EQ(SectionSettings::UserData(world()), "");
+  EXPECT_TRUE(SectionSettings::SoundEnable(world()));
+  EXPECT_TRUE(SectionSettings::MusicEnable(world()));
+  EXPECT_FALSE(SectionSettings::HasRate(world()));
+  EXPECT_FALSE(SectionSettings::HasWatchedStory(world(), 0));
+  EXPECT_FLOAT_EQ(SectionSettings::OptionPosY(world()), 180.0f);
+  EXPECT_EQ(SectionSettings::CurrentLanguage(world()), "English");
 }
 
 TEST_F(SettingsTest, SwitchesAreIntsAndOnlyOneReadsTrue) {
-  SectionSettings::SetSoundEnable(false);
-  SectionSettings::SetHasRate(true);
-  SectionSettings::SetWatchedStory(0);
-  SectionSettings::SetOptionPosY(260.5f);
+  SectionSettings::SetSoundEnable(world(), false);
+  SectionSettings::SetHasRate(world(), true);
+  SectionSettings::SetWatchedStory(world(), 0);
+  SectionSettings::SetOptionPosY(world(), 260.5f);
   EXPECT_EQ(prefs().get_int("SoundEnable", -1), 0);
   EXPECT_EQ(prefs().get_int("RateKey", -1), 1);
   EXPECT_EQ(prefs().get_int("StoryIntro_0", -1), 1);
-  EXPECT_TRUE(SectionSettings::HasWatchedStory(0));
-  EXPECT_FALSE(SectionSettings::HasWatchedStory(1));
+  EXPECT_TRUE(SectionSettings::HasWatchedStory(world(), 0));
+  EXPECT_FALSE(SectionSettings::HasWatchedStory(world(), 1));
   EXPECT_FLOAT_EQ(prefs().get_float("OptionPosY"), 260.5f);
 
   prefs().set_int("MusicEnable", 2);
-  EXPECT_FALSE(SectionSettings::MusicEnable());
+  EXPECT_FALSE(SectionSettings::MusicEnable(world()));
 }
 
 TEST_F(SettingsTest, DamagedRecordIsKeptAsideBeforeTheRepairReplacesIt) {
@@ -153,7 +153,7 @@ TEST_F(SettingsTest, DamagedRecordIsKeptAsideBeforeTheRepairReplacesIt) {
   prefs().set_string("DataLevelNormal", damaged);
 
   LevelData read;
-  EXPECT_FALSE(SectionSettings::LoadLevelData(read));
+  EXPECT_FALSE(SectionSettings::LoadLevelData(world(), read));
   EXPECT_EQ(read.LastProcessing, 12);
   EXPECT_EQ(read.Current, 11);
   EXPECT_EQ(read.LastWin, 10);
@@ -168,17 +168,17 @@ TEST_F(SettingsTest, DamagedRecordIsKeptAsideBeforeTheRepairReplacesIt) {
   // A later damage never overwrites the earlier kept copy.
   prefs().set_string("DataLevelNormal", "{\"LastProcessing\":");
   LevelData again;
-  EXPECT_FALSE(SectionSettings::LoadLevelData(again));
+  EXPECT_FALSE(SectionSettings::LoadLevelData(world(), again));
   EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable"), damaged);
   EXPECT_EQ(prefs().get_string("DataLevelNormal.unreadable-2"), "{\"LastProcessing\":");
-  EXPECT_EQ(SectionSettings::UnreadableKeyFor("DataLevelNormal"), "DataLevelNormal.unreadable-3");
+  EXPECT_EQ(SectionSettings::UnreadableKeyFor(world(), "DataLevelNormal"), "DataLevelNormal.unreadable-3");
 }
 
 TEST_F(SettingsTest, SoundRecordIsLeftAlone) {
   const std::string stored = R"({"failCount":2,"appOpenCount":5,"later":true})";
   prefs().set_string("Data", stored);
   UserData read;
-  EXPECT_TRUE(SectionSettings::LoadUserData(read));
+  EXPECT_TRUE(SectionSettings::LoadUserData(world(), read));
   EXPECT_EQ(read.appOpenCount, 5);
   EXPECT_EQ(prefs().get_string("Data"), stored);
   EXPECT_FALSE(prefs().has_key("Data.unreadable"));
@@ -188,7 +188,7 @@ TEST_F(SettingsTest, SoundRecordIsLeftAlone) {
 TEST_F(SettingsTest, RecordOfAnOlderVersionIsReadQuietly) {
   prefs().set_string("Data", R"({"failCount":2})");
   UserData read;
-  EXPECT_TRUE(SectionSettings::LoadUserData(read));
+  EXPECT_TRUE(SectionSettings::LoadUserData(world(), read));
   EXPECT_EQ(read.failCount, 2);
   EXPECT_EQ(read.appOpenCount, 0);
   EXPECT_EQ(prefs().get_string("Data"), R"({"failCount":2})");
@@ -199,7 +199,7 @@ TEST_F(SettingsTest, RecordOfAnOlderVersionIsReadQuietly) {
 TEST_F(SettingsTest, RecordStoredAsANumberIsKeptAsideAsANumber) {
   prefs().set_int("Data", 7);
   UserData read;
-  EXPECT_FALSE(SectionSettings::LoadUserData(read));
+  EXPECT_FALSE(SectionSettings::LoadUserData(world(), read));
   const auto kept = prefs().get("Data.unreadable");
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(std::get<std::int32_t>(*kept), 7);

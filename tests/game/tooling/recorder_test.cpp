@@ -19,8 +19,8 @@ using namespace Quorvel::Dravik;
 class Recorder : public state_test::StateFixture {
  protected:
   void TearDown() override {
-    Utils::IsTestAutoRun = false;
-    Utils::IsTestTimer = false;
+    Utils::IsTestAutoRun(world()) = false;
+    Utils::IsTestTimer(world()) = false;
     StateFixture::TearDown();
   }
   // A stage whose options have these clip types, in order.
@@ -60,25 +60,25 @@ TEST_F(Recorder, OutsideATestBuildNeitherToolListensNorRuns) {
   recorder.onEnableTest = true;
   tools.add_component<TestTimer>();
   world().step();
-  EXPECT_FALSE(Utils::IsTestAutoRun);
-  EXPECT_FALSE(Utils::IsTestTimer);
+  EXPECT_FALSE(Utils::IsTestAutoRun(world()));
+  EXPECT_FALSE(Utils::IsTestTimer(world()));
   EXPECT_EQ(recorder.strWrite, "");
-  EXPECT_EQ(Signals::Get<TestClipEndEvent>().ListenerCount(), 0);
-  EXPECT_EQ(Signals::Get<FinishLoadingEvent>().ListenerCount(), 0);
+  EXPECT_EQ(Signals::Get<TestClipEndEvent>(world()).ListenerCount(), 0);
+  EXPECT_EQ(Signals::Get<FinishLoadingEvent>(world()).ListenerCount(), 0);
 }
 
 TEST_F(Recorder, TheTimerMeasuresClipsAndIgnoresAnEndWithoutAStart) {
   BuildMain();
-  Quorvel::Dravik::GameManager::instance->IsTestApp = true;
+  Quorvel::Dravik::GameManager::instance(world())->IsTestApp = true;
   eng::Node& tools = world().create_node("TestTools");
   auto& timer = tools.add_component<TestTimer>();
   world().step();
-  EXPECT_TRUE(Utils::IsTestTimer);
-  Signals::Get<TestClipEndEvent>().Dispatch(3, ClipType::Pass);
+  EXPECT_TRUE(Utils::IsTestTimer(world()));
+  Signals::Get<TestClipEndEvent>(world()).Dispatch(3, ClipType::Pass);
   EXPECT_EQ(timer.timeClipPlay, 0.0f) << "no start seen";
-  Signals::Get<TestClipStartEvent>().Dispatch(3, ClipType::Pass);
+  Signals::Get<TestClipStartEvent>(world()).Dispatch(3, ClipType::Pass);
   for (int i = 0; i < 30; ++i) world().step();
-  Signals::Get<TestClipEndEvent>().Dispatch(3, ClipType::Pass);
+  Signals::Get<TestClipEndEvent>(world()).Dispatch(3, ClipType::Pass);
   EXPECT_NEAR(timer.timeClipPlay, 0.5f, 1e-4f);
   EXPECT_FALSE(timer.onClipStarted);
 }
@@ -89,25 +89,13 @@ namespace {
 
 // Two Worlds side by side each have their own recorder; one going does not take the other's.
 TEST(RecorderInstance, EachWorldHasItsOwn) {
-  using Quorvel::Dravik::GameContext;
   using Quorvel::Dravik::TestAutoRun;
   eng::World first, second;
-  TestAutoRun* a = nullptr;
-  TestAutoRun* b = nullptr;
-  {
-    GameContext::Scope scope(first);
-    a = &first.create_node("A").add_component<TestAutoRun>();
-  }
-  {
-    GameContext::Scope scope(second);
-    b = &second.create_node("B").add_component<TestAutoRun>();
-  }
+  TestAutoRun* a = &first.create_node("A").add_component<TestAutoRun>();
+  TestAutoRun* b = &second.create_node("B").add_component<TestAutoRun>();
   EXPECT_EQ(TestAutoRun::Of(first), a);
   EXPECT_EQ(TestAutoRun::Of(second), b);
-  {
-    GameContext::Scope scope(second);
-    second.destroy_all();
-  }
+  second.destroy_all();
   EXPECT_EQ(TestAutoRun::Of(first), a);
   EXPECT_EQ(TestAutoRun::Of(second), nullptr);
 }

@@ -151,7 +151,7 @@ class UiFixture : public state_test::StateFixture {
 
   bool Active(std::string_view path) { return Node(path).active_self(); }
   eng::Node& Node(std::string_view path) {
-    eng::Node* n = Quorvel::Dravik::Menu::instance->node().find(path);
+    eng::Node* n = Quorvel::Dravik::Menu::instance(world())->node().find(path);
     EXPECT_NE(n, nullptr) << path;
     return *n;
   }
@@ -161,7 +161,7 @@ class UiFixture : public state_test::StateFixture {
     EXPECT_NE(c, nullptr) << path;
     return *c;
   }
-  Quorvel::Dravik::GameManager& Game() { return *Quorvel::Dravik::GameManager::instance; }
+  Quorvel::Dravik::GameManager& Game() { return *Quorvel::Dravik::GameManager::instance(world()); }
 };
 
 }  // namespace ui_test

@@ -55,7 +55,7 @@ TEST_F(ShippedScreens, TheRatingPromptCanBeLeftWithoutARating) {
   Run(0.5);  // the press animation, then the stars leave
   EXPECT_FALSE(rating.IsOpening());
   EXPECT_TRUE(tracer_.of("review").empty()) << "no review without a rating";
-  EXPECT_TRUE(SectionSettings::HasRate()) << "the prompt still counts as shown";
+  EXPECT_TRUE(SectionSettings::HasRate(world())) << "the prompt still counts as shown";
 }
 
 TEST_F(ShippedScreens, TheOptionRowKeepsEveryOptionOnTheScreen) {

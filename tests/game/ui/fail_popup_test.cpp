@@ -38,9 +38,10 @@ class FailPopupTest : public UiFixture {
     setup.services = std::move(services);
     setup.testApp = testApp;
     UiFixture::Started(setup);
-    listening.add(Signals::Get<StartLastIntroCurrentStageEvent>().AddListener<&ReplayListener::OnReplay>(&listener));
-    listening.add(Signals::Get<StartAnimationEvent>().AddListener<&ReplayListener::OnAnimation>(&listener));
-    return *Menu::instance->failPopup;
+    listening.add(
+        Signals::Get<StartLastIntroCurrentStageEvent>(world()).AddListener<&ReplayListener::OnReplay>(&listener));
+    listening.add(Signals::Get<StartAnimationEvent>(world()).AddListener<&ReplayListener::OnAnimation>(&listener));
+    return *Menu::instance(world())->failPopup;
   }
   std::string Seconds() { return Get<eng::Text>("FailPopup/Continue/Seconds").text(); }
   // The "level_id" of every attribution event `event` sent since the records were last cleared.
@@ -168,7 +169,7 @@ TEST_F(FailPopupTest, AGrantedRewardContinuesTheStage) {
   const double t0 = world().time();
   popup.OnOpenContinue(true);
   RunTo(t0 + 2.5);
-  ASSERT_TRUE(Utils::RewardedAdsAvailable());
+  ASSERT_TRUE(Utils::RewardedAdsAvailable(world()));
   popup.OnWatchVideoContinueButtonClick();
   popup.OnWatchVideoContinueButtonClick();
   EXPECT_EQ(Attr("af_rewarded_api_called"), 1) << "two quick clicks, one request";
@@ -191,7 +192,7 @@ TEST_F(FailPopupTest, OnALaterLevelTheAdFunnelEventsNameThatLevel) {
   setup.services = services;
   setup.levelData = record;
   UiFixture::Started(setup);
-  FailPopup& popup = *Menu::instance->failPopup;
+  FailPopup& popup = *Menu::instance(world())->failPopup;
   ASSERT_EQ(Game().levelData.Current, 3);
 
   popup.OnOpen();  // the first-stage path shows an interstitial
@@ -203,7 +204,7 @@ TEST_F(FailPopupTest, OnALaterLevelTheAdFunnelEventsNameThatLevel) {
   popup.OnOpenContinue(true);
   EXPECT_EQ(LevelIds("af_fail_popup"), std::vector<std::string>{"4"});
   RunTo(t0 + 2.5);
-  ASSERT_TRUE(Utils::RewardedAdsAvailable());
+  ASSERT_TRUE(Utils::RewardedAdsAvailable(world()));
   popup.OnWatchVideoContinueButtonClick();
   EXPECT_EQ(LevelIds("af_rewarded_api_called"), std::vector<std::string>{"4"});
 

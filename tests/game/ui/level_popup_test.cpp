@@ -32,14 +32,14 @@ class LevelPopupTest : public UiFixture {
   LevelPopup& Open(int lastProcessing, int current) {
     Start({Record(lastProcessing, lastProcessing)});
     RunTo(3.2);
-    LevelManager::instance->UpdateCurrentLevel(current);
+    LevelManager::instance(world())->UpdateCurrentLevel(current);
     ClearRecords();
-    Menu::instance->OnLevelButtonClick();
-    LevelPopup& popup = *Menu::instance->levelPopup;
+    Menu::instance(world())->OnLevelButtonClick();
+    LevelPopup& popup = *Menu::instance(world())->levelPopup;
     world().step();  // the entries' first frame wires their buttons
     return popup;
   }
-  eng::Node& Browser(std::string_view path) { return *Menu::instance->levelPopup->node().find(path); }
+  eng::Node& Browser(std::string_view path) { return *Menu::instance(world())->levelPopup->node().find(path); }
   std::string Title() { return Browser("Content/Title").get_component<eng::Text>()->text(); }
   std::string CoverOf(std::string_view path) {
     const auto& sprite = Browser(path).get_component<eng::Image>()->sprite();
@@ -145,7 +145,7 @@ TEST_F(LevelPopupTest, PressingAnEntry) {
   EXPECT_TRUE(LevelsStarted().empty());
   EXPECT_EQ(Game().levelData.Current, 7);
 
-  Menu::instance->OnLevelButtonClick();
+  Menu::instance(world())->OnLevelButtonClick();
   Press(popup, 3);
   EXPECT_FALSE(popup.IsOpening()) << "closed at once, without animation";
   EXPECT_EQ(LevelsStarted(), std::vector<std::string>{"3 LevelNormal/Level4"});
@@ -153,11 +153,11 @@ TEST_F(LevelPopupTest, PressingAnEntry) {
 
   // A level that cannot be loaded: coming soon, the browser closes anyway, the current level stays.
   ClearRecords();
-  Menu::instance->OnLevelButtonClick();
+  Menu::instance(world())->OnLevelButtonClick();
   Press(popup, 5);
   EXPECT_FALSE(popup.IsOpening());
   EXPECT_TRUE(LevelsStarted().empty());
-  EXPECT_TRUE(Menu::instance->comingSoonPopup->IsOpening());
+  EXPECT_TRUE(Menu::instance(world())->comingSoonPopup->IsOpening());
   EXPECT_EQ(Game().levelData.Current, 3);
 }
 
@@ -167,9 +167,9 @@ TEST_F(LevelPopupTest, ReopeningRefreshesTheLooksWithoutRebuildingOrMoving) {
   Pages().SnapToIndex(2);
   popup.OnSelectLevelInLevelPopup();
   // Level 9 won: 10 unlocked and current.
-  LevelManager::instance->UnlockLevel(10);
-  LevelManager::instance->UpdateCurrentLevel(10);
-  Menu::instance->OnLevelButtonClick();
+  LevelManager::instance(world())->UnlockLevel(10);
+  LevelManager::instance(world())->UpdateCurrentLevel(10);
+  Menu::instance(world())->OnLevelButtonClick();
   EXPECT_EQ(popup.LstItemLevel()[0].get(), firstEntry) << "entries are reused";
   EXPECT_EQ(popup.LstItemLevel().size(), 12u);
   EXPECT_EQ(Pages().CurrentPage(), 2) << "the page stays where it was";
@@ -204,7 +204,7 @@ TEST_F(LevelPopupTest, ClosingFadesOutAndStopsListeningToPages) {
   Run(0.3);
   EXPECT_FALSE(popup.IsOpening());
   const std::string title = Title();
-  Signals::Get<OnChangeValueNameChapterr>().Dispatch(0);
+  Signals::Get<OnChangeValueNameChapterr>(world()).Dispatch(0);
   EXPECT_EQ(Title(), title);
   EXPECT_EQ(tracer_.popups(), (std::vector<std::string>{"LevelPopup+", "LevelPopup-"}));
 }

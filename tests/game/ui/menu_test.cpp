@@ -120,7 +120,7 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
                         {2, 8, 250, "9", "10"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " items, level " + std::to_string(c.levelId));
-    Signals::Get<ShowProgressBarEvent>().Dispatch(c.count, c.levelId);
+    Signals::Get<ShowProgressBarEvent>(world()).Dispatch(c.count, c.levelId);
     world().step();  // the old items are gone at the end of the frame
     const auto& items = menu.ProgressBarItems();
     ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count));
@@ -137,16 +137,16 @@ TEST_F(MenuTest, ProgressBarItemsAndLabels) {
 
 TEST_F(MenuTest, AProgressStepMarksTheItemOfTheCurrentStage) {
   Menu& menu = Started();
-  Signals::Get<ShowProgressBarEvent>().Dispatch(3, 0);
+  Signals::Get<ShowProgressBarEvent>(world()).Dispatch(3, 0);
   auto sprite = [&](std::size_t i) {
     return menu.ProgressBarItems()[i]->node().get_component<eng::Image>()->sprite()->path;
   };
   EXPECT_EQ(sprite(0), "Sprites/Cover1") << "every item starts Normal";
-  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Pass);
+  Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Pass);
   EXPECT_EQ(sprite(0), "Sprites/Cover2") << "the level in play is on stage 0";
   EXPECT_EQ(sprite(1), "Sprites/Cover1");
-  GamePlayController::instance->currentLevel->currentStage = 7;  // outside the bar: nothing changes
-  Signals::Get<ChangeProgressBarEvent>().Dispatch(ProgressBarItemType::Fail);
+  GamePlayController::instance(world())->currentLevel->currentStage = 7;  // outside the bar: nothing changes
+  Signals::Get<ChangeProgressBarEvent>(world()).Dispatch(ProgressBarItemType::Fail);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(sprite(i), "Sprites/Cover3") << i;
 }
 
@@ -177,7 +177,7 @@ TEST_F(MenuTest, APopupDestroyedAfterLoadIsAFailedCheckAndAnError) {
 TEST_F(MenuTest, SkipIntroDispatchesOnceAndHidesTheButton) {
   Menu& menu = Started();
   SkipListener listener;
-  eng::Connection connection = Signals::Get<SkipIntroEpEvent>().AddListener<&SkipListener::On>(&listener);
+  eng::Connection connection = Signals::Get<SkipIntroEpEvent>(world()).AddListener<&SkipListener::On>(&listener);
   menu.SetActiveSkipIntroEpButton(true);
   menu.OnSkipIntroButtonClick();
   connection.release();

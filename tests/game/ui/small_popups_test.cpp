@@ -38,16 +38,16 @@ class SmallPopups : public UiFixture {
 
 TEST_F(SmallPopups, OpeningTheRatingPromptMarksItShownForGood) {
   Menu& menu = Started();
-  EXPECT_FALSE(SectionSettings::HasRate());
+  EXPECT_FALSE(SectionSettings::HasRate(world()));
   menu.ratingPopup->OnOpen();
-  EXPECT_TRUE(SectionSettings::HasRate());
+  EXPECT_TRUE(SectionSettings::HasRate(world()));
   EXPECT_EQ(prefs().get_int("RateKey"), 1) << "saved at once";
   EXPECT_EQ(Get<eng::Canvas>("RatingPopup").sorting_order(), 6) << "above the win popup that opens it";
   EXPECT_EQ(LitStars(), 0);
   EXPECT_TRUE(Active("RatingPopup/Stars"));
   EXPECT_FALSE(Active("RatingPopup/Thanks"));
   menu.ratingPopup->OnClose();  // left without a rating
-  EXPECT_TRUE(SectionSettings::HasRate());
+  EXPECT_TRUE(SectionSettings::HasRate(world()));
 }
 
 TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
@@ -83,30 +83,30 @@ TEST_F(SmallPopups, StarsLightUpToThePressedOneThenThankYouAndClose) {
 
 TEST_F(SmallPopups, SettingsSwitchesAreSavedAppliedAndShown) {
   Menu& menu = Started();
-  SectionSettings::SetMusicEnable(false);
+  SectionSettings::SetMusicEnable(world(), false);
   SettingPopup& settings = *menu.settingPopup;
   settings.OnOpen();
   EXPECT_TRUE(Active("SettingPopup/Content/SoundOn"));
   EXPECT_FALSE(Active("SettingPopup/Content/MusicOn")) << "the marks follow the saved switches";
 
   settings.OnSoundButtonClick();
-  EXPECT_FALSE(SectionSettings::SoundEnable());
+  EXPECT_FALSE(SectionSettings::SoundEnable(world()));
   EXPECT_EQ(prefs().get_int("SoundEnable"), 0);
   EXPECT_FALSE(Active("SettingPopup/Content/SoundOn"));
-  EXPECT_FALSE(SoundController::IsSound());
+  EXPECT_FALSE(SoundController::IsSound(world()));
   EXPECT_TRUE(tracer_.sfx().empty()) << "turning sound off plays no click";
   settings.OnSoundButtonClick();
-  EXPECT_TRUE(SectionSettings::SoundEnable());
-  EXPECT_TRUE(SoundController::IsSound());
+  EXPECT_TRUE(SectionSettings::SoundEnable(world()));
+  EXPECT_TRUE(SoundController::IsSound(world()));
   EXPECT_EQ(tracer_.sfx(), std::vector<std::string>{"Button"}) << "turning it on plays one";
 
   settings.OnMusicButtonClick();
-  EXPECT_TRUE(SectionSettings::MusicEnable());
+  EXPECT_TRUE(SectionSettings::MusicEnable(world()));
   EXPECT_EQ(prefs().get_int("MusicEnable"), 1);
   EXPECT_TRUE(Active("SettingPopup/Content/MusicOn"));
-  EXPECT_TRUE(SoundController::IsMusic());
+  EXPECT_TRUE(SoundController::IsMusic(world()));
   settings.OnMusicButtonClick();
-  EXPECT_FALSE(SoundController::IsMusic());
+  EXPECT_FALSE(SoundController::IsMusic(world()));
 }
 
 TEST_F(SmallPopups, SettingsVanishAtOnceAndStayShownForTheirFade) {
@@ -196,9 +196,9 @@ TEST_F(SmallPopups, TheLoadingBarFillsIn2Point8SecondsAfterSettingTheCamera) {
   EXPECT_GT(Node("Loading/Title").transform().local_scale().x, 1.0f) << "the title pulses";
   const float size = world().root(0)->find("Main Camera")->get_component<eng::Camera>()->orthographic_size();
   EXPECT_FLOAT_EQ(size, Game().mainCameraOthorSize);
-  EXPECT_FALSE(Menu::instance->IsLoadingFinished());
+  EXPECT_FALSE(Menu::instance(world())->IsLoadingFinished());
   RunTo(2.83);
-  EXPECT_TRUE(Menu::instance->IsLoadingFinished());
+  EXPECT_TRUE(Menu::instance(world())->IsLoadingFinished());
 }
 
 class Widgets : public ::testing::Test {

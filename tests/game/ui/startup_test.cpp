@@ -34,7 +34,7 @@ class StartUp : public UiFixture {
 
 TEST_F(StartUp, TheLoadingBarGatesTheStartOfTheLastLevelInProgress) {
   Menu& menu = Start();
-  EXPECT_EQ(Menu::instance, &menu);
+  EXPECT_EQ(Menu::instance(world()), &menu);
   RunTo(2.75);
   EXPECT_FALSE(menu.IsLoadingFinished());
   EXPECT_TRUE(LevelsStarted().empty()) << "nothing starts before the 2.8 s bar is full";
@@ -85,7 +85,7 @@ TEST_F(StartUp, FallsBackToTheLevelBeforeAndThenToTheFirst) {
 TEST_F(StartUp, OnlyTheFirstLaunchReportsLevelZeroCompleted) {
   Start({"", R"({"failCount":0,"appOpenCount":3})"});
   RunTo(3.0);
-  EXPECT_TRUE(Menu::instance->IsLoadingFinished());
+  EXPECT_TRUE(Menu::instance(world())->IsLoadingFinished());
   EXPECT_EQ(AfCompletedLevel(), 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(StartUp, AnUnreadableUserRecordIsNotAFirstLaunch) {
   // The record exists, so the game ran before; what was in it cannot be read.
   Start({.userData = "not a record", .expectCleanReport = false});
   RunTo(3.0);
-  EXPECT_TRUE(Menu::instance->IsLoadingFinished());
+  EXPECT_TRUE(Menu::instance(world())->IsLoadingFinished());
   EXPECT_EQ(AfCompletedLevel(), 0) << "the first-launch report went out on the real first launch";
   EXPECT_EQ(Game().GetAppOpenCount(), 2);
 }
@@ -163,7 +163,7 @@ TEST_F(Banner, ALoadedBannerWaitsForTheLoadingScreenAndTheNavigationShowsIt) {
   EXPECT_EQ(ShowBannerCalls(), 1) << "shown by the navigation into the game";
   // Default screen 1080x2280 (gap 80) and banner 1080x168: the options go up to 248, saved.
   EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 248}));
-  EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(), 248);
+  EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(world()), 248);
   EXPECT_EQ(Anchored("UIMenu/StartText"), (eng::Vec2{0, 0}));
 }
 
@@ -201,9 +201,9 @@ TEST_F(Banner, RowsGoAboveTheBannerOnlyWhenItIsTallEnough) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Layout(c.width, c.height);
-    Signals::Get<BannerLoadedEvent>().Dispatch();
+    Signals::Get<BannerLoadedEvent>(world()).Dispatch();
     EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, c.options}));
-    EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(), c.saved);
+    EXPECT_FLOAT_EQ(Quorvel::Dravik::SectionSettings::OptionPosY(world()), c.saved);
     EXPECT_EQ(Anchored("UIMenu/StartText"), (eng::Vec2{0, c.startText}));
   }
 }
@@ -217,7 +217,7 @@ TEST_F(Banner, ATestBuildMovesTheRowsButNeverShowsTheBanner) {
   EXPECT_EQ(ShowBannerCalls(), 0);
   world().service<eng::Screen>() = eng::Screen{1080, 1920};
   Layout(540, 150);
-  Signals::Get<BannerLoadedEvent>().Dispatch();
+  Signals::Get<BannerLoadedEvent>(world()).Dispatch();
   EXPECT_EQ(ShowBannerCalls(), 0);
   EXPECT_EQ(Anchored("UIGamePlay/Options"), (eng::Vec2{0, 330}));
 }

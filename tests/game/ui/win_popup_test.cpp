@@ -19,10 +19,10 @@ class WinPopupTest : public UiFixture {
   double Win(int levelId, const ui_test::GameSetup& setup = {}) {
     Started(setup);
     Game().SetCurrentState(GameState::GamePlay);
-    Menu::instance->OpenWinPopup(levelId, true);
+    Menu::instance(world())->OpenWinPopup(levelId, true);
     return world().time();
   }
-  WinPopup& Popup() { return *Menu::instance->winPopup; }
+  WinPopup& Popup() { return *Menu::instance(world())->winPopup; }
   static std::string RateLevel(int level) {
     return R"({"remote":{"values":{"brontik_android_rate_lv":)" + std::to_string(level) + "}}}";
   }
@@ -109,12 +109,12 @@ TEST_F(WinPopupTest, TheRatingPromptFollowsTheRemoteLevelAndShowsOnce) {
     ui_test::GameSetup setup;
     setup.services = RateLevel(c.rateLevel);
     const double t0 = Win(2, setup);
-    SectionSettings::SetHasRate(c.rated);
+    SectionSettings::SetHasRate(world(), c.rated);
     RunTo(t0 + 1.7);
-    EXPECT_FALSE(Menu::instance->ratingPopup->IsOpening());
+    EXPECT_FALSE(Menu::instance(world())->ratingPopup->IsOpening());
     RunTo(t0 + 1.76);
-    EXPECT_EQ(Menu::instance->ratingPopup->IsOpening(), c.opens);
-    EXPECT_TRUE(SectionSettings::HasRate() || !c.opens);
+    EXPECT_EQ(Menu::instance(world())->ratingPopup->IsOpening(), c.opens);
+    EXPECT_TRUE(SectionSettings::HasRate(world()) || !c.opens);
   }
 }
 
@@ -126,7 +126,7 @@ constexpr const char* kInterstitials =
 TEST_F(WinPopupTest, AHiddenAdWithNothingPendingDoesNothing) {
   const double t0 = Win(2);
   RunTo(t0 + 2.01);
-  Signals::Get<FullscreenAdsHiddenEvent>().Dispatch();
+  Signals::Get<FullscreenAdsHiddenEvent>(world()).Dispatch();
   EXPECT_TRUE(Popup().IsOpening());
   EXPECT_TRUE(LevelsStarted().empty());
 }
@@ -147,7 +147,7 @@ TEST_F(WinPopupTest, AnEligibleInterstitialComesFirstAndTheLevelStartsWhenItIsHi
   EXPECT_FALSE(Popup().IsOpening());
 
   // Reopened after another win: from the start again, nothing pending, nothing loaded.
-  Menu::instance->OpenWinPopup(3, false);
+  Menu::instance(world())->OpenWinPopup(3, false);
   EXPECT_EQ(Popup().GetNavigation(), Navigation::NoWhere);
   EXPECT_FALSE(Popup().HasNextLevelResource());
   EXPECT_FALSE(Popup().IsClickEnabled());
