@@ -17,7 +17,8 @@ for f in "${files[@]}"; do
   "$tool" "$f" | cmp -s - "$f" || bad+=("$f")
 done
 if [ ${#bad[@]} -gt 0 ]; then
-  printf 'check-format: not as %s writes it: %s\n' "$tool" "${bad[@]}" >&2
+  echo "check-format: ${#bad[@]} files not as $tool writes them:" >&2
+  printf '  %s\n' "${bad[@]}" >&2
   echo "check-format: run tools/check-format.sh --fix" >&2
   exit 1
 fi

@@ -13,6 +13,7 @@
 #include "app/PlaySession.h"
 #include "app/WindowDriver.h"
 #include "app/WindowSound.h"
+#include "platform/backend/FrameRenderer.h"
 #include "platform/backend/GameWindow.h"
 #include "platform/core/World.h"
 #include "platform/data/Json.h"
@@ -40,6 +41,9 @@ struct WebGame {
   // game's side alone; a whole tick adds the drawing.
   double game_ms = 0, tick_ms = 0;
   long game_frames = 0, ticks = 0;
+  // The ticks that drew a frame, what they cost, and what the sprite bakes did in them.
+  double drawn_ms = 0;
+  long drawn_ticks = 0, bakes_made = 0, baked_sprites = 0;
 };
 
 WebGame* game = nullptr;
@@ -76,9 +80,18 @@ void frame() {
     g.game_frames += g.frames_per_draw - 1;
   }
   const double start = emscripten_get_now();
+  const auto before = g.session->world().frame_count();
   g.driver->tick(*g.window, elapsed);
-  g.tick_ms += emscripten_get_now() - start;
+  const double spent = emscripten_get_now() - start;
+  g.tick_ms += spent;
   ++g.ticks;
+  if (g.session->world().frame_count() != before) {
+    const eng::FrameStats& drawn = g.window->renderer().stats();
+    g.drawn_ms += spent;
+    ++g.drawn_ticks;
+    g.bakes_made += drawn.bakes_made;
+    g.baked_sprites += drawn.baked_sprites;
+  }
   if (g.record)
     if (app::TraceWriter* trace = g.session->tracer()) trace->flush();  // read between frames
   if (g.driver->finished()) {
@@ -116,13 +129,19 @@ EMSCRIPTEN_KEEPALIVE double dravik_frame() {
   return game && game->session ? static_cast<double>(game->session->world().frame_count()) : -1;
 }
 EMSCRIPTEN_KEEPALIVE void dravik_set_hidden(int hidden) { set_hidden(hidden != 0); }
+// Vector sprites drawn from baked textures (1) or as triangles every frame (0, this build's way):
+// the web test measures the drawn tick both ways in one page.
+EMSCRIPTEN_KEEPALIVE void dravik_set_sprite_baking(int on) {
+  if (game && game->window) game->window->renderer().set_sprite_baking(on != 0);
+}
 
 // Where the player would touch to reach things, in page (CSS) pixels, as JSON: the centre of the
 // node at `path` ([x, y] or null), and the open option popup's buttons ([{"id", "passes", "x", "y"}]).
 // The web test taps there: the same pointer path as a finger.
 EMSCRIPTEN_KEEPALIVE const char* dravik_point_of(const char* path);
 EMSCRIPTEN_KEEPALIVE const char* dravik_options();
-// {"game_frames", "game_ms", "ticks", "tick_ms"}: see WebGame.
+// {"game_frames", "game_ms", "ticks", "tick_ms", "drawn_ticks", "drawn_ms", "bakes_made",
+// "baked_sprites"}: see WebGame.
 EMSCRIPTEN_KEEPALIVE const char* dravik_frame_stats();
 }
 
@@ -155,11 +174,16 @@ const char* dravik_options() {
 }
 
 const char* dravik_frame_stats() {
-  answer = game ? eng::to_json(eng::Value::object({{"game_frames", eng::Value(static_cast<double>(game->game_frames))},
-                                                   {"game_ms", eng::Value(game->game_ms)},
-                                                   {"ticks", eng::Value(static_cast<double>(game->ticks))},
-                                                   {"tick_ms", eng::Value(game->tick_ms)}}))
-                : "null";
+  if (!game) return "null";
+  auto count = [](long n) { return eng::Value(static_cast<double>(n)); };
+  answer = eng::to_json(eng::Value::object({{"game_frames", count(game->game_frames)},
+                                            {"game_ms", eng::Value(game->game_ms)},
+                                            {"ticks", count(game->ticks)},
+                                            {"tick_ms", eng::Value(game->tick_ms)},
+                                            {"drawn_ticks", count(game->drawn_ticks)},
+                                            {"drawn_ms", eng::Value(game->drawn_ms)},
+                                            {"bakes_made", count(game->bakes_made)},
+                                            {"baked_sprites", count(game->baked_sprites)}}));
   return answer.c_str();
 }
 
@@ -179,6 +203,10 @@ int main() {
     std::fprintf(stderr, "dravik: %s\n", error.c_str());
     return 1;
   }
+  // Vector sprites stay triangles here: on SwiftShader's WebGL a drawn tick of level 1's end took
+  // 4.3-5.8 ms from bakes against 2.4-3.2 ms as triangles, and each bake reads the GPU back at once
+  // (every level on the test clock: 10.4 ms a tick with 2000 bakes, 2.6 ms without).
+  game->window->renderer().set_sprite_baking(false);
   if (!game->window->renderer().font_error().empty())
     std::fprintf(stderr, "dravik: %s; texts are not drawn\n", game->window->renderer().font_error().c_str());
   if (!open_session(*game)) return 1;

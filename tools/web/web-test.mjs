@@ -139,6 +139,28 @@ try {
   figures.level_game_seconds = await number('dravik_game_time');
   figures.level_frames = await number('dravik_frame');
 
+  // The drawn tick with the sprites baked into textures and with their triangles, on the same
+  // screen in the same page: which way draws faster in this browser.
+  const stats = async () => JSON.parse(await call('dravik_frame_stats'));
+  const drawnTick = async (baking) => {
+    await page.evaluate((on) => Module.ccall('dravik_set_sprite_baking', null, ['number'], [on]), baking ? 1 : 0);
+    await sleep(300);  // the bakes of this screen made, or the triangles in use
+    const a = await stats();
+    await sleep(1500);
+    const b = await stats();
+    const ticks = b.drawn_ticks - a.drawn_ticks;
+    return { ticks, ms: ticks ? Math.round((100 * (b.drawn_ms - a.drawn_ms)) / ticks) / 100 : null,
+      bakes_made: b.bakes_made - a.bakes_made, baked_per_tick: ticks ? Math.round((b.baked_sprites - a.baked_sprites) / ticks) : 0 };
+  };
+  const whole = await stats();
+  figures.level_drawn_tick_ms = whole.drawn_ticks ? Math.round((100 * whole.drawn_ms) / whole.drawn_ticks) / 100 : null;
+  figures.level_bakes_made = whole.bakes_made;
+  figures.drawn_tick = { triangles: await drawnTick(false), baked: await drawnTick(true) };
+  figures.drawn_tick.triangles_again = await drawnTick(false);
+  check(figures.level_bakes_made === 0 && figures.drawn_tick.triangles_again.bakes_made === 0,
+    `the page draws vector sprites as triangles (${figures.level_bakes_made} bakes over the level)`);
+  console.log('drawn tick ' + JSON.stringify(figures.drawn_tick));
+
   // The native picture of the same moment: the page's input replayed headless.
   fs.writeFileSync(path.join(out, 'input.jsonl'), (await readFile('/tmp/input.jsonl')) || '');
   fs.writeFileSync(path.join(out, 'trace.jsonl'), records.map((r) => JSON.stringify(r)).join('\n') + '\n');

@@ -348,6 +348,7 @@ struct FrameRenderer::Impl {
     if (b || !bakes->may_bake(sprite.get(), to_output, frame)) return b;
     flush();  // the bake draws on the renderer
     b = bakes->make(sprite.get(), outlines, to_output, frame);
+    if (b) ++stats.bakes_made;
     clipped = false;  // set the clip again: the bake had a target of its own
     return b;
   }

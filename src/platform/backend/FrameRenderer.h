@@ -32,6 +32,7 @@ struct FrameStats {
   int ui_elements = 0;
   int texts_rendered = 0;  // text lines rasterised this frame (cache misses)
   int baked_sprites = 0;   // vector sprites drawn from their bakes
+  int bakes_made = 0;      // bakes drawn and read back this frame (each waits for the GPU)
   double pixels = 0;       // output pixels the triangles cover, overlaps counted again (fills not)
 };
 
