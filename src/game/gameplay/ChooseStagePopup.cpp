@@ -1,5 +1,7 @@
 #include "game/gameplay/ChooseStagePopup.h"
 
+#include <algorithm>
+
 #include "game/foundation/GameContext.h"
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
@@ -21,6 +23,9 @@ namespace {
 constexpr float kPopInSeconds = 0.5f;
 constexpr double kCloseAfterMarkSeconds = 1.0;
 }  // namespace
+
+ChooseStagePopup::ChooseStagePopup() = default;
+ChooseStagePopup::~ChooseStagePopup() = default;
 
 void ChooseStagePopup::on_enable() {
   subscriptions().add(Signals::Get<ChooseFailItem>(world()).AddListener<&ChooseStagePopup::OnChooseFail>(this));
@@ -44,20 +49,10 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
     eng::tweens(world()).local_scale(node(), eng::Vec3{scale, scale, 1}, kPopInSeconds).ease(eng::Ease::OutBack);
   };
   if (!itemButton || !resources) return popIn(1);
-  for (const ChooseItem& item : lstItem) {
-    eng::Node* made = resources->instantiate(*itemButton, world(), &node());
-    ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
-    if (!button) {
-      if (made) world().destroy(*made);
-      world().report_error(itemButton->path, "the option button needs an ItemChooseButton");
-      continue;
-    }
-    button->chooseItem = item;
-    button->currentPopup = this;
-    const ClipController* clip = item.clipControl.get();
-    button->ID = clip ? clip->id : -1;
-    lstItemChoose.emplace_back(button);
-  }
+  for (const ChooseItem& item : lstItem)
+    if (ItemChooseButton* button = MakeButton(item)) lstItemChoose.emplace_back(button);
+  // A stage shown again (or one no level start announced) finds its buttons ready next time.
+  buttonsWanted = std::max(buttonsWanted, lstItem.size());
   // A row wider than the popup's own rectangle (four options) shrinks as a whole to fit it.
   popIn(RowFit());
   // What the player sees, in screen order, so a trace says which option a tap picked.
@@ -69,6 +64,51 @@ void ChooseStagePopup::OnInitListItemButton(std::vector<ChooseItem>& lstItem) {
           {{"id", eng::Value(button->ID)}, {"picture", picture ? eng::Value(picture->path) : eng::Value{}}}));
     }
   world().trace("options", eng::Value::object({{"options", eng::Value(std::move(shown))}}));
+}
+
+ItemChooseButton* ChooseStagePopup::MakeButton(const ChooseItem& item) {
+  eng::Resources* resources = GameContext::Of(world()).resources;
+  // A tree built ahead is attached and activated here, so its awake and first frame fall where a
+  // tree built now would have them.
+  std::erase_if(buttonsAhead, [this](const auto& build) { return build->prefab() != itemButton; });
+  eng::Node* made = nullptr;
+  if (!buttonsAhead.empty()) {
+    const std::unique_ptr<eng::PrefabBuild> ahead = std::move(buttonsAhead.front());
+    buttonsAhead.erase(buttonsAhead.begin());
+    made = resources->instantiate(*ahead, &node());
+  } else {
+    made = resources->instantiate(*itemButton, world(), &node());
+  }
+  ItemChooseButton* button = made ? made->get_component<ItemChooseButton>() : nullptr;
+  if (!button) {
+    if (made) world().destroy(*made);
+    world().report_error(itemButton->path, "the option button needs an ItemChooseButton");
+    return nullptr;
+  }
+  button->chooseItem = item;
+  button->currentPopup = this;
+  const ClipController* clip = item.clipControl.get();
+  button->ID = clip ? clip->id : -1;
+  return button;
+}
+
+void ChooseStagePopup::PrepareButtons(std::size_t count) { buttonsWanted = count; }
+
+bool ChooseStagePopup::AdvanceButtons(double seconds) {
+  eng::Resources* resources = GameContext::Of(world()).resources;
+  if (!itemButton || !resources) return false;
+  std::erase_if(buttonsAhead, [this](const auto& build) { return build->prefab() != itemButton; });
+  for (const auto& build : buttonsAhead)
+    if (!build->done()) {
+      build->advance(seconds);
+      return true;
+    }
+  if (buttonsAhead.size() >= buttonsWanted) return false;
+  std::unique_ptr<eng::PrefabBuild> build = resources->begin_build(itemButton, world());
+  if (!build) return false;
+  build->advance(seconds);
+  buttonsAhead.push_back(std::move(build));
+  return true;
 }
 
 float ChooseStagePopup::RowFit() {

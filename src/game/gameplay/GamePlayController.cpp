@@ -1,5 +1,7 @@
 #include "game/gameplay/GamePlayController.h"
 
+#include <algorithm>
+
 #include "game/actions/ActionController.h"
 #include "game/ads/AAdManager.h"
 #include "game/ads/AdManagerFactory.h"
@@ -9,6 +11,7 @@
 #include "game/foundation/Signals.h"
 #include "game/foundation/TaskUtil.h"
 #include "game/foundation/Utils.h"
+#include "game/gameplay/ChooseStagePopup.h"
 #include "game/gameplay/ClipController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ProgressBarItem.h"
@@ -33,7 +36,10 @@ GamePlayController::GamePlayController() = default;
 GamePlayController::~GamePlayController() = default;
 
 void GamePlayController::update() {
-  if (preparedLevel && !preparedLevel->done()) preparedLevel->advance(kPrepareSecondsPerFrame);
+  // One budget a frame: the next level first, then the option buttons to come.
+  if (preparedLevel && !preparedLevel->done()) return void(preparedLevel->advance(kPrepareSecondsPerFrame));
+  if (GameScreens* menu = detail::Hub(world()))
+    if (ChooseStagePopup* options = menu->OptionPopup()) options->AdvanceButtons(kPrepareSecondsPerFrame);
 }
 
 void GamePlayController::PrepareLevel(const eng::AssetPtr<eng::Prefab>& levelResource) {
@@ -128,6 +134,14 @@ bool GamePlayController::InstantiateLevel(const eng::AssetPtr<eng::Prefab>& leve
   if (SoundController::instance(world())) SoundController::instance(world())->PlayBgCustomEpisode(levelId);
   currentLevel = level;
   level->SetLevelId(levelId);
+  // As many fresh option buttons as the level's largest stage needs are built over the frames to come.
+  if (GameScreens* menu = detail::Hub(world()))
+    if (ChooseStagePopup* options = menu->OptionPopup()) {
+      std::size_t most = 0;
+      for (const auto& stage : level->lstStageController)
+        if (const StageController* s = stage.get()) most = std::max(most, s->lstChooseItem.size());
+      options->PrepareButtons(most);
+    }
   // What only the replaced level used (its resource, its pictures) is let go.
   resources->release_unused();
   // The level after this one is parsed meanwhile, off the main thread, for when this one is won.

@@ -90,6 +90,105 @@ TEST_F(OptionChoiceTest, LayoutShufflesTheStagesOwnListAndAgainOnTheNextShowing)
   EXPECT_EQ(popup_->node().child_count(), 3u);
 }
 
+// What a button shows after its first frame, whichever way its tree was made.
+struct FreshLook {
+  int id;
+  const eng::Sprite* picture;
+  float scale;
+  bool mask, fail, success, tweening;
+  bool operator==(const FreshLook&) const = default;
+};
+
+FreshLook Look(const ItemChooseButton& b) {
+  const eng::Node* picture = b.node().find("Picture");
+  const eng::Image* image = picture ? picture->get_component<eng::Image>() : nullptr;
+  return FreshLook{b.ID,
+                   image ? image->sprite().get() : nullptr,
+                   b.node().transform().local_scale().x,
+                   b.node().find("Mask")->active_self(),
+                   b.node().find("Fail")->active_self(),
+                   b.node().find("Success")->active_self(),
+                   b.IsTweening()};
+}
+
+TEST_F(OptionChoiceTest, ButtonsBuiltAheadStayOutOfTheSceneAndLookAsNewOnesOnceLaidOut) {
+  Utils::IsTestAutoRun(world()) = true;
+  LayOut();  // nothing built ahead: made from the prefab now
+  std::vector<FreshLook> madeNow;
+  for (std::size_t i = 0; i < 3; ++i) madeNow.push_back(Look(Button(i)));
+
+  const std::size_t roots = world().root_count();
+  popup_->PrepareButtons(3);
+  while (popup_->AdvanceButtons(1.0)) {
+  }
+  ASSERT_EQ(popup_->ButtonsAhead(), 3u);
+  EXPECT_EQ(popup_->node().child_count(), 3u) << "the trees built ahead are not the popup's children";
+  EXPECT_EQ(world().root_count(), roots) << "nor roots of the scene";
+  EXPECT_FALSE(popup_->AdvanceButtons(1.0)) << "three are enough";
+
+  std::vector<eng::Node*> old;
+  for (std::size_t i = 0; i < 3; ++i) old.push_back(&Button(i).node());
+  popup_->OnInitListItemButton(stage_->lstChooseItem);
+  EXPECT_EQ(popup_->ButtonsAhead(), 0u) << "each tree is laid out once";
+  ASSERT_EQ(popup_->Items().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(old[i]->is_destroy_pending());
+    for (eng::Node* was : old) EXPECT_NE(&Button(i).node(), was) << "button " << i << " is reused";
+    EXPECT_EQ(popup_->node().child(3 + i), &Button(i).node()) << "buttons in list order among the children";
+  }
+  Frames(1);
+  EXPECT_EQ(popup_->node().child_count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Look(Button(i)), madeNow[i]) << "button " << i;
+  Tap(Button(2));
+  Frames(10);
+  EXPECT_EQ(started_, (std::vector<int>{2}));
+}
+
+TEST_F(OptionChoiceTest, ALayoutBeyondTheButtonsBuiltAheadMakesTheRestAtOnce) {
+  Utils::IsTestAutoRun(world()) = true;
+  popup_->PrepareButtons(2);
+  popup_->AdvanceButtons(0);  // the first tree only begun: the layout finishes it
+  std::vector<ChooseItem> four = stage_->lstChooseItem;
+  four.push_back(stage_->lstChooseItem.front());
+  popup_->OnInitListItemButton(four);
+  Frames(1);
+  ASSERT_EQ(popup_->Items().size(), 4u);
+  EXPECT_EQ(popup_->ButtonsAhead(), 0u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(popup_->node().child(i), &Button(i).node());
+    EXPECT_TRUE(Button(i).node().active_in_hierarchy());
+    EXPECT_FALSE(Mask(Button(i)));
+  }
+  EXPECT_EQ(Button(3).ID, Button(0).ID);
+  // The next ones are built afresh, as many as the largest layout so far.
+  while (popup_->AdvanceButtons(1.0)) {
+  }
+  EXPECT_EQ(popup_->ButtonsAhead(), 4u);
+  EXPECT_EQ(popup_->node().child_count(), 4u);
+}
+
+TEST_F(OptionChoiceTest, ALayoutAsksForAsManyButtonsAheadAsItShowed) {
+  LayOut();  // no level start asked for any
+  EXPECT_EQ(popup_->ButtonsAhead(), 0u);
+  while (popup_->AdvanceButtons(1.0)) {
+  }
+  EXPECT_EQ(popup_->ButtonsAhead(), 3u);
+  EXPECT_EQ(popup_->node().child_count(), 3u);
+}
+
+TEST_F(OptionChoiceTest, ButtonsBuiltAheadGoWithThePopup) {
+  Frames(1);
+  const std::size_t roots = world().root_count();
+  popup_->PrepareButtons(3);
+  popup_->AdvanceButtons(1.0);
+  popup_->AdvanceButtons(0);  // one finished, one begun
+  ASSERT_EQ(popup_->ButtonsAhead(), 2u);
+  world().destroy(popup_->node());
+  popup_ = nullptr;
+  Frames(1);
+  EXPECT_EQ(world().root_count(), roots - 1) << "an unused tree never joins the scene";
+}
+
 TEST_F(OptionChoiceTest, PressDimsAndShrinksAndReleaseRestoresWithoutChoosing) {
   LayOut();
   ItemChooseButton& b = Button(0);
