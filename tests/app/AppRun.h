@@ -79,6 +79,16 @@ class AppRunTest : public ::testing::Test {
 
   [[nodiscard]] std::vector<eng::Value> trace() const { return read_json_lines(path("trace.jsonl")); }
 
+  // A data folder where level `id` is the one in progress with its story already seen, so the game
+  // opens on the main menu over that level. Returns false (with err_ saying why) if prefs refused.
+  [[nodiscard]] bool seed_level_in_progress(const std::string& data, int id) {
+    const std::string record = "{\"LastProcessing\":" + std::to_string(id) + ",\"Current\":" + std::to_string(id) +
+                               ",\"LastWin\":" + std::to_string(id - 1) +
+                               ",\"Count\":0,\"MaxStageIndex\":0,\"playedStageIndex\":0}";
+    return run("prefs --data-dir \"" + data + "\" set DataLevelNormal string '" + record + "'") == 0 &&
+           run("prefs --data-dir \"" + data + "\" set StoryIntro_" + std::to_string(id) + " int 1") == 0;
+  }
+
   // The values written under a preference key, in order.
   [[nodiscard]] std::vector<std::string> pref_writes(const std::string& key) const {
     std::vector<std::string> values;

@@ -76,11 +76,7 @@ class ShippedScreensTest : public AppRunTest {
   // so the game opens on the main menu over that level.
   void Open(int id) {
     const std::string data = path("data-" + std::to_string(id)).string();
-    const std::string record = "{\"LastProcessing\":" + std::to_string(id) + ",\"Current\":" + std::to_string(id) +
-                               ",\"LastWin\":" + std::to_string(id - 1) +
-                               ",\"Count\":0,\"MaxStageIndex\":0,\"playedStageIndex\":0}";
-    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set DataLevelNormal string '" + record + "'"), 0) << err_;
-    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set StoryIntro_" + std::to_string(id) + " int 1"), 0) << err_;
+    ASSERT_TRUE(seed_level_in_progress(data, id)) << err_;
     ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set RateKey int 1"), 0) << err_;
     app::PlayOptions o;
     o.headless = true;

@@ -363,11 +363,7 @@ TEST_F(WindowTest, BakedSpritesDrawTheSamePictureOverEveryEpisode) {
     if (!fs::exists(content / "LevelNormal" / ("Level" + std::to_string(id + start) + ".json"))) continue;
     SCOPED_TRACE("level " + std::to_string(id));
     const std::string data = path("data-" + std::to_string(id)).string();
-    const std::string record = "{\"LastProcessing\":" + std::to_string(id) + ",\"Current\":" + std::to_string(id) +
-                               ",\"LastWin\":" + std::to_string(id - 1) +
-                               ",\"Count\":0,\"MaxStageIndex\":0,\"playedStageIndex\":0}";
-    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set DataLevelNormal string '" + record + "'"), 0) << err_;
-    ASSERT_EQ(run("prefs --data-dir \"" + data + "\" set StoryIntro_" + std::to_string(id) + " int 1"), 0) << err_;
+    ASSERT_TRUE(seed_level_in_progress(data, id)) << err_;
     app::PlayOptions o = options(true);
     o.data_dir = data;
     app::SessionProblem problem;
