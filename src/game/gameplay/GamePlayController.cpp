@@ -37,7 +37,7 @@ GamePlayController::~GamePlayController() = default;
 
 void GamePlayController::update() {
   // One budget a frame: the next level first, then the option buttons to come.
-  if (preparedLevel && !preparedLevel->done()) return void(preparedLevel->advance(kPrepareSecondsPerFrame));
+  if (PreparingLevel()) return void(preparedLevel->advance(kPrepareSecondsPerFrame));
   if (GameScreens* menu = detail::Hub(world()))
     if (ChooseStagePopup* options = menu->OptionPopup()) options->AdvanceButtons(kPrepareSecondsPerFrame);
 }
